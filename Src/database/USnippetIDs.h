@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <compare>
+#include <iterator>
+#include <memory>
+
+// The identity of one snippet. A snippet of the main database and one of the user database may
+// share a name, so the flag is part of the identity.
+//
+// IDs order by name ignoring case (by the user's locale), then main-database before user-database;
+// two IDs are equal exactly when that order puts them level. Every sorted snippet list, ID list and
+// view key relies on this one rule.
+class TSnippetID
+{
+public:
+    TSnippetID() = default;
+    TSnippetID(const QString& name, bool userDefined);
+
+    const QString& Name() const { return fName; }
+    bool UserDefined() const { return fUserDefined; }
+
+    // Negative, zero or positive as Left sorts before, level with or after Right.
+    static int Compare(const TSnippetID& left, const TSnippetID& right);
+
+    friend bool operator==(const TSnippetID& left, const TSnippetID& right)
+    {
+        return Compare(left, right) == 0;
+    }
+    friend std::weak_ordering operator<=>(const TSnippetID& left, const TSnippetID& right)
+    {
+        return Compare(left, right) <=> 0;
+    }
+
+private:
+    QString fName;
+    bool fUserDefined = false;
+};
+
+// A list of snippet IDs in the order they were added. It is not sorted and keeps duplicates;
+// Contains uses the ID equality above.
+class ISnippetIDList
+{
+public:
+    virtual ~ISnippetIDList() = default;
+
+    virtual void Clear() = 0;
+    // Appends the ID and answers its index.
+    virtual int Add(const TSnippetID& id) = 0;
+    virtual bool Contains(const TSnippetID& id) const = 0;
+    virtual int Count() const = 0;
+    // Zero-based; an index outside 0..Count - 1 throws std::out_of_range.
+    virtual TSnippetID GetItem(int idx) const = 0;
+    virtual void SetItem(int idx, const TSnippetID& value) = 0;
+
+    // Iteration in list order, for range-for.
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TSnippetID;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TSnippetID;
+
+        const_iterator() = default;
+        const_iterator(const ISnippetIDList* list, int idx) : fList(list), fIdx(idx) {}
+        TSnippetID operator*() const { return fList->GetItem(fIdx); }
+        const_iterator& operator++()
+        {
+            ++fIdx;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto old = *this;
+            ++fIdx;
+            return old;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b)
+        {
+            return a.fIdx == b.fIdx;
+        }
+
+    private:
+        const ISnippetIDList* fList = nullptr;
+        int fIdx = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, Count()}; }
+};
+
+using ISnippetIDListPtr = std::shared_ptr<ISnippetIDList>;
+
+// The ID list every part of the program uses.
+class TSnippetIDList : public ISnippetIDList
+{
+public:
+    TSnippetIDList() = default;
+
+    void Clear() override;
+    int Add(const TSnippetID& id) override;
+    bool Contains(const TSnippetID& id) const override;
+    int Count() const override;
+    TSnippetID GetItem(int idx) const override;
+    void SetItem(int idx, const TSnippetID& value) override;
+
+private:
+    QList<TSnippetID> fList;
+};
