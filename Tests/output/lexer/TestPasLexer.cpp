@@ -1,0 +1,197 @@
+#include "Hiliter.UPasLexer.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using enum THilitePasToken;
+using TTokens = std::vector<std::pair<THilitePasToken, QString>>;
+
+TTokens Lex(const QString& source)
+{
+    TTokens result;
+    THilitePasLexer lexer(source);
+    while (lexer.NextToken() != tkEOF) {
+        result.emplace_back(lexer.Token(), lexer.TokenStr());
+    }
+    EXPECT_TRUE(lexer.TokenStr().isEmpty());
+    return result;
+}
+
+std::string Show(const TTokens& tokens)
+{
+    static const char* const names[] = {"Keyword", "Comment", "CompilerDir", "Directive",
+                                        "Identifier", "String", "Char", "Number", "Float", "Hex",
+                                        "Symbol", "Whitespace", "EOL", "EOF", "Error"};
+    std::string s;
+    for (const auto& [kind, text] : tokens) {
+        QString shown = text;
+        shown.replace(QChar(u'\n'), QStringLiteral("\\n"));
+        s += std::string(names[int(kind)]) + "[" + shown.toStdString() + "] ";
+    }
+    return s;
+}
+
+struct TLexCase
+{
+    const char16_t* Source;
+    TTokens Expected;
+};
+
+QString S(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+} // namespace
+
+TEST(PasLexer, TokenCases)
+{
+    const QString lf(u'\n');
+    const TLexCase cases[] = {
+        // Empty text and line ends of every kind, LF then CR being two line ends.
+        {u"", {}},
+        {u"\n", {{tkEOL, lf}}},
+        {u"a\r\nb\rc\nd", {{tkIdentifier, "a"}, {tkEOL, lf}, {tkIdentifier, "b"}, {tkEOL, lf},
+                           {tkIdentifier, "c"}, {tkEOL, lf}, {tkIdentifier, "d"}}},
+        {u"\n\r", {{tkEOL, lf}, {tkEOL, lf}}},
+        // White space: tab, vertical tab, form feed, no-break space, U+0085, U+2003.
+        {u" \t\v\f\u00A0\u0085\u2003x", {{tkWhitespace, S(u" \t\v\f\u00A0\u0085\u2003")},
+                                          {tkIdentifier, "x"}}},
+        // Keywords and directives ignore case; anything else is an identifier.
+        {u"BEGIN Begin read Foo_1 _x", {{tkKeyword, "BEGIN"}, {tkWhitespace, " "},
+                                        {tkKeyword, "Begin"}, {tkWhitespace, " "},
+                                        {tkDirective, "read"}, {tkWhitespace, " "},
+                                        {tkIdentifier, "Foo_1"}, {tkWhitespace, " "},
+                                        {tkIdentifier, "_x"}}},
+        {u"Größe Жук", {{tkIdentifier, S(u"Größe")}, {tkWhitespace, " "},
+                        {tkIdentifier, S(u"Жук")}}},
+        {u"&begin", {{tkSymbol, "&"}, {tkKeyword, "begin"}}},
+        // Compiler directives and comments.
+        {u"{$IFDEF X}", {{tkCompilerDir, "{$IFDEF X}"}}},
+        {u"(*$R+*)", {{tkCompilerDir, "(*$R+*)"}}},
+        {u"//$x\n", {{tkComment, "//$x"}, {tkEOL, lf}}},
+        {u"{ $x}", {{tkComment, "{ $x}"}}},
+        {u"{ab\ncd}e", {{tkComment, "{ab"}, {tkEOL, lf}, {tkComment, "cd}"},
+                        {tkIdentifier, "e"}}},
+        {u"{$DEFINE\r\nX}", {{tkCompilerDir, "{$DEFINE"}, {tkEOL, lf}, {tkCompilerDir, "X}"}}},
+        {u"(* a\n\n*b**)", {{tkComment, "(* a"}, {tkEOL, lf}, {tkEOL, lf},
+                            {tkComment, "*b**)"}}},
+        {u"(*)x*)", {{tkComment, "(*)x*)"}}},
+        {u"{ (* }", {{tkComment, "{ (* }"}}},
+        {u"{ a", {{tkComment, "{ a"}}},
+        {u"{ a\n", {{tkComment, "{ a"}, {tkEOL, lf}}},
+        {u"} *)", {{tkError, "}"}, {tkWhitespace, " "}, {tkError, "*)"}}},
+        // Strings and character literals.
+        {u"'it''s'x", {{tkString, "'it''s'"}, {tkIdentifier, "x"}}},
+        {u"''''", {{tkString, "''''"}}},
+        {u"'open\r\nline", {{tkString, "'open\nline"}}},
+        {u"#13#$0A#$ff", {{tkChar, "#13"}, {tkChar, "#$0A"}, {tkChar, "#$ff"}}},
+        {u"#a", {{tkError, "#"}, {tkIdentifier, "a"}}},
+        // Numbers and their errors.
+        {u"$FF;", {{tkHex, "$FF"}, {tkSymbol, ";"}}},
+        {u"$1fg", {{tkError, "$1f"}, {tkIdentifier, "g"}}},
+        {u"$AB", {{tkError, "$AB"}}},
+        {u"1..9", {{tkNumber, "1"}, {tkSymbol, ".."}, {tkNumber, "9"}}},
+        {u"a[1.)", {{tkIdentifier, "a"}, {tkSymbol, "["}, {tkNumber, "1"}, {tkSymbol, ".)"}}},
+        {u"1. ", {{tkFloat, "1."}, {tkWhitespace, " "}}},
+        {u"3.14e-2 2E5 7.5", {{tkFloat, "3.14e-2"}, {tkWhitespace, " "}, {tkFloat, "2E5"},
+                             {tkWhitespace, " "}, {tkFloat, "7.5"}}},
+        {u"1e ", {{tkError, "1e"}, {tkWhitespace, " "}}},
+        {u"1e+x", {{tkError, "1e+"}, {tkIdentifier, "x"}}},
+        {u"42", {{tkNumber, "42"}}},
+        // Symbols: only the ten pairs join.
+        {u"a:=b<>c<=d>=e(.f.)^@", {{tkIdentifier, "a"}, {tkSymbol, ":="}, {tkIdentifier, "b"},
+                                  {tkSymbol, "<>"}, {tkIdentifier, "c"}, {tkSymbol, "<="},
+                                  {tkIdentifier, "d"}, {tkSymbol, ">="}, {tkIdentifier, "e"},
+                                  {tkSymbol, "(."}, {tkIdentifier, "f"}, {tkSymbol, ".)"},
+                                  {tkSymbol, "^"}, {tkSymbol, "@"}}},
+        {u"+-*/=,;[]()", {{tkSymbol, "+"}, {tkSymbol, "-"}, {tkSymbol, "*"}, {tkSymbol, "/"},
+                          {tkSymbol, "="}, {tkSymbol, ","}, {tkSymbol, ";"}, {tkSymbol, "["},
+                          {tkSymbol, "]"}, {tkSymbol, "("}, {tkSymbol, ")"}}},
+        {u"=>:;", {{tkSymbol, "="}, {tkSymbol, ">"}, {tkSymbol, ":"}, {tkSymbol, ";"}}},
+        // Characters outside every class, one error token each.
+        {u"!\"%?\\`|~\x01", {{tkError, "!"}, {tkError, "\""}, {tkError, "%"}, {tkError, "?"},
+                             {tkError, "\\"}, {tkError, "`"}, {tkError, "|"}, {tkError, "~"},
+                             {tkError, S(u"\x01")}}},
+    };
+    for (const TLexCase& c : cases) {
+        const QString source = S(c.Source);
+        EXPECT_EQ(Show(Lex(source)), Show(c.Expected)) << "source: " << source.toStdString();
+    }
+}
+
+TEST(PasLexer, CharacterZeroEndsTheText)
+{
+    QString source = QStringLiteral("a b");
+    source.insert(1, QChar(0));
+    THilitePasLexer lexer(source);
+    EXPECT_EQ(lexer.NextToken(), tkIdentifier);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lexer.NextToken(), tkEOF);
+        EXPECT_EQ(lexer.Token(), tkEOF);
+        EXPECT_TRUE(lexer.TokenStr().isEmpty());
+    }
+}
+
+// Every Pascal file of the Free Pascal sources lexes without failing, and the token texts joined
+// give back the file with its line breaks made LF.
+TEST(PasLexer, FreePascalSourcesRoundTrip)
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral("/usr/share/fpcsrc"), {"*.pas", "*.pp", "*.inc"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    ASSERT_GT(files.size(), 1000) << "the Free Pascal sources are not installed";
+
+    std::atomic<qsizetype> next{0};
+    std::mutex failuresLock;
+    QStringList failures;
+    auto worker = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            QFile f(files.at(i));
+            if (!f.open(QIODevice::ReadOnly)) {
+                std::lock_guard guard(failuresLock);
+                failures << files.at(i) + QStringLiteral(": cannot be read");
+                continue;
+            }
+            // Latin-1 maps every byte to one character, whatever the file's real encoding.
+            const QString source = QString::fromLatin1(f.readAll());
+            QString expected = source;
+            expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            expected.replace(QChar(u'\r'), QChar(u'\n'));
+            QString joined;
+            joined.reserve(expected.size());
+            try {
+                THilitePasLexer lexer(source);
+                while (lexer.NextToken() != tkEOF)
+                    joined += lexer.TokenStr();
+            } catch (const std::exception& e) {
+                std::lock_guard guard(failuresLock);
+                failures << files.at(i) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                continue;
+            }
+            if (joined != expected) {
+                std::lock_guard guard(failuresLock);
+                failures << files.at(i) + QStringLiteral(": joined tokens differ");
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back(worker);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " files failed, first: "
+                                    << failures.value(0).toStdString();
+}
