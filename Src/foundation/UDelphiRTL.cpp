@@ -1,0 +1,134 @@
+#include "UDelphiRTL.h"
+
+#include "UFormat.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// Parses S under the platform's integer rules into a value of Bits bits (32 or 64), answering
+// the two's complement result in Value.
+bool ParseInteger(const QString& s, int bits, qint64& value)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    bool hex = false;
+    if (i < s.size() && s.at(i) == QLatin1Char('$')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s.at(i) == QLatin1Char('0') &&
+               (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size())
+        return false;
+
+    // Magnitude limit: decimal must fit the signed range (one more for a negative value), hex
+    // may fill the unsigned width.
+    const quint64 unsignedMax = bits == 64 ? std::numeric_limits<quint64>::max()
+                                           : quint64(std::numeric_limits<quint32>::max());
+    const quint64 signedMax = unsignedMax >> 1;
+    const quint64 limit = hex ? unsignedMax : signedMax + (negative ? 1 : 0);
+    const quint64 base = hex ? 16 : 10;
+
+    quint64 magnitude = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        quint64 digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return false;
+        if (magnitude > (limit - digit) / base)
+            return false;
+        magnitude = magnitude * base + digit;
+    }
+    if (negative)
+        magnitude = ~magnitude + 1; // two's complement, wraps as the platform's does
+    if (bits == 32)
+        value = static_cast<qint32>(static_cast<quint32>(magnitude));
+    else
+        value = static_cast<qint64>(magnitude);
+    return true;
+}
+
+[[noreturn]] void RaiseNotInteger(const QString& s)
+{
+    throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {s}));
+}
+
+} // namespace
+
+bool TryStrToInt(const QString& S, int& Value)
+{
+    qint64 v;
+    if (!ParseInteger(S, 32, v))
+        return false;
+    Value = static_cast<int>(v);
+    return true;
+}
+
+bool TryStrToInt64(const QString& S, qint64& Value)
+{
+    return ParseInteger(S, 64, Value);
+}
+
+int StrToInt(const QString& S)
+{
+    int v;
+    if (!TryStrToInt(S, v))
+        RaiseNotInteger(S);
+    return v;
+}
+
+qint64 StrToInt64(const QString& S)
+{
+    qint64 v;
+    if (!TryStrToInt64(S, v))
+        RaiseNotInteger(S);
+    return v;
+}
+
+int StrToIntDef(const QString& S, int Default)
+{
+    int v;
+    return TryStrToInt(S, v) ? v : Default;
+}
+
+qint64 StrToInt64Def(const QString& S, qint64 Default)
+{
+    qint64 v;
+    return TryStrToInt64(S, v) ? v : Default;
+}
+
+qint64 Round(double X)
+{
+    // 2^63 is exactly representable; anything at or beyond it (or NaN) has no 64-bit value.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(X) || X >= limit || X < -limit)
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    // Halves to even, whatever rounding mode the process is in.
+    const double lower = std::floor(X);
+    const double diff = X - lower;
+    double result;
+    if (diff > 0.5)
+        result = lower + 1.0;
+    else if (diff < 0.5)
+        result = lower;
+    else
+        result = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+    if (result >= limit)
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    return static_cast<qint64>(result);
+}

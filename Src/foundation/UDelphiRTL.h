@@ -1,0 +1,51 @@
+#pragma once
+
+#include "UExceptions.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// The run-time behaviours of the original platform that texts and file formats rely on, in one
+// place so that every unit gets them the same way, and the exceptions that report their failures.
+
+// Text that is not a valid number.
+class EConvertError : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EConvertError, EPelorin)
+};
+
+// A list operation on a bad index or a forbidden item.
+class EListError : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EListError, EPelorin)
+};
+
+// A string list index out of range: "List index out of bounds (%d)".
+class EStringListError : public EListError
+{
+    PELORIN_EXCEPTION_CLASS(EStringListError, EListError)
+};
+
+// A floating-point value that cannot be used (NaN, infinity, out of range).
+class EInvalidOp : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EInvalidOp, EPelorin)
+};
+
+// Integer conversion: an optional "+" or "-", then decimal digits, or "$", "0x" or "0X" and
+// hexadecimal digits; nothing else (no white space). Decimal text must fit the type's signed
+// range; hexadecimal text may use the full unsigned width and is read as two's complement
+// ("$FFFFFFFF" is -1 for a 32-bit integer).
+bool TryStrToInt(const QString& S, int& Value);
+bool TryStrToInt64(const QString& S, qint64& Value);
+// As TryStrToInt, raising EConvertError "'%s' is not a valid integer value" on bad text.
+int StrToInt(const QString& S);
+qint64 StrToInt64(const QString& S);
+// As TryStrToInt, answering Default on bad text.
+int StrToIntDef(const QString& S, int Default);
+qint64 StrToInt64Def(const QString& S, qint64 Default);
+
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// Raises EInvalidOp "Invalid floating point operation" for NaN, infinity or a value outside the
+// 64-bit range.
+qint64 Round(double X);

@@ -1,0 +1,460 @@
+#include "UStrUtils.h"
+
+#include "UExceptions.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+
+const QString sSentenceTerminators = QStringLiteral(".!?");
+const QString sFullStop = QStringLiteral(".");
+
+namespace
+{
+
+// A collator for the current default locale and the given case rule. QCollator may not be shared
+// between threads, so each thread keeps its own pair and rebuilds them when the default locale
+// changes.
+QCollator& Collator(Qt::CaseSensitivity cs)
+{
+    struct TCollators
+    {
+        QLocale locale;
+        QCollator sensitive;
+        QCollator insensitive;
+        explicit TCollators(const QLocale& loc) : locale(loc), sensitive(loc), insensitive(loc)
+        {
+            sensitive.setCaseSensitivity(Qt::CaseSensitive);
+            insensitive.setCaseSensitivity(Qt::CaseInsensitive);
+        }
+    };
+    thread_local std::unique_ptr<TCollators> collators;
+    const QLocale current;
+    if (!collators || collators->locale != current)
+        collators = std::make_unique<TCollators>(current);
+    return cs == Qt::CaseSensitive ? collators->sensitive : collators->insensitive;
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// Index of the first character that is not white space (or a surrogate) from the left / one past
+// the last such character from the right.
+qsizetype LeftTrimIndex(const QString& str)
+{
+    qsizetype i = 0;
+    while (i < str.size() && StrIsWhiteSpaceChar(str.at(i)))
+        ++i;
+    return i;
+}
+
+qsizetype RightTrimIndex(const QString& str, qsizetype from)
+{
+    qsizetype j = str.size();
+    while (j > from && StrIsWhiteSpaceChar(str.at(j - 1)))
+        --j;
+    return j;
+}
+
+QString WrapOne(const QString& text, int maxLen, int margin)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    const QString marginStr(std::max(margin, 0), QLatin1Char(' '));
+    QString result;
+    QString line;
+    auto emit = [&]() {
+        if (!result.isEmpty())
+            result += QStringLiteral("\r\n");
+        result += marginStr;
+        result += line;
+    };
+    for (const QString& word : words) {
+        if (line.isEmpty()) {
+            line = word;
+        } else if (line.size() + word.size() + 1 > maxLen) {
+            emit();
+            line = word;
+        } else {
+            line += QLatin1Char(' ');
+            line += word;
+        }
+    }
+    if (!line.isEmpty())
+        emit();
+    return result;
+}
+
+} // namespace
+
+bool StrIsWhiteSpaceChar(QChar Ch)
+{
+    const char16_t c = Ch.unicode();
+    if ((c >= 0x0009 && c <= 0x000D) || c == 0x0020 || c == 0x0085 || c == 0x00A0)
+        return true;
+    if (c <= 0x00FF)
+        return false;
+    switch (Ch.category()) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StrIsEmpty(const QString& Str, bool IgnoreWhiteSpace)
+{
+    if (IgnoreWhiteSpace)
+        return LeftTrimIndex(Str) == Str.size();
+    return Str.isEmpty();
+}
+
+QString StrCapitaliseWords(const QString& Str)
+{
+    QString result = Str;
+    bool atWordStart = true;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar ch = result.at(i);
+        if (StrIsWhiteSpaceChar(ch)) {
+            atWordStart = true;
+            continue;
+        }
+        if (!atWordStart)
+            continue;
+        atWordStart = false;
+        if (ch.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(ch, result.at(i + 1));
+            if (QChar::isLetter(cp)) {
+                const char32_t up = QChar::toUpper(cp);
+                if (QChar::requiresSurrogates(up)) {
+                    result[i] = QChar(QChar::highSurrogate(up));
+                    result[i + 1] = QChar(QChar::lowSurrogate(up));
+                }
+            }
+            ++i;
+        } else if (ch.isLetter()) {
+            result[i] = ch.toUpper();
+        }
+    }
+    return result;
+}
+
+int StrCompareStr(const QString& Left, const QString& Right)
+{
+    return Sign(Collator(Qt::CaseSensitive).compare(Left, Right));
+}
+
+int StrCompareText(const QString& Left, const QString& Right)
+{
+    return Sign(Collator(Qt::CaseInsensitive).compare(Left, Right));
+}
+
+QString StrCompressWhiteSpace(const QString& Str)
+{
+    QString result;
+    result.reserve(Str.size());
+    bool inRun = false;
+    for (const QChar ch : Str) {
+        if (StrIsWhiteSpaceChar(ch)) {
+            if (!inRun)
+                result += QLatin1Char(' ');
+            inRun = true;
+        } else {
+            result += ch;
+            inRun = false;
+        }
+    }
+    return result;
+}
+
+bool StrContainsStr(const QString& SubStr, const QString& Str)
+{
+    return Str.contains(SubStr, Qt::CaseSensitive);
+}
+
+bool StrContainsText(const QString& SubText, const QString& Text)
+{
+    return StrContainsStr(StrToLower(SubText), StrToLower(Text));
+}
+
+bool StrMatchText(const QString& Text, const QStringList& Values)
+{
+    return std::any_of(Values.cbegin(), Values.cend(),
+                       [&Text](const QString& value) { return StrSameText(Text, value); });
+}
+
+bool StrContainsWhiteSpace(const QString& Str)
+{
+    return std::any_of(Str.cbegin(), Str.cend(), StrIsWhiteSpaceChar);
+}
+
+int StrCountDelims(const QString& Delims, const QString& Str)
+{
+    return static_cast<int>(
+        std::count_if(Str.cbegin(), Str.cend(), [&Delims](QChar ch) { return Delims.contains(ch); }));
+}
+
+int StrExplode(const QString& Str, const QString& Delim, QStringList& List, bool AllowEmpty,
+               bool Trim)
+{
+    List.clear();
+    if (Str.isEmpty())
+        return 0;
+    QString remainder = Str;
+    bool more = true;
+    while (more) {
+        QString item;
+        QString rest;
+        more = StrSplit(remainder, Delim, item, rest);
+        if (Trim)
+            item = StrTrim(item);
+        if (!item.isEmpty() || AllowEmpty)
+            List.append(item);
+        remainder = rest;
+    }
+    return static_cast<int>(List.size());
+}
+
+QString StrJoin(const QStringList& List, const QString& Delim, bool AllowEmpty)
+{
+    QString result;
+    bool first = true;
+    for (const QString& item : List) {
+        if (item.isEmpty() && !AllowEmpty)
+            continue;
+        if (!first)
+            result += Delim;
+        result += item;
+        first = false;
+    }
+    return result;
+}
+
+int StrLastDelimiter(const QString& Delims, const QString& Str)
+{
+    for (qsizetype i = Str.size() - 1; i >= 0; --i) {
+        if (Delims.contains(Str.at(i)))
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+int StrLastPos(const QString& SubStr, const QString& Str)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    return static_cast<int>(Str.lastIndexOf(SubStr, -1, Qt::CaseSensitive) + 1);
+}
+
+QString StrMakeSentence(const QString& Str)
+{
+    const QString body = StrTrimRight(Str);
+    const QString trailing = Str.mid(body.size());
+    if (body.isEmpty())
+        return trailing;
+    if (sSentenceTerminators.contains(body.back()))
+        return Str;
+    return body + sFullStop + trailing;
+}
+
+int StrPos(const QString& SubStr, const QString& Str)
+{
+    return StrPos(SubStr, Str, 1);
+}
+
+int StrPos(const QString& SubStr, const QString& Str, int Offset)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    const qsizetype from = std::max(Offset, 1) - 1;
+    if (from >= Str.size())
+        return 0;
+    return static_cast<int>(Str.indexOf(SubStr, from, Qt::CaseSensitive) + 1);
+}
+
+QString StrQuoteSpaced(const QString& Str, QChar Quote)
+{
+    if (StrContainsWhiteSpace(Str))
+        return Quote + Str + Quote;
+    return Str;
+}
+
+QString StrReplace(const QString& Str, const QString& FromStr, const QString& ToStr)
+{
+    if (FromStr.isEmpty())
+        return Str;
+    QString result = Str;
+    return result.replace(FromStr, ToStr, Qt::CaseSensitive);
+}
+
+bool StrSameStr(const QString& Left, const QString& Right)
+{
+    return StrCompareStr(Left, Right) == 0;
+}
+
+bool StrSameText(const QString& Left, const QString& Right)
+{
+    return StrCompareText(Left, Right) == 0;
+}
+
+QString StrSlice(const QString& Str, int Start, int Count)
+{
+    const qsizetype from = std::max(Start, 1) - 1;
+    if (Count <= 0 || from >= Str.size())
+        return QString();
+    return Str.mid(from, Count);
+}
+
+QString StrSliceLeft(const QString& Str, int Count)
+{
+    if (Count <= 0)
+        return QString();
+    return Str.left(Count);
+}
+
+QString StrSliceRight(const QString& Str, int Count)
+{
+    if (Count <= 0)
+        return QString();
+    return Str.right(Count);
+}
+
+bool StrSplit(const QString& Str, const QString& Delim, QString& Left, QString& Right)
+{
+    const qsizetype pos = Delim.isEmpty() ? -1 : Str.indexOf(Delim, 0, Qt::CaseSensitive);
+    if (pos < 0) {
+        Left = Str;
+        Right.clear();
+        return false;
+    }
+    // Copy before assigning: Str may be Left or Right itself.
+    const QString left = Str.left(pos);
+    const QString right = Str.mid(pos + Delim.size());
+    Left = left;
+    Right = right;
+    return true;
+}
+
+bool StrStartsStr(const QString& SubStr, const QString& Str)
+{
+    if (SubStr.isEmpty())
+        return false;
+    return StrSameStr(SubStr, Str.left(SubStr.size()));
+}
+
+bool StrStartsText(const QString& SubText, const QString& Text)
+{
+    if (SubText.isEmpty())
+        return false;
+    return StrSameText(SubText, Text.left(SubText.size()));
+}
+
+QString StrStripWhiteSpace(const QString& Str)
+{
+    QString result;
+    result.reserve(Str.size());
+    for (const QChar ch : Str) {
+        if (!StrIsWhiteSpaceChar(ch))
+            result += ch;
+    }
+    return result;
+}
+
+QString StrToLower(const QString& Str)
+{
+    // QString's mapping is the locale-independent Unicode one (QLocale's would be Turkish-aware).
+    return Str.toLower();
+}
+
+QString StrToUpper(const QString& Str)
+{
+    return Str.toUpper();
+}
+
+QString StrTrim(const QString& Str)
+{
+    const qsizetype from = LeftTrimIndex(Str);
+    return Str.mid(from, RightTrimIndex(Str, from) - from);
+}
+
+QString StrTrimLeft(const QString& Str)
+{
+    return Str.mid(LeftTrimIndex(Str));
+}
+
+QString StrTrimRight(const QString& Str)
+{
+    return Str.left(RightTrimIndex(Str, 0));
+}
+
+QString StrTrimChars(const QString& Str, QChar Ch)
+{
+    if (Ch.isSurrogate())
+        return Str;
+    qsizetype from = 0;
+    while (from < Str.size() && Str.at(from) == Ch)
+        ++from;
+    qsizetype to = Str.size();
+    while (to > from && Str.at(to - 1) == Ch)
+        --to;
+    return Str.mid(from, to - from);
+}
+
+QString StrUnixLineBreaks(const QString& Str)
+{
+    QString result = Str;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+QString StrWindowsLineBreaks(const QString& Str)
+{
+    QString result = StrUnixLineBreaks(Str);
+    result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return result;
+}
+
+QString StrWrap(const QString& Text, int MaxLen, int Margin)
+{
+    return WrapOne(Text, MaxLen, Margin);
+}
+
+QString StrWrap(const QStringList& Paras, int MaxLen, int Margin, bool SeparateParas)
+{
+    QString result;
+    for (const QString& para : Paras) {
+        result += StrTrimRight(WrapOne(para, MaxLen, Margin));
+        result += QStringLiteral("\r\n");
+        if (SeparateParas)
+            result += QStringLiteral("\r\n");
+    }
+    return result;
+}
+
+QString StrIf(bool Condition, const QString& TrueStr, const QString& FalseStr)
+{
+    return Condition ? TrueStr : FalseStr;
+}
+
+QString StrBackslashEscape(const QString& Str, const QString& EscapableChars,
+                           const QString& EscapeChars)
+{
+    Assert(EscapeChars.size() >= EscapableChars.size(),
+           "StrBackslashEscape: EscapeChars is shorter than EscapableChars");
+    QString result;
+    result.reserve(Str.size());
+    for (const QChar ch : Str) {
+        const qsizetype k = EscapableChars.indexOf(ch);
+        if (k >= 0) {
+            result += QLatin1Char('\\');
+            result += EscapeChars.at(k);
+        } else {
+            result += ch;
+        }
+    }
+    return result;
+}
