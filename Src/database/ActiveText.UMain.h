@@ -1,0 +1,211 @@
+#pragma once
+
+#include "IntfCommon.h"
+#include "UBaseObjects.h"
+#include "UExceptions.h"
+
+#include <QList>
+#include <QString>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+// Active text: the small rich-text model of snippet descriptions and extra notes. It is a flat
+// sequence of elements: runs of plain text and opening and closing markers of a few formatting or
+// action kinds. Elements are shared objects; copying a text (Clone, Assign, Append) copies its
+// elements, while AddElem adds the very object it is given.
+
+enum class TActiveTextActionElemKind {
+    ekLink,
+    ekStrong,
+    ekEm,
+    ekVar,
+    ekPara,
+    ekWarning,
+    ekHeading,
+    ekMono
+};
+
+// A closing marker has state fsClose.
+enum class TActiveTextElemState { fsClose, fsOpen };
+
+enum class TActiveTextDisplayStyle { dsInline, dsBlock };
+
+// Common base of all elements.
+class IActiveTextElem : public virtual IInterface
+{
+public:
+    virtual ~IActiveTextElem() = default;
+};
+using IActiveTextElemPtr = std::shared_ptr<IActiveTextElem>;
+
+class IActiveTextTextElem : public IActiveTextElem
+{
+public:
+    virtual QString GetText() const = 0;
+};
+using IActiveTextTextElemPtr = std::shared_ptr<IActiveTextTextElem>;
+
+// Name/value attributes of an action element. Names are case-sensitive.
+class IActiveTextAttrs : public virtual IInterface
+{
+public:
+    using TAttr = std::pair<QString, QString>;
+
+    virtual ~IActiveTextAttrs() = default;
+    // A name that is not present throws EListError.
+    virtual QString GetAttr(const QString& name) const = 0;
+    virtual int Count() const = 0;
+    // A name that is already present throws EListError.
+    virtual void Add(const QString& name, const QString& value) = 0;
+    // The pairs in the order they were added.
+    virtual QList<TAttr> GetEnumerator() const = 0;
+};
+using IActiveTextAttrsPtr = std::shared_ptr<IActiveTextAttrs>;
+
+class IActiveTextActionElem : public IActiveTextElem
+{
+public:
+    virtual TActiveTextActionElemKind GetKind() const = 0;
+    virtual TActiveTextElemState GetState() const = 0;
+    virtual IActiveTextAttrsPtr GetAttrs() const = 0;
+    virtual TActiveTextDisplayStyle GetDisplayStyle() const = 0;
+};
+using IActiveTextActionElemPtr = std::shared_ptr<IActiveTextActionElem>;
+
+class IActiveText : public virtual IInterface
+{
+public:
+    virtual ~IActiveText() = default;
+    // The elements in document order.
+    virtual QList<IActiveTextElemPtr> GetEnumerator() const = 0;
+    // Adds the element itself, not a copy, and answers its index.
+    virtual int AddElem(const IActiveTextElemPtr& elem) = 0;
+    // Adds a copy of every element of ActiveText, in order.
+    virtual void Append(const std::shared_ptr<IActiveText>& activeText) = 0;
+    virtual bool IsEmpty() const = 0;
+    // True when the only action elements are paragraphs.
+    virtual bool IsPlainText() const = 0;
+    virtual IActiveTextElemPtr GetElem(int idx) const = 0;
+    virtual int GetCount() const = 0;
+    // The text runs concatenated, with CR LF after every block closer.
+    virtual QString ToString() const = 0;
+
+};
+using IActiveTextPtr = std::shared_ptr<IActiveText>;
+
+// Reads mark-up into an active text.
+class IActiveTextParser
+{
+public:
+    virtual ~IActiveTextParser() = default;
+    // Appends the elements read from Markup to ActiveText.
+    virtual void Parse(const QString& markup, const IActiveTextPtr& activeText) = 0;
+};
+using IActiveTextParserPtr = std::shared_ptr<IActiveTextParser>;
+
+// Raised by readers of mark-up.
+class EActiveTextParserError : public EValidation
+{
+    PELORIN_EXCEPTION_CLASS(EActiveTextParserError, EValidation)
+};
+
+class TActiveText : public IActiveText,
+                    public IClonable,
+                    public IAssignable
+{
+public:
+    TActiveText() = default;
+
+    QList<IActiveTextElemPtr> GetEnumerator() const override;
+    int AddElem(const IActiveTextElemPtr& elem) override;
+    void Append(const IActiveTextPtr& activeText) override;
+    bool IsEmpty() const override;
+    bool IsPlainText() const override;
+    IActiveTextElemPtr GetElem(int idx) const override;
+    int GetCount() const override;
+    QString ToString() const override;
+
+    std::shared_ptr<IInterface> Clone() const override;
+    // A Src that is not an active text is a programming error.
+    void Assign(const IInterface& src) override;
+    // A null Src empties the text.
+    void Assign(const IActiveTextPtr& src);
+
+private:
+    QList<IActiveTextElemPtr> fElems;
+};
+
+class TActiveTextTextElem : public IActiveTextTextElem,
+                            public IClonable,
+                            public IAssignable
+{
+public:
+    explicit TActiveTextTextElem(const QString& text) : fText(text) {}
+
+    QString GetText() const override { return fText; }
+    std::shared_ptr<IInterface> Clone() const override;
+    void Assign(const IInterface& src) override;
+
+private:
+    QString fText;
+};
+
+class TActiveTextAttrs : public IActiveTextAttrs,
+                         public IClonable,
+                         public IAssignable
+{
+public:
+    TActiveTextAttrs() = default;
+
+    QString GetAttr(const QString& name) const override;
+    int Count() const override;
+    void Add(const QString& name, const QString& value) override;
+    QList<TAttr> GetEnumerator() const override;
+    std::shared_ptr<IInterface> Clone() const override;
+    void Assign(const IInterface& src) override;
+
+private:
+    QList<TAttr> fMap; // few entries, kept in the order they were added
+};
+
+class TActiveTextActionElem : public IActiveTextActionElem,
+                              public IClonable,
+                              public IAssignable
+{
+public:
+    TActiveTextActionElem(TActiveTextActionElemKind kind, const IActiveTextAttrsPtr& attrs,
+                          TActiveTextElemState state);
+
+    TActiveTextActionElemKind GetKind() const override { return fKind; }
+    TActiveTextElemState GetState() const override { return fState; }
+    IActiveTextAttrsPtr GetAttrs() const override { return fAttrs; }
+    TActiveTextDisplayStyle GetDisplayStyle() const override;
+    std::shared_ptr<IInterface> Clone() const override;
+    void Assign(const IInterface& src) override;
+
+private:
+    TActiveTextActionElemKind fKind;
+    TActiveTextElemState fState;
+    IActiveTextAttrsPtr fAttrs;
+};
+
+// The one way the rest of the program makes active-text objects.
+class TActiveTextFactory : public TNoConstructObject
+{
+public:
+    static IActiveTextPtr CreateActiveText();
+    static IActiveTextPtr CreateActiveText(const QString& markup, const IActiveTextParserPtr& parser);
+    // A deep copy of Src.
+    static IActiveTextPtr CloneActiveText(const IActiveTextPtr& src);
+    static IActiveTextTextElemPtr CreateTextElem(const QString& text);
+    static IActiveTextActionElemPtr CreateActionElem(TActiveTextActionElemKind kind,
+                                                     TActiveTextElemState state);
+    // Attrs is kept by reference, not copied.
+    static IActiveTextActionElemPtr CreateActionElem(TActiveTextActionElemKind kind,
+                                                     const IActiveTextAttrsPtr& attrs,
+                                                     TActiveTextElemState state);
+    static IActiveTextAttrsPtr CreateAttrs();
+    static IActiveTextAttrsPtr CreateAttrs(const IActiveTextAttrs::TAttr& attr);
+    static IActiveTextAttrsPtr CreateAttrs(std::initializer_list<IActiveTextAttrs::TAttr> attrs);
+};
