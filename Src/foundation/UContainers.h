@@ -1,10 +1,11 @@
 #pragma once
 
+#include "UComparers.h"
+#include "UDelphiRTL.h"
 #include "UExceptions.h"
 
 #include <QFlags>
 #include <QString>
-#include <compare>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -19,18 +20,12 @@
 // Containers that stay sorted by a comparer at all times, an owning variant of each, and an
 // enumerator over a fixed array.
 //
-// Lookups are lower-bound binary searches, so Find reports the first of several equal items and
-// the place a missing item would go. A list refuses an item equal to one it holds unless
-// duplicates are permitted; a dictionary never holds two equal keys. The owning variants delete
-// what they own as it leaves the container (deleted, removed, cleared, or the container freed); an
-// item that was refused on adding still belongs to the caller.
-
-// A list operation failed: a duplicate was refused, a key was missing, or duplicates exist where
-// they are being forbidden.
-class EListError : public EAssignable
-{
-    PELORIN_EXCEPTION_CLASS(EListError, EAssignable)
-};
+// Comparers are IComparer objects (UComparers); a null comparer means the default comparer of the
+// item or key type. Lookups are lower-bound binary searches, so Find reports the first of several
+// equal items and the place a missing item would go. A list refuses an item equal to one it holds
+// unless duplicates are permitted; a dictionary never holds two equal keys. The owning variants
+// delete what they own as it leaves the container (deleted, removed, cleared, or the container
+// freed); an item that was refused on adding still belongs to the caller.
 
 // A container was asked to own something that is not an object it could delete.
 class EInvalidCast : public EAssignable
@@ -48,7 +43,7 @@ QString KeyNotObjectText();   // "Key must be a TObject to be owned"
 QString ValueNotObjectText(); // "Value must be a TObject to be owned"
 [[noreturn]] void RaiseListError(const QString& msg);
 [[noreturn]] void RaiseInvalidCast(const QString& msg);
-// Throws EBug: a type without an order of its own was given no comparer.
+// Throws EBug: a container of a type without operator< was given no comparer.
 [[noreturn]] void RaiseNoComparer();
 // Throws std::out_of_range: an index outside 0..Count - 1 is a programming error.
 [[noreturn]] void RaiseIndexOutOfRange(std::ptrdiff_t index, std::size_t count);
@@ -62,89 +57,21 @@ enum class TCollectionNotification
     cnExtracted,
 };
 
-// Whether T has an order of its own that a comparer can fall back on.
-template <class T>
-concept HasDefaultOrder = std::same_as<T, QString> || std::three_way_comparable<T> ||
-    requires(const T& a, const T& b)
+// The comparer a container uses: the one given, else the default comparer of T (operator<;
+// ordinal for strings). A type without operator< must be given one.
+template <class T> std::shared_ptr<IComparer<T>> ComparerOrDefault(std::shared_ptr<IComparer<T>> c)
 {
-    {
-        a < b
-        } -> std::convertible_to<bool>;
-};
-
-template <class C, class T>
-concept HasCompareMethod = requires(const C& c, const T& a, const T& b)
-{
-    {
-        c.Compare(a, b)
-        } -> std::convertible_to<int>;
-};
-
-// How a container orders its items: negative, zero or positive as the left item sorts before,
-// level with or after the right one.
-//
-// A comparer can be given as any callable int(const T&, const T&), as an object with a
-// Compare (Left, Right) method, or as a shared pointer to such an object (the comparer keeps it
-// alive). Given nothing, or a null pointer, it uses the default order of T: operator<=> where T has
-// it, QString's ordinal compare for strings, else operator<. A type with no order of its own must
-// be given a comparer.
-template <class T> class TComparer
-{
-public:
-    TComparer() requires HasDefaultOrder<T>
-    = default;
-    TComparer(std::nullptr_t) requires HasDefaultOrder<T> {}
-
-    template <class F>
-    requires(!std::same_as<std::remove_cvref_t<F>, TComparer> &&
-             std::is_invocable_r_v<int, const F&, const T&, const T&>) TComparer(F f)
-        : fCompare(std::move(f))
-    {
-    }
-
-    template <class C>
-    requires(!std::is_invocable_v<const C&, const T&, const T&> && HasCompareMethod<C, T>)
-        TComparer(C c)
-        : fCompare([c = std::move(c)](const T& a, const T& b) { return int(c.Compare(a, b)); })
-    {
-    }
-
-    template <class C>
-    requires HasCompareMethod<C, T> TComparer(std::shared_ptr<C> c)
-    {
-        if (c)
-            fCompare = [c = std::move(c)](const T& a, const T& b) { return int(c->Compare(a, b)); };
-    }
-
-    int Compare(const T& left, const T& right) const
-    {
-        if (fCompare)
-            return fCompare(left, right);
-        if constexpr (HasDefaultOrder<T>)
-            return DefaultCompare(left, right);
-        else
-            UContainers::RaiseNoComparer(); // only a null shared comparer gets here
-    }
-    int operator()(const T& left, const T& right) const { return Compare(left, right); }
-
-    // Whether this comparer uses the default order of T.
-    bool IsDefault() const { return !fCompare; }
-
-    static int DefaultCompare(const T& left, const T& right) requires HasDefaultOrder<T>
-    {
-        if constexpr (std::same_as<T, QString>) {
-            return left.compare(right);
-        } else if constexpr (std::three_way_comparable<T>) {
-            const auto c = left <=> right;
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        } else {
-            return left < right ? -1 : (right < left ? 1 : 0);
-        }
-    }
-
-private:
-    std::function<int(const T&, const T&)> fCompare;
-};
+    if (c)
+        return c;
+    if constexpr (requires(const T& a, const T& b) {
+                      {
+                          a < b
+                          } -> std::convertible_to<bool>;
+                  })
+        return TComparer<T>::Default();
+    else
+        UContainers::RaiseNoComparer();
+}
 
 template <class R, class T>
 concept ContainerRangeOf =
@@ -160,19 +87,23 @@ public:
     using TNotifyEvent =
         std::function<void(const TSortedList& sender, const T& item, TCollectionNotification)>;
 
-    TSortedList() = default;
-    explicit TSortedList(TComparer<T> comparer) : fComparer(std::move(comparer)) {}
-    template <ContainerRangeOf<T> R> explicit TSortedList(const R& collection)
+    TSortedList() : TSortedList(nullptr) {}
+    explicit TSortedList(std::shared_ptr<IComparer<T>> comparer)
+        : fComparer(ComparerOrDefault(std::move(comparer)))
     {
-        AddRange(collection);
     }
     template <ContainerRangeOf<T> R>
-    TSortedList(TComparer<T> comparer, const R& collection) : fComparer(std::move(comparer))
+    explicit TSortedList(const R& collection) : TSortedList(nullptr, collection)
+    {
+    }
+    template <ContainerRangeOf<T> R>
+    TSortedList(std::shared_ptr<IComparer<T>> comparer, const R& collection)
+        : fComparer(ComparerOrDefault(std::move(comparer)))
     {
         AddRange(collection);
     }
-    TSortedList(TComparer<T> comparer, std::initializer_list<T> values)
-        : fComparer(std::move(comparer))
+    TSortedList(std::shared_ptr<IComparer<T>> comparer, std::initializer_list<T> values)
+        : fComparer(ComparerOrDefault(std::move(comparer)))
     {
         AddRange(values);
     }
@@ -226,7 +157,7 @@ public:
         bool found = false;
         while (low <= high) {
             const int mid = low + (high - low) / 2;
-            const int c = fComparer.Compare(fList[mid], item);
+            const int c = fComparer->Compare(fList[mid], item);
             if (c < 0) {
                 low = mid + 1;
             } else {
@@ -256,7 +187,7 @@ public:
     int Remove(const T& item)
     {
         for (int i = 0; i < Count(); ++i) {
-            if (fComparer.Compare(fList[i], item) == 0) {
+            if (fComparer->Compare(fList[i], item) == 0) {
                 Delete(i);
                 return i;
             }
@@ -276,7 +207,7 @@ public:
     bool ContainsDuplicates() const
     {
         for (int i = 1; i < Count(); ++i)
-            if (fComparer.Compare(fList[i - 1], fList[i]) == 0)
+            if (fComparer->Compare(fList[i - 1], fList[i]) == 0)
                 return true;
         return false;
     }
@@ -299,7 +230,7 @@ public:
         fPermitDuplicates = value;
     }
 
-    const TComparer<T>& Comparer() const { return fComparer; }
+    const std::shared_ptr<IComparer<T>>& Comparer() const { return fComparer; }
 
     const TNotifyEvent& OnNotify() const { return fOnNotify; }
     void SetOnNotify(TNotifyEvent handler) { fOnNotify = std::move(handler); }
@@ -323,7 +254,7 @@ private:
     }
 
     std::vector<T> fList;
-    TComparer<T> fComparer;
+    std::shared_ptr<IComparer<T>> fComparer;
     bool fPermitDuplicates = false;
     TNotifyEvent fOnNotify;
 };
@@ -336,13 +267,14 @@ template <class T> class TSortedObjectList : public TSortedList<T*>
     using Base = TSortedList<T*>;
 
 public:
-    explicit TSortedObjectList(bool ownsObjects) : fOwnsObjects(ownsObjects) {}
-    TSortedObjectList(TComparer<T*> comparer, bool ownsObjects)
+    explicit TSortedObjectList(bool ownsObjects) : Base(nullptr), fOwnsObjects(ownsObjects) {}
+    TSortedObjectList(std::shared_ptr<IComparer<T*>> comparer, bool ownsObjects)
         : Base(std::move(comparer)), fOwnsObjects(ownsObjects)
     {
     }
     template <ContainerRangeOf<T*> R>
-    TSortedObjectList(TComparer<T*> comparer, const R& collection, bool ownsObjects)
+    TSortedObjectList(std::shared_ptr<IComparer<T*>> comparer, const R& collection,
+                      bool ownsObjects)
         : Base(std::move(comparer)), fOwnsObjects(ownsObjects)
     {
         try {
@@ -442,12 +374,13 @@ public:
     using TKeyCollection = TFieldCollection<TKey, &TPairType::Key>;
     using TValueCollection = TFieldCollection<TValue, &TPairType::Value>;
 
-    TSortedDictionary() : TSortedDictionary(TComparer<TKey>()) {}
-    explicit TSortedDictionary(TComparer<TKey> comparer)
-        : fList(TComparer<TPairType>([this](const TPairType& a, const TPairType& b) {
-              return fComparer.Compare(a.Key, b.Key);
+    TSortedDictionary() : TSortedDictionary(nullptr) {}
+    explicit TSortedDictionary(std::shared_ptr<IComparer<TKey>> comparer)
+        : fList(TComparer<TPairType>::Construct([this](const TPairType& a, const TPairType& b) {
+              return fComparer->Compare(a.Key, b.Key);
           })),
-          fKeysCollection(*this), fValuesCollection(*this), fComparer(std::move(comparer))
+          fKeysCollection(*this), fValuesCollection(*this),
+          fComparer(ComparerOrDefault(std::move(comparer)))
     {
         fList.SetOnNotify([this](const TSortedList<TPairType>&, const TPairType& pair,
                                  TCollectionNotification action) {
@@ -515,7 +448,7 @@ private:
     TSortedList<TPairType> fList;
     TKeyCollection fKeysCollection;
     TValueCollection fValuesCollection;
-    TComparer<TKey> fComparer;
+    std::shared_ptr<IComparer<TKey>> fComparer;
     TKeyNotifyEvent fOnKeyNotify;
     TValueNotifyEvent fOnValueNotify;
 };
@@ -537,10 +470,11 @@ class TSortedObjectDictionary : public TSortedDictionary<TKey, TValue>
 
 public:
     explicit TSortedObjectDictionary(TDictionaryOwnerships ownerships)
-        : TSortedObjectDictionary(TComparer<TKey>(), ownerships)
+        : TSortedObjectDictionary(nullptr, ownerships)
     {
     }
-    TSortedObjectDictionary(TComparer<TKey> comparer, TDictionaryOwnerships ownerships)
+    TSortedObjectDictionary(std::shared_ptr<IComparer<TKey>> comparer,
+                            TDictionaryOwnerships ownerships)
         : Base(std::move(comparer)), fOwnerships(ownerships)
     {
         if (ownerships.testFlag(TDictionaryOwnership::doOwnsKeys) && !IsObject<TKey>())

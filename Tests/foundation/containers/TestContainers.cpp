@@ -1,3 +1,4 @@
+#include "UComparers.h"
 #include "UContainers.h"
 
 #include <QString>
@@ -11,9 +12,10 @@ namespace
 
 // Orders strings ignoring case, so that "b" and "B" are equal but still tell apart which one a
 // list holds at a position.
-int CompareNoCase(const QString& a, const QString& b)
+std::shared_ptr<IComparer<QString>> NoCase()
 {
-    return a.compare(b, Qt::CaseInsensitive);
+    return TComparer<QString>::Construct(
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); });
 }
 
 QStringList Items(const TSortedList<QString>& list)
@@ -33,9 +35,10 @@ struct TTracked
     int& fFreed;
 };
 
-int CompareTracked(TTracked* const& a, TTracked* const& b)
+std::shared_ptr<IComparer<TTracked*>> ByKey()
 {
-    return a->fKey - b->fKey;
+    return TComparer<TTracked*>::Construct(
+        [](TTracked* const& a, TTracked* const& b) { return a->fKey - b->fKey; });
 }
 
 template <class F> QString ListErrorText(F&& f)
@@ -86,7 +89,7 @@ TEST(SortedList, EmptyListFindsNothingAtIndexZero)
 
 TEST(SortedList, DuplicatesAreRefusedUnlessPermitted)
 {
-    TSortedList<QString> list(CompareNoCase, {QStringLiteral("a"), QStringLiteral("b")});
+    TSortedList<QString> list(NoCase(), {QStringLiteral("a"), QStringLiteral("b")});
 
     EXPECT_EQ(ListErrorText([&] { list.Add(QStringLiteral("B")); }),
               QStringLiteral("Duplicate item not permitted"));
@@ -103,7 +106,7 @@ TEST(SortedList, DuplicatesAreRefusedUnlessPermitted)
 
 TEST(SortedList, ForbiddingDuplicatesFailsOnlyWhileThereAreSome)
 {
-    TSortedList<QString> list(CompareNoCase);
+    TSortedList<QString> list(NoCase());
     list.SetPermitDuplicates(true);
     list.AddRange({QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("y")});
 
@@ -144,21 +147,16 @@ TEST(SortedList, RemoveDeleteAndClearReportEveryChange)
     EXPECT_TRUE(list.IsEmpty());
 }
 
-TEST(SortedList, ComparerMayBeAnObjectOrSharedObject)
+TEST(SortedList, UsesTheGivenComparerElseTheDefaultOne)
 {
-    struct TReverse
-    {
-        int Compare(const int& a, const int& b) const { return b - a; }
-    };
-    TSortedList<int> byValue(TComparer<int>(TReverse{}), {1, 3, 2});
-    EXPECT_EQ(std::vector<int>(byValue.begin(), byValue.end()), (std::vector<int>{3, 2, 1}));
+    const std::vector<QString> words{"beta", "Alpha", "alpha2", "Beta2"};
+    TSortedList<QString> ordinal(words); // default: ordinal, upper case first
+    EXPECT_EQ(Items(ordinal), (QStringList{"Alpha", "Beta2", "alpha2", "beta"}));
 
-    TSortedList<int> byShared(TComparer<int>(std::make_shared<TReverse>()), {1, 3, 2});
-    EXPECT_EQ(byShared[0], 3);
-
-    // A null comparer means the default order.
-    TSortedList<int> byDefault(TComparer<int>(std::shared_ptr<TReverse>()), {1, 3, 2});
-    EXPECT_EQ(byDefault[0], 1);
+    TSortedList<QString> text(std::make_shared<TTextComparer>(), words);
+    EXPECT_EQ(Items(text), (QStringList{"Alpha", "alpha2", "beta", "Beta2"}));
+    EXPECT_TRUE(text.Contains(QStringLiteral("BETA")));
+    EXPECT_FALSE(ordinal.Contains(QStringLiteral("BETA")));
 }
 
 TEST(SortedObjectList, OwningListFreesWhatLeavesIt)
@@ -166,7 +164,7 @@ TEST(SortedObjectList, OwningListFreesWhatLeavesIt)
     int freed = 0;
     auto* refused = new TTracked(2, freed);
     {
-        TSortedObjectList<TTracked> list(CompareTracked, true);
+        TSortedObjectList<TTracked> list(ByKey(), true);
         auto* one = new TTracked(1, freed);
         auto* two = new TTracked(2, freed);
         auto* three = new TTracked(3, freed);
@@ -198,7 +196,7 @@ TEST(SortedObjectList, ListThatDoesNotOwnFreesNothing)
     int freed = 0;
     TTracked a(1, freed), b(2, freed);
     {
-        TSortedObjectList<TTracked> list(CompareTracked, std::vector<TTracked*>{&b, &a}, false);
+        TSortedObjectList<TTracked> list(ByKey(), std::vector<TTracked*>{&b, &a}, false);
         EXPECT_EQ(list[0], &a);
         list.Delete(0);
         list.Clear();
@@ -212,16 +210,15 @@ TEST(SortedObjectList, FailedConstructionFreesOnlyWhatItTook)
     int freed = 0;
     auto* first = new TTracked(1, freed);
     auto* dup = new TTracked(1, freed);
-    EXPECT_THROW(
-        (TSortedObjectList<TTracked>(CompareTracked, std::vector<TTracked*>{first, dup}, true)),
-        EListError);
+    EXPECT_THROW((TSortedObjectList<TTracked>(ByKey(), std::vector<TTracked*>{first, dup}, true)),
+                 EListError);
     EXPECT_EQ(freed, 1); // first was taken and released; dup is still ours
     delete dup;
 }
 
 TEST(SortedDictionary, KeepsPairsInKeyOrderWithLiveViews)
 {
-    TSortedDictionary<QString, int> dict(CompareNoCase);
+    TSortedDictionary<QString, int> dict(NoCase());
     EXPECT_EQ(dict.Add(QStringLiteral("m"), 13), 0);
     EXPECT_EQ(dict.Add(QStringLiteral("c"), 3), 0);
     EXPECT_EQ(dict.Add(TSortedDictionary<QString, int>::TPairType{QStringLiteral("x"), 24}), 2);
@@ -284,8 +281,7 @@ TEST(SortedObjectDictionary, FreesOwnedValuesAndKeys)
 
     freed = 0;
     {
-        TSortedObjectDictionary<TTracked*, int> dict(CompareTracked,
-                                                     TDictionaryOwnership::doOwnsKeys);
+        TSortedObjectDictionary<TTracked*, int> dict(ByKey(), TDictionaryOwnership::doOwnsKeys);
         dict.Add(new TTracked(1, freed), 10);
         dict.Add(new TTracked(2, freed), 20);
         dict.Clear();
@@ -317,7 +313,7 @@ TEST(SortedObjectDictionary, OnlyObjectsCanBeOwned)
               }),
               QStringLiteral("Key must be a TObject to be owned"));
     EXPECT_EQ(castText([] {
-                  TSortedObjectDictionary<TTracked*, int> d(CompareTracked,
+                  TSortedObjectDictionary<TTracked*, int> d(ByKey(),
                                                             TDictionaryOwnership::doOwnsKeys |
                                                                 TDictionaryOwnership::doOwnsValues);
               }),
