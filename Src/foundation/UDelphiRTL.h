@@ -1,18 +1,13 @@
 #pragma once
 
 #include "UExceptions.h"
+#include "UPlatformErrors.h" // EConvertError
 
 #include <QString>
 #include <QtGlobal>
 
 // The run-time behaviours of the original platform that texts and file formats rely on, in one
 // place so that every unit gets them the same way, and the exceptions that report their failures.
-
-// Text that is not a valid number.
-class EConvertError : public EPelorin
-{
-    PELORIN_EXCEPTION_CLASS(EConvertError, EPelorin)
-};
 
 // A list operation on a bad index or a forbidden item.
 class EListError : public EPelorin
