@@ -1,0 +1,106 @@
+#include "USnippetExtraHelper.h"
+
+#include "UREMLDataIO.h"
+#include "USnippetCreditsParser.h"
+#include "UStrUtils.h"
+
+using K = TActiveTextActionElemKind;
+using S = TActiveTextElemState;
+
+namespace {
+
+void AddParagraph(const IActiveTextPtr& target, const IActiveTextPtr& content)
+{
+    target->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsOpen));
+    target->Append(content);
+    target->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsClose));
+}
+
+IActiveTextPtr TextOf(const QString& text)
+{
+    auto result = TActiveTextFactory::CreateActiveText();
+    result->AddElem(TActiveTextFactory::CreateTextElem(text));
+    return result;
+}
+
+} // namespace
+
+IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
+{
+    enum class TState { Outside, InBlock, InAutoPara };
+
+    auto parsed = TActiveTextFactory::CreateActiveText(reml, std::make_shared<TREMLReader>());
+    auto result = TActiveTextFactory::CreateActiveText();
+    auto openAutoPara = [&result] {
+        result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsOpen));
+    };
+    auto closeAutoPara = [&result] {
+        result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsClose));
+    };
+
+    TState state = TState::Outside;
+    for (const auto& elem : parsed->GetEnumerator()) {
+        auto action = std::dynamic_pointer_cast<IActiveTextActionElem>(elem);
+        if (action && action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock) {
+            if (action->GetState() == S::fsOpen) {
+                Assert(state != TState::InBlock, "TSnippetExtraHelper.BuildActiveText: Block is nested.");
+                if (state == TState::InAutoPara)
+                    closeAutoPara();
+                result->AddElem(elem);
+                state = TState::InBlock;
+            } else {
+                Assert(state == TState::InBlock,
+                       "TSnippetExtraHelper.BuildActiveText: Block closer outside block.");
+                result->AddElem(elem);
+                state = TState::Outside;
+            }
+            continue;
+        }
+        if (state != TState::Outside) {
+            result->AddElem(elem);
+            continue;
+        }
+        if (auto text = std::dynamic_pointer_cast<IActiveTextTextElem>(elem)) {
+            const QString trimmed = StrTrimLeft(text->GetText());
+            if (trimmed.isEmpty())
+                continue;
+            openAutoPara();
+            result->AddElem(TActiveTextFactory::CreateTextElem(trimmed));
+        } else {
+            openAutoPara();
+            result->AddElem(elem);
+        }
+        state = TState::InAutoPara;
+    }
+    if (state == TState::InAutoPara)
+        closeAutoPara();
+    return result;
+}
+
+IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& prefixText,
+                                                    const QString& creditsMarkup,
+                                                    const QString& creditsURL)
+{
+    auto result = TActiveTextFactory::CreateActiveText();
+    if (!prefixText.isEmpty())
+        AddParagraph(result, TextOf(StrMakeSentence(prefixText)));
+    if (!creditsMarkup.isEmpty())
+        AddParagraph(result, TActiveTextFactory::CreateActiveText(
+                                 StrMakeSentence(creditsMarkup),
+                                 std::make_shared<TSnippetCreditsParser>(creditsURL)));
+    return result;
+}
+
+QString TSnippetExtraHelper::BuildREMLMarkup(const IActiveTextPtr& activeText)
+{
+    return TREMLWriter::Render(activeText);
+}
+
+IActiveTextPtr TSnippetExtraHelper::PlainTextToActiveText(const QString& text)
+{
+    auto result = TActiveTextFactory::CreateActiveText();
+    const QString trimmed = StrTrim(text);
+    if (!trimmed.isEmpty())
+        AddParagraph(result, TextOf(trimmed));
+    return result;
+}
