@@ -1,5 +1,7 @@
 #include "UAppInfo.h"
 
+#include "QvMD5.h"
+#include "UEncodings.h"
 #include "USettings.h"
 #include "UStrUtils.h"
 #include "USystemID.h"
@@ -7,7 +9,6 @@
 #include "UVersionInfo.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 namespace
@@ -112,8 +113,7 @@ QString TAppInfo::ProgramFileVersion()
 
 QString TAppInfo::KeyOf(const QString& systemID)
 {
-    const QByteArray digest = QCryptographicHash::hash(systemID.toLatin1(), QCryptographicHash::Md5);
-    return QString::fromLatin1(digest.toHex()).toUpper();
+    return TQvMD5::Calculate(systemID, *TEncoding::ASCII()).ToString().toUpper();
 }
 
 QString TAppInfo::GenerateKey()

@@ -1,9 +1,6 @@
 #include "UUnicodeIniFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
 
 namespace
 {
@@ -67,13 +64,9 @@ QString DecodeFileText(const QByteArray& bytes)
 {
     // Written files are always UTF-16 LE; files made by hand may carry another byte-order mark or
     // none, in which case they are read as UTF-8.
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    return QString::fromUtf8(bytes);
+    TEncodingPtr encoding;
+    const qsizetype markLength = TEncoding::GetBufferEncoding(bytes, encoding, TEncoding::UTF8());
+    return encoding->GetString(bytes.mid(markLength));
 }
 
 const QByteArray kBom("\xFF\xFE", 2);
@@ -81,17 +74,8 @@ const QByteArray kBom("\xFF\xFE", 2);
 
 TUnicodeIniFile::TUnicodeIniFile(const QString& fileName) : fFileName(fileName)
 {
-    QFile f(fileName);
-    if (!f.exists())
-        return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileIOError(EAssignable::Fmt(QStringLiteral("Cannot open file \"%s\": %s"),
-                                            {fileName, f.errorString()}));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileIOError(EAssignable::Fmt(QStringLiteral("Cannot read file \"%s\": %s"),
-                                            {fileName, f.errorString()}));
-    Parse(DecodeFileText(bytes));
+    if (QFileInfo::exists(fileName))
+        Parse(DecodeFileText(TFileIO::ReadAllBytes(fileName)));
 }
 
 void TUnicodeIniFile::Parse(const QString& text)
@@ -196,42 +180,15 @@ QByteArray TUnicodeIniFile::ToBytes() const
     QString text;
     for (const QString& line : lines)
         text += line + QLatin1String("\r\n");
-    QByteArray bytes = kBom;
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
-        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
-            std::swap(bytes[i], bytes[i + 1]);
-    }
-    return bytes;
+    return kBom + TEncoding::Unicode()->GetBytes(text);
 }
 
 void TUnicodeIniFile::UpdateFile() const
 {
-    WritePrivateFile(fFileName, ToBytes());
+    TFileIO::WritePrivateFile(fFileName, ToBytes());
 }
 
 void TUnicodeIniFile::CreateEmptyFile(const QString& fileName)
 {
-    WritePrivateFile(fileName, kBom);
-}
-
-void TUnicodeIniFile::WritePrivateFile(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile f(fileName);
-    auto fail = [&f, &fileName]() {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        throw EFileIOError(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
-                                            {fileName, reason}));
-    };
-    if (!f.open(QIODevice::WriteOnly))
-        fail();
-    // Configuration may hold secrets (the proxy password): only the owner may read it.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail();
-    if (f.write(bytes) != bytes.size())
-        fail();
-    if (!f.commit())
-        throw EFileIOError(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
-                                            {fileName, f.errorString()}));
+    TFileIO::WritePrivateFile(fileName, kBom);
 }

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "UExceptions.h"
+#include "UIOUtils.h"
 
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-// A file that could not be read or written; the message names the file and the reason.
-class EFileIOError : public EPelorin
-{
-    PELORIN_EXCEPTION_CLASS(EFileIOError, EPelorin)
-};
 
 // An ini file kept as UTF-16 little-endian text with a byte-order mark and CR LF line breaks.
 //
@@ -46,8 +40,6 @@ public:
 
     // Creates (or replaces) FileName holding only the UTF-16 LE byte-order mark, mode 0600.
     static void CreateEmptyFile(const QString& fileName);
-    // Writes Bytes to FileName atomically, readable and writable by the owner alone.
-    static void WritePrivateFile(const QString& fileName, const QByteArray& bytes);
 
 private:
     struct TSection

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "UBaseObjects.h"
+#include "UEncodings.h"
+#include "UExceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A file that could not be opened, read or written; the message names the file and the reason.
+class EFileIOError : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EFileIOError, EPelorin)
+};
+
+// A file whose content is not what its reader expects.
+class EIOUtils : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EIOUtils, EPelorin)
+};
+
+// Whole-file reading and writing. Writes are atomic: the file is replaced only once all of the new
+// content is on disk, so a failed write leaves the old file as it was.
+class TFileIO : public TNoConstructObject
+{
+public:
+    static QByteArray ReadAllBytes(const QString& fileName);
+    static void WriteAllBytes(const QString& fileName, const QByteArray& bytes);
+    static void CopyFile(const QString& srcFileName, const QString& destFileName);
+
+    // The file decoded with Encoding. With HasPreamble the file must begin with the encoding's
+    // byte-order mark (EIOUtils otherwise), which is skipped; without it nothing is skipped.
+    static QString ReadAllText(const QString& fileName, const TEncodingPtr& encoding,
+                               bool hasPreamble);
+    // ReadAllText split at CR LF, CR or LF; a final line break makes no empty last line.
+    static QStringList ReadAllLines(const QString& fileName, const TEncodingPtr& encoding,
+                                    bool hasPreamble);
+    // The encoding's byte-order mark when UsePreamble, then the encoded content.
+    static void WriteAllText(const QString& fileName, const QString& content,
+                             const TEncodingPtr& encoding, bool usePreamble);
+    // Each line followed by CR LF.
+    static void WriteAllLines(const QString& fileName, const QStringList& lines,
+                              const TEncodingPtr& encoding, bool usePreamble);
+
+    // Writes Bytes atomically, readable and writable by the owner alone, whatever the file's
+    // mode was: for configuration that may hold secrets.
+    static void WritePrivateFile(const QString& fileName, const QByteArray& bytes);
+};

@@ -1,0 +1,148 @@
+#include "UDelphiRTL.h"
+#include "UIOUtils.h"
+#include "UJavaScriptUtils.h"
+#include "UKeysHelper.h"
+#include "UURIParams.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+class FileIOTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(fDir.isValid()); }
+    QString Path(const char* name) const { return fDir.filePath(QLatin1String(name)); }
+    QTemporaryDir fDir;
+};
+
+TEST_F(FileIOTest, TextRoundTripsInEveryEncodingWithItsByteOrderMark)
+{
+    const QString text = QStringLiteral("caf\u00E9\r\nline 2");
+    const struct
+    {
+        TEncodingPtr encoding;
+        QByteArray mark;
+    } cases[] = {
+        {TEncoding::UTF8(), QByteArray("\xEF\xBB\xBF")},
+        {TEncoding::Unicode(), QByteArray("\xFF\xFE")},
+        {TEncoding::BigEndianUnicode(), QByteArray("\xFE\xFF")},
+        {TEncoding::Default(), QByteArray()},
+    };
+    for (const auto& c : cases) {
+        const QString f = Path("t.txt");
+        TFileIO::WriteAllText(f, text, c.encoding, true);
+        const QByteArray bytes = TFileIO::ReadAllBytes(f);
+        EXPECT_EQ(bytes, c.mark + c.encoding->GetBytes(text)) << c.encoding->EncodingName().toStdString();
+        EXPECT_EQ(TFileIO::ReadAllText(f, c.encoding, true), text);
+        TFileIO::WriteAllText(f, text, c.encoding, false);
+        EXPECT_EQ(TFileIO::ReadAllBytes(f), c.encoding->GetBytes(text));
+        EXPECT_EQ(TFileIO::ReadAllText(f, c.encoding, false), text);
+    }
+}
+
+TEST_F(FileIOTest, PreambleMustMatchWhenExpectedAndIsKeptWhenNot)
+{
+    const QString f = Path("u8.txt");
+    TFileIO::WriteAllText(f, QStringLiteral("abc"), TEncoding::UTF8(), true);
+    EXPECT_EQ(TFileIO::ReadAllText(f, TEncoding::UTF8(), true), QStringLiteral("abc"));
+    EXPECT_EQ(TFileIO::ReadAllText(f, TEncoding::UTF8(), false), QStringLiteral("\uFEFFabc"));
+    try {
+        TFileIO::ReadAllText(f, TEncoding::Unicode(), true);
+        FAIL() << "no error";
+    } catch (const EIOUtils& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Preamble of file %1 does not match expected encoding").arg(f));
+    }
+    EXPECT_THROW(TFileIO::ReadAllText(f, nullptr, true), EAssertionFailed);
+    try {
+        TFileIO::ReadAllLines(f, nullptr, true);
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TFileIO.ReadAllLines: Encoding is nil"));
+    }
+}
+
+TEST_F(FileIOTest, LinesSplitAtAnyBreakWithoutAnEmptyLastLine)
+{
+    const QString f = Path("lines.txt");
+    TFileIO::WriteAllBytes(f, QByteArray("a\r\nb\rc\n\nd\r\n"));
+    EXPECT_EQ(TFileIO::ReadAllLines(f, TEncoding::ASCII(), false),
+              (QStringList{"a", "b", "c", "", "d"}));
+    TFileIO::WriteAllLines(f, {"x", "y"}, TEncoding::Unicode(), true);
+    EXPECT_EQ(TFileIO::ReadAllBytes(f), QByteArray("\xFF\xFEx\0\r\0\n\0y\0\r\0\n\0", 14));
+    EXPECT_EQ(TFileIO::ReadAllLines(f, TEncoding::Unicode(), true), (QStringList{"x", "y"}));
+    TFileIO::WriteAllBytes(f, QByteArray());
+    EXPECT_TRUE(TFileIO::ReadAllLines(f, TEncoding::UTF8(), false).isEmpty());
+}
+
+TEST_F(FileIOTest, MissingFilesAndUnwritablePathsRaise)
+{
+    EXPECT_THROW(TFileIO::ReadAllBytes(Path("missing")), EFileIOError);
+    EXPECT_THROW(TFileIO::WriteAllBytes(Path("no/such/dir/f"), "x"), EFileIOError);
+    const QString src = Path("src");
+    TFileIO::WriteAllBytes(src, QByteArray("\x00\x01\xFF", 3));
+    TFileIO::CopyFile(src, Path("dest"));
+    EXPECT_EQ(TFileIO::ReadAllBytes(Path("dest")), QByteArray("\x00\x01\xFF", 3));
+    TFileIO::WritePrivateFile(Path("private"), "p");
+    EXPECT_EQ(QFileInfo(Path("private")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+TEST(URIParams, QueryKeepsTheOrderOfAdding)
+{
+    TURIParams p;
+    EXPECT_TRUE(p.IsEmpty());
+    p.Add(QStringLiteral("q"), QStringLiteral("a b"));
+    p.Add(QStringLiteral("flag"), QString());
+    EXPECT_EQ(p.EncodedQueryString(), QStringLiteral("q=a+b&flag"));
+    TURIParams many(QStringList{"zeta=1", "alpha=2", "mid=\u00FC/&", "beta=3"});
+    EXPECT_EQ(many.EncodedQueryString(), QStringLiteral("zeta=1&alpha=2&mid=%C3%BC%2F%26&beta=3"));
+    EXPECT_THROW(p.Add(QStringLiteral("Q"), QStringLiteral("again")), EListError);
+    EXPECT_EQ(p.EncodedQueryString(), QStringLiteral("q=a+b&flag"));
+}
+
+TEST(JavaScript, LiteralFuncWritesScriptLiterals)
+{
+    EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("f"), {1, true, QStringLiteral("\"")}),
+              QStringLiteral("f(1, true, \"\\\"\")"));
+    EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("g"), {}), QStringLiteral("g()"));
+    EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("h"),
+                                       {QStringLiteral("a\r\nb\rc'\\\t\f\b"), QChar(u'x'), false}),
+              QStringLiteral("h(\"a\\nb\\nc\\'\\\\\\t\\f\\b\", \"x\", false)"));
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString withFloat = TJavaScript::LiteralFunc(QStringLiteral("k"), {2.5, -7});
+    QLocale::setDefault(old);
+    EXPECT_EQ(withFloat, QStringLiteral("k(2.5, -7)")) << "a decimal comma would make two arguments";
+    EXPECT_THROW(TJavaScript::LiteralFunc(QStringLiteral("f"), {QVariant(QStringList())}), EBug);
+}
+
+TEST(KeysHelper, DecimalKeysAndShiftStates)
+{
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct
+    {
+        const char* text;
+        QChar key;
+        bool ok;
+    } cases[] = {{"12", u'5', true}, {"12", u'\b', true}, {"12", u',', true},
+                 {"1,2", u',', false}, {"12", u'.', false}, {"", u'a', false}};
+    for (auto& c : cases) {
+        QChar key = c.key;
+        EXPECT_EQ(IsValidDecimalNumberKey(QLatin1String(c.text), key), c.ok) << c.text;
+        EXPECT_EQ(key, c.ok ? c.key : QChar(u'\0'));
+    }
+    QLocale::setDefault(old);
+    EXPECT_EQ(ExtractShiftKeys(Qt::ShiftModifier | Qt::MetaModifier | Qt::KeypadModifier),
+              Qt::KeyboardModifiers(Qt::ShiftModifier));
+    EXPECT_FALSE(HasShiftKeys(Qt::MetaModifier));
+    EXPECT_TRUE(IsKeyCombination(Qt::Key_F, Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_F,
+                                 Qt::ControlModifier));
+    EXPECT_FALSE(IsKeyCombination(Qt::Key_F, Qt::ControlModifier, Qt::Key_F, Qt::AltModifier));
+}
+} // namespace
