@@ -1,0 +1,148 @@
+#pragma once
+
+#include "UExceptions.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomNode>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// The program's XML documents: a DOM (QDomDocument) with path lookup, filtered child lists,
+// element creation with text, and loading from and saving to bytes.
+//
+// A node is a QDomNode (or QDomElement); a null node stands for "no node". Saving does not use
+// QDomDocument's own writer, whose attribute order changes from run to run: our writer puts
+// attributes in name order and indents element-only content, so the same document always gives
+// the same bytes.
+
+// Errors of the XML layer itself: a document that does not parse, or one that cannot be written.
+class EXMLDocError : public EAssignable
+{
+    PELORIN_EXCEPTION_CLASS(EXMLDocError, EAssignable)
+};
+
+class EDOMParseError : public EXMLDocError
+{
+    PELORIN_EXCEPTION_CLASS(EDOMParseError, EXMLDocError)
+};
+
+// A list of nodes that the caller owns.
+class IXMLSimpleNodeList
+{
+public:
+    virtual ~IXMLSimpleNodeList() = default;
+    virtual QDomNode GetItem(int idx) const = 0;
+    virtual int Add(const QDomNode& node) = 0;
+    virtual int Count() const = 0;
+    virtual std::vector<QDomNode>::const_iterator begin() const = 0;
+    virtual std::vector<QDomNode>::const_iterator end() const = 0;
+};
+
+class TXMLSimpleNodeList : public IXMLSimpleNodeList
+{
+public:
+    QDomNode GetItem(int idx) const override;
+    int Add(const QDomNode& node) override;
+    int Count() const override { return int(fList.size()); }
+    std::vector<QDomNode>::const_iterator begin() const override { return fList.cbegin(); }
+    std::vector<QDomNode>::const_iterator end() const override { return fList.cend(); }
+
+private:
+    std::vector<QDomNode> fList;
+};
+
+// How the document is written and parsed.
+enum class TXMLDocOption { doNodeAutoIndent = 1 };
+enum class TXMLParseOption { poPreserveWhiteSpace = 1 };
+
+class IXMLDocumentEx
+{
+public:
+    virtual ~IXMLDocumentEx() = default;
+
+    // The underlying DOM, for everything this interface does not wrap.
+    virtual QDomDocument& Document() = 0;
+    virtual const QDomDocument& Document() const = 0;
+    // The root element; null when there is none.
+    virtual QDomElement DocumentElement() const = 0;
+    // The document's top-level nodes (declaration, comments, root element) in order.
+    virtual QDomNodeList ChildNodes() const = 0;
+
+    // PathToNode is element names separated by "\": the first is looked up among the document's
+    // top-level nodes, each next one among the children of the node found. Null when a name is not
+    // found or the path is empty.
+    virtual QDomNode FindNode(const QString& pathToNode) const = 0;
+    // Every element child of ParentNode named exactly NodeName, in document order.
+    virtual std::shared_ptr<IXMLSimpleNodeList> FindChildNodes(const QDomNode& parentNode,
+                                                               const QString& nodeName) const = 0;
+    // The same, keeping only elements whose attribute AttribName equals AttribValue.
+    virtual std::shared_ptr<IXMLSimpleNodeList>
+    FindChildNodes(const QDomNode& parentNode, const QString& nodeName, const QString& attribName,
+                   const QVariant& attribValue) const = 0;
+    // The first child of ParentNode named NodeName; null when there is none.
+    virtual QDomNode FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName) const = 0;
+    virtual QDomNode FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName,
+                                        const QString& attribName,
+                                        const QVariant& attribValue) const = 0;
+    // A new element appended as Parent's last child (Parent may be the document itself).
+    virtual QDomElement CreateElement(QDomNode parent, const QString& nodeName) = 0;
+    virtual QDomElement CreateElement(QDomNode parent, const QString& nodeName,
+                                      const QString& text) = 0;
+    // Replaces the document with the one parsed from Bytes, whose encoding is found from the
+    // byte-order mark or the declaration. Raises EDOMParseError for text that is not well-formed
+    // XML; the document is then empty.
+    virtual void LoadFromBytes(const QByteArray& bytes) = 0;
+    // The document as bytes, in the encoding its declaration names (UTF-8 when it names none).
+    virtual QByteArray SaveToBytes() const = 0;
+};
+
+class TXMLDocumentEx : public IXMLDocumentEx
+{
+public:
+    TXMLDocumentEx();
+
+    void SetOptions(int docOptions, int parseOptions);
+
+    QDomDocument& Document() override { return fDoc; }
+    const QDomDocument& Document() const override { return fDoc; }
+    QDomElement DocumentElement() const override { return fDoc.documentElement(); }
+    QDomNodeList ChildNodes() const override { return fDoc.childNodes(); }
+
+    QDomNode FindNode(const QString& pathToNode) const override;
+    std::shared_ptr<IXMLSimpleNodeList> FindChildNodes(const QDomNode& parentNode,
+                                                       const QString& nodeName) const override;
+    std::shared_ptr<IXMLSimpleNodeList> FindChildNodes(const QDomNode& parentNode,
+                                                       const QString& nodeName,
+                                                       const QString& attribName,
+                                                       const QVariant& attribValue) const override;
+    QDomNode FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName) const override;
+    QDomNode FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName,
+                                const QString& attribName,
+                                const QVariant& attribValue) const override;
+    QDomElement CreateElement(QDomNode parent, const QString& nodeName) override;
+    QDomElement CreateElement(QDomNode parent, const QString& nodeName, const QString& text) override;
+    void LoadFromBytes(const QByteArray& bytes) override;
+    QByteArray SaveToBytes() const override;
+
+private:
+    QDomDocument fDoc;
+    int fDocOptions = 0;
+    int fParseOptions = 0;
+};
+
+// Helpers on single nodes.
+class TXMLNodeHelper : public TNoConstructObject
+{
+public:
+    // The first child of Parent whose node name is Name; null when there is none.
+    static QDomNode FindChild(const QDomNode& parent, const QString& name);
+    // True for an element whose children are all text or CDATA (an empty element included).
+    static bool IsTextElement(const QDomNode& node);
+    // The text of a node: the concatenated text of its descendants.
+    static QString Text(const QDomNode& node);
+    // Replaces the children of Element by one text node holding Text (none when Text is empty).
+    static void SetText(QDomElement element, const QString& text);
+};

@@ -1,0 +1,219 @@
+#include "UXMLDocumentEx.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+std::shared_ptr<TXMLDocumentEx> NewDoc(bool preserveWhiteSpace = true)
+{
+    auto doc = std::make_shared<TXMLDocumentEx>();
+    doc->SetOptions(int(TXMLDocOption::doNodeAutoIndent),
+                    preserveWhiteSpace ? int(TXMLParseOption::poPreserveWhiteSpace) : 0);
+    return doc;
+}
+
+QByteArray ReadFixture(const char* name)
+{
+    QFile f(QStringLiteral(PELORIN_FIXTURES_DIR "/xml/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+} // namespace
+
+// Runs xmllint on Bytes; answers its complaints, empty when the document is well-formed.
+QString XmlLintErrors(const QByteArray& bytes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        return QStringLiteral("xmllint is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.xml"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write the document");
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    p.waitForFinished(20000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(" [exit code ") +
+               QString::number(p.exitCode()) + QLatin1Char(']');
+    return QString();
+}
+
+TEST(XMLDocument, SavedBytesAreStableAndIndependentOfAttributeOrder)
+{
+    auto build = [](bool reversed) {
+        auto doc = NewDoc();
+        QDomDocument& d = doc->Document();
+        d.appendChild(d.createProcessingInstruction("xml", "version=\"1.0\""));
+        QDomElement root = doc->CreateElement(d, "root");
+        QStringList names = {"zeta", "alpha", "mid", "beta", "omega", "id"};
+        if (reversed)
+            std::reverse(names.begin(), names.end());
+        for (const QString& n : names)
+            root.setAttribute(n, n.toUpper());
+        doc->CreateElement(root, "child", "text");
+        return doc->SaveToBytes();
+    };
+    const QByteArray a = build(false);
+    EXPECT_EQ(a, build(true));
+    EXPECT_EQ(a, QByteArray("<?xml version=\"1.0\"?>\n"
+                            "<root alpha=\"ALPHA\" beta=\"BETA\" id=\"ID\" mid=\"MID\" omega=\"OMEGA\" zeta=\"ZETA\">\n"
+                            "  <child>text</child>\n"
+                            "</root>\n"));
+    EXPECT_EQ(XmlLintErrors(a), QString());
+}
+
+TEST(XMLDocument, LoadingAndSavingAFileKeepsItsContentAndLayout)
+{
+    const QByteArray original = ReadFixture("userdb.xml");
+    auto doc = NewDoc();
+    doc->LoadFromBytes(original);
+    const QByteArray saved = doc->SaveToBytes();
+    // The file is written as our writer lays it out, so nothing changes but the order of the
+    // root's attributes, which our writer puts in name order.
+    QByteArray expected = original;
+    expected.replace("<pelorin-data watermark=\"W\" version=\"6\">", "<pelorin-data version=\"6\" watermark=\"W\">");
+    EXPECT_EQ(saved.toStdString(), expected.toStdString());
+    // Saving the reloaded document changes nothing more.
+    auto again = NewDoc();
+    again->LoadFromBytes(saved);
+    EXPECT_EQ(again->SaveToBytes(), saved);
+    EXPECT_EQ(XmlLintErrors(saved), QString());
+}
+
+TEST(XMLDocument, TextThatNeedsEscapingSurvivesARoundTrip)
+{
+    const QString text = QString::fromUtf8("a<b & c>d \"q\" 'a' \r\nline\ttab \xC3\xA9 \xF0\x9F\x98\x80 ]]>");
+    const QString attr = QString::fromUtf8("x\"y\tz\nw\r<&> \xE2\x82\xAC");
+    auto doc = NewDoc();
+    QDomDocument& d = doc->Document();
+    d.appendChild(d.createProcessingInstruction("xml", "version=\"1.0\""));
+    QDomElement root = doc->CreateElement(d, "root");
+    QDomElement e = doc->CreateElement(root, "e", text);
+    e.setAttribute("a", attr);
+    root.appendChild(d.createCDATASection("if a < b then"));
+    doc->CreateElement(root, "blank", "   ");
+    const QByteArray bytes = doc->SaveToBytes();
+    EXPECT_EQ(XmlLintErrors(bytes), QString());
+
+    auto back = NewDoc();
+    back->LoadFromBytes(bytes);
+    const QDomElement r = back->DocumentElement();
+    EXPECT_EQ(r.firstChildElement("e").text(), text);
+    EXPECT_EQ(r.firstChildElement("e").attribute("a"), attr);
+    EXPECT_EQ(r.firstChildElement("blank").text(), "   ");
+    bool sawCData = false;
+    for (QDomNode n = r.firstChild(); !n.isNull(); n = n.nextSibling())
+        sawCData = sawCData || (n.isCDATASection() && n.nodeValue() == "if a < b then");
+    EXPECT_TRUE(sawCData);
+    EXPECT_EQ(back->SaveToBytes(), bytes);
+}
+
+TEST(XMLDocument, WhiteSpaceOnlyTextIsKeptOnlyWhenAskedFor)
+{
+    const QByteArray bytes = "<r>\n  <name>  </name>\n</r>";
+    auto keep = NewDoc(true);
+    keep->LoadFromBytes(bytes);
+    EXPECT_EQ(keep->DocumentElement().firstChildElement("name").text(), "  ");
+    auto drop = NewDoc(false);
+    drop->LoadFromBytes(bytes);
+    EXPECT_EQ(drop->DocumentElement().firstChildElement("name").text(), "");
+}
+
+TEST(XMLDocument, CharactersXMLCannotHoldAreRefusedOnSave)
+{
+    for (const QString& bad : {QString(QChar(0x01)), QString(QChar(0xFFFF)), QString(QChar(0xD800))}) {
+        auto doc = NewDoc();
+        doc->CreateElement(doc->Document(), "r", "a" + bad);
+        EXPECT_THROW(doc->SaveToBytes(), EXMLDocError);
+    }
+    auto doc = NewDoc();
+    QDomElement r = doc->CreateElement(doc->Document(), "r");
+    r.appendChild(doc->Document().createComment("a -- b"));
+    EXPECT_THROW(doc->SaveToBytes(), EXMLDocError);
+}
+
+TEST(XMLDocument, EncodingIsDetectedFromTheBytes)
+{
+    const QString expected = QString::fromUtf8("caf\xC3\xA9");
+    // UTF-8 with and without byte-order mark, UTF-16 with byte-order mark, and a declared
+    // single-byte encoding.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray inputs[] = {
+        QByteArray("<?xml version=\"1.0\"?><r>caf\xC3\xA9</r>"),
+        QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>caf\xC3\xA9</r>"),
+        utf16.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>") + expected + "</r>"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>"),
+    };
+    for (const QByteArray& in : inputs) {
+        auto doc = NewDoc();
+        doc->LoadFromBytes(in);
+        EXPECT_EQ(doc->DocumentElement().text(), expected) << in.toHex().toStdString();
+    }
+    // A document declared as UTF-16 is written as UTF-16 again.
+    auto doc = NewDoc();
+    doc->LoadFromBytes(inputs[2]);
+    const QByteArray out = doc->SaveToBytes();
+    EXPECT_TRUE(out.startsWith("\xFF\xFE"));
+    EXPECT_EQ(XmlLintErrors(out), QString());
+}
+
+TEST(XMLDocument, MalformedBytesRaiseParseErrorAndLeaveNoDocument)
+{
+    auto doc = NewDoc();
+    doc->LoadFromBytes("<ok/>");
+    for (const QByteArray& bad : {QByteArray("<a><b></a>"), QByteArray(""), QByteArray("<a>&undefined;</a>"),
+                                  QByteArray("<a/><b/>"), QByteArray("plain text")}) {
+        try {
+            doc->LoadFromBytes(bad);
+            ADD_FAILURE() << "parsed: " << bad.constData();
+        } catch (const EDOMParseError& e) {
+            EXPECT_TRUE(e.Message().contains("line")) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(doc->DocumentElement().isNull());
+    }
+}
+
+TEST(XMLDocument, PathLookupAndChildLists)
+{
+    auto doc = NewDoc();
+    doc->LoadFromBytes("<?xml version=\"1.0\"?><a><b><c/></b><Snippet/><snippet id=\"1\"/>"
+                       "<snippet id=\"2\"/><!-- snippet --><snippet/></a>");
+    EXPECT_EQ(doc->FindNode("a\\b").nodeName(), "b");
+    EXPECT_EQ(doc->FindNode("a\\b\\c").nodeName(), "c");
+    EXPECT_TRUE(doc->FindNode("a\\x").isNull());
+    EXPECT_TRUE(doc->FindNode("b").isNull());
+    EXPECT_TRUE(doc->FindNode("").isNull());
+
+    const QDomNode a = doc->FindNode("a");
+    const auto all = doc->FindChildNodes(a, "snippet");
+    ASSERT_EQ(all->Count(), 3); // not "Snippet"
+    EXPECT_EQ(all->GetItem(1).toElement().attribute("id"), "2");
+    const auto two = doc->FindChildNodes(a, "snippet", "id", 2);
+    ASSERT_EQ(two->Count(), 1);
+    EXPECT_EQ(two->GetItem(0), all->GetItem(1));
+    EXPECT_EQ(doc->FindChildNodes(a, "snippet", "id", QStringLiteral("3"))->Count(), 0);
+    EXPECT_EQ(doc->FindFirstChildNode(a, "snippet"), all->GetItem(0));
+    EXPECT_EQ(doc->FindFirstChildNode(a, "snippet", "id", "2"), all->GetItem(1));
+    EXPECT_TRUE(doc->FindFirstChildNode(a, "snippet", "id", "9").isNull());
+    EXPECT_TRUE(doc->FindFirstChildNode(a, "none").isNull());
+
+    try {
+        doc->FindChildNodes(QDomNode(), "x");
+        ADD_FAILURE();
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), "TXMLDocumentEx.FindChildNodes: ParentNode is nil");
+    }
+    try {
+        doc->FindChildNodes(QDomNode(), "x", "id", 1);
+        ADD_FAILURE();
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), "TXMLDocumentExFindChildNodes: ParentNode is nil");
+    }
+}
