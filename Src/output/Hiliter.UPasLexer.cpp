@@ -1,52 +1,10 @@
 #include "Hiliter.UPasLexer.h"
 
 #include "UExceptions.h"
+#include "UStringReader.h"
 
 #include <QHash>
 #include <QStringList>
-
-// Reads the source one character at a time, reporting every line break (CR LF, CR or LF) as a
-// single LF and character 0 past the end, and stepping back over a line break as one character.
-class TPasSourceReader
-{
-public:
-    explicit TPasSourceReader(const QString& str) : fBuffer(str) {}
-
-    QChar Ch() const
-    {
-        if (fIdx >= fBuffer.size())
-            return QChar(0);
-        const QChar c = fBuffer.at(fIdx);
-        return c == QChar(u'\r') ? QChar(u'\n') : c;
-    }
-
-    QChar NextChar()
-    {
-        if (fIdx < fBuffer.size()) {
-            if (fBuffer.at(fIdx) == QChar(u'\r') && fIdx + 1 < fBuffer.size()
-                && fBuffer.at(fIdx + 1) == QChar(u'\n'))
-                fIdx += 2;
-            else
-                ++fIdx;
-        }
-        return Ch();
-    }
-
-    void PutBackChar()
-    {
-        if (fIdx == 0)
-            return;
-        if (fIdx >= 2 && fIdx <= fBuffer.size() && fBuffer.at(fIdx - 1) == QChar(u'\n')
-            && fBuffer.at(fIdx - 2) == QChar(u'\r'))
-            fIdx -= 2;
-        else
-            --fIdx;
-    }
-
-private:
-    QString fBuffer;
-    qsizetype fIdx = 0;
-};
 
 namespace {
 
@@ -150,7 +108,7 @@ bool IsIdentChar(QChar c)
 } // namespace
 
 THilitePasLexer::THilitePasLexer(const QString& source)
-    : fReader(std::make_unique<TPasSourceReader>(source))
+    : fReader(std::make_unique<TStringReader>(source))
 {
 }
 

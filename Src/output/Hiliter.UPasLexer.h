@@ -25,7 +25,7 @@ enum class THilitePasToken {
     tkError
 };
 
-class TPasSourceReader;
+class TStringReader;
 
 class THilitePasLexer
 {
@@ -59,7 +59,7 @@ private:
     QString fTokenStr;
     THilitePasToken fToken = THilitePasToken::tkError;
     TCommentState fCommentState;
-    std::unique_ptr<TPasSourceReader> fReader;
+    std::unique_ptr<TStringReader> fReader;
 
     void TakeChar();
     THilitePasToken ParseEOL();
