@@ -127,6 +127,10 @@ public:
 
     void Save() override
     {
+        // A line break in a name or value would split the item and plant the rest of the text in
+        // the file as items of its own; such an item is refused before anything is written.
+        for (const QString& line : fValues)
+            CheckStorable(NameOf(line), ValueOf(line));
         std::lock_guard guard(FileLock());
         TUnicodeIniFile ini = CreateStorage(fStorage);
         ini.EraseSection(fSectionName);
@@ -245,6 +249,17 @@ private:
             fValues[i] = line;
         else
             fValues.append(line);
+    }
+
+    void CheckStorable(const QString& name, const QString& value) const
+    {
+        auto hasBreak = [](const QString& s) {
+            return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+        };
+        if (hasBreak(name) || hasBreak(value))
+            throw ESettings(Format(QStringLiteral("Setting \"%s\" of section %s cannot be saved: "
+                                                  "settings may not contain line breaks"),
+                                   {name, fSectionName}));
     }
 
     static QDateTime ParseDateTime(const QString& text)

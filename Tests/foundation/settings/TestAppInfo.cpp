@@ -22,6 +22,9 @@ TEST_F(SettingsTest, FoldersAndFilesFollowTheXdgFolders)
     EXPECT_EQ(TAppInfo::DefaultUserDataDir(), UserDir() + QStringLiteral("/UserDatabase"));
     EXPECT_EQ(TAppInfo::UserDataDir(), TAppInfo::DefaultUserDataDir());
     EXPECT_FALSE(TAppInfo::AppExeDir().endsWith(QLatin1Char('/')));
+    const QRegularExpression dotted(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+    EXPECT_TRUE(dotted.match(TAppInfo::ProgramReleaseVersion()).hasMatch());
+    EXPECT_TRUE(dotted.match(TAppInfo::ProgramFileVersion()).hasMatch());
 }
 
 TEST_F(SettingsTest, TheDefaultUserDataFolderIsNeverStored)

@@ -204,6 +204,16 @@ TEST_F(SettingsTest, AnItemSetToEmptyTextIsKept)
     EXPECT_EQ(r->GetItemCount(), 1);
 }
 
+TEST_F(SettingsTest, AValueWithALineBreakIsRefusedAndTheFileKept)
+{
+    auto s = Settings()->EmptySection(S::ssFindText);
+    s->SetString(QStringLiteral("Text"), QStringLiteral("ok"));
+    s->Save();
+    s->SetString(QStringLiteral("Text"), QStringLiteral("a\r\n[Application]\r\nKey=forged"));
+    EXPECT_THROW(s->Save(), ESettings);
+    EXPECT_EQ(Text(UserFile()), QStringLiteral("[FindText]\r\nText=ok\r\n"));
+}
+
 TEST_F(SettingsTest, SavingAClearedSectionRemovesItsHeaderAndKeepsTheOthers)
 {
     auto a = Settings()->EmptySection(S::ssFindText);
