@@ -64,8 +64,9 @@ public:
 
     static std::shared_ptr<IEqualityComparer<T>> Default()
     {
-        return Construct([](const T& left, const T& right) { return left == right; },
-                         [](const T& value) { return static_cast<int>(qHash(value) & 0x7FFFFFFF); });
+        return Construct(
+            [](const T& left, const T& right) { return left == right; },
+            [](const T& value) { return static_cast<int>(qHash(value) & 0x7FFFFFFF); });
     }
 
     static std::shared_ptr<IEqualityComparer<T>> Construct(TEqualsFn equals, THashFn hash)

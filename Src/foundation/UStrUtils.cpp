@@ -193,8 +193,8 @@ bool StrContainsWhiteSpace(const QString& Str)
 
 int StrCountDelims(const QString& Delims, const QString& Str)
 {
-    return static_cast<int>(
-        std::count_if(Str.cbegin(), Str.cend(), [&Delims](QChar ch) { return Delims.contains(ch); }));
+    return static_cast<int>(std::count_if(Str.cbegin(), Str.cend(),
+                                          [&Delims](QChar ch) { return Delims.contains(ch); }));
 }
 
 int StrExplode(const QString& Str, const QString& Delim, QStringList& List, bool AllowEmpty,

@@ -34,8 +34,8 @@ TEST(StrExplode, TableOfCases)
         {" a , ,b ", ",", false, true, {"a", "b"}},
         {" a , ,b ", ",", true, true, {"a", "", "b"}},
         {" a , ,b ", ",", false, false, {" a ", " ", "b "}},
-        {"a::b:c", "::", true, false, {"a", "b:c"}},   // the delimiter is a whole string
-        {"a,b", "", true, false, {"a,b"}},             // empty delimiter: one item
+        {"a::b:c", "::", true, false, {"a", "b:c"}}, // the delimiter is a whole string
+        {"a,b", "", true, false, {"a,b"}},           // empty delimiter: one item
         {",", ",", true, false, {"", ""}},
         {",", ",", false, false, {}},
     };
@@ -132,8 +132,8 @@ TEST(StrWrap, TableOfCases)
         {"alpha beta gamma", 10, 2, "  alpha beta" + CRLF + "  gamma"},
         {"extraordinarily long words", 10, 1, " extraordinarily" + CRLF + " long words"},
         {"a b c", 80, 0, "a b c"},
-        {"a  b", 80, 0, "a  b"}, // inner runs of spaces survive
-        {"  lead", 80, 0, "lead"},  // leading spaces are lost
+        {"a  b", 80, 0, "a  b"},   // inner runs of spaces survive
+        {"  lead", 80, 0, "lead"}, // leading spaces are lost
         {"", 10, 3, ""},
         {"one\ntwo three", 7, 0, "one\ntwo" + CRLF + "three"}, // line breaks are ordinary text
     };
@@ -144,8 +144,7 @@ TEST(StrWrap, TableOfCases)
 TEST(StrWrap, Paragraphs)
 {
     const QStringList paras{QStringLiteral("alpha beta gamma"), QStringLiteral("delta  ")};
-    EXPECT_EQ(StrWrap(paras, 10, 0, false),
-              "alpha beta" + CRLF + "gamma" + CRLF + "delta" + CRLF);
+    EXPECT_EQ(StrWrap(paras, 10, 0, false), "alpha beta" + CRLF + "gamma" + CRLF + "delta" + CRLF);
     EXPECT_EQ(StrWrap(paras, 10, 0, true),
               "alpha beta" + CRLF + "gamma" + CRLF + CRLF + "delta" + CRLF + CRLF);
     EXPECT_EQ(StrWrap(QStringList(), 10, 0, true), QString());
@@ -163,7 +162,9 @@ TEST(StrWhiteSpace, CompressStripAndDetect)
     const TCase cases[] = {
         {"  a \t\r\n b  ", " a b ", "ab"},
         {"a" + exotic + "b", "a b", "ab"},
-        {"\x0B\x0C" "x", " x", "x"},
+        {"\x0B\x0C"
+         "x",
+         " x", "x"},
         {U("a\u200Bb"), U("a\u200Bb"), U("a\u200Bb")}, // zero-width space is no separator
         {"", "", ""},
         {"abc", "abc", "abc"},
@@ -313,7 +314,8 @@ TEST(StrCompare, LocaleAwareOrderingAndCase)
     EXPECT_TRUE(StrContainsStr(QStringLiteral("lor"), QStringLiteral("Pelorin")));
     EXPECT_FALSE(StrContainsStr(QStringLiteral("LOR"), QStringLiteral("Pelorin")));
     EXPECT_TRUE(StrContainsText(QStringLiteral("LOR"), QStringLiteral("Pelorin")));
-    EXPECT_TRUE(StrMatchText(QStringLiteral("TWO"), {QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(
+        StrMatchText(QStringLiteral("TWO"), {QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_FALSE(StrMatchText(QStringLiteral("three"), {QStringLiteral("one")}));
     EXPECT_FALSE(StrMatchText(QStringLiteral("x"), {}));
 }
@@ -342,8 +344,9 @@ TEST(StrMisc, QuoteIfAndEscape)
     // The script-string escaper's sets.
     const QString escapable = QStringLiteral("\"'\\\n\r\t\f\b");
     const QString escapes = QStringLiteral("\"'\\nrtfb");
-    EXPECT_EQ(StrBackslashEscape(QStringLiteral("say \"hi\"\n\tit's C:\\x\b\f"), escapable, escapes),
-              QStringLiteral("say \\\"hi\\\"\\n\\tit\\'s C:\\\\x\\b\\f"));
+    EXPECT_EQ(
+        StrBackslashEscape(QStringLiteral("say \"hi\"\n\tit's C:\\x\b\f"), escapable, escapes),
+        QStringLiteral("say \\\"hi\\\"\\n\\tit\\'s C:\\\\x\\b\\f"));
     EXPECT_EQ(StrBackslashEscape(QString(), escapable, escapes), QString());
     EXPECT_THROW(StrBackslashEscape(QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x")),
                  EAssertionFailed);

@@ -204,7 +204,8 @@ TEST(Comparers, PartValues)
     EXPECT_GT(text.Compare(QStringLiteral("b"), QStringLiteral("A")), 0);
 
     EXPECT_TRUE(textEq.Equals(QStringLiteral("Name"), QStringLiteral("NAME")));
-    EXPECT_EQ(textEq.GetHashCode(QStringLiteral("Name")), textEq.GetHashCode(QStringLiteral("NAME")));
+    EXPECT_EQ(textEq.GetHashCode(QStringLiteral("Name")),
+              textEq.GetHashCode(QStringLiteral("NAME")));
     EXPECT_EQ(textEq.GetHashCode(QStringLiteral("AB")), 1650);
 
     EXPECT_FALSE(strEq.Equals(QStringLiteral("Name"), QStringLiteral("NAME")));
@@ -219,11 +220,19 @@ TEST(Comparers, PartValues)
 TEST(Comparers, OrderingEqualityAndHashAgree)
 {
     TLocaleGuard locale(QStringLiteral("en_US"));
-    const QStringList texts{QStringLiteral("ab"),        U("a\u00ADb"),   U("A\u00ADB"),
-                            QStringLiteral("AB"),        U("e\u0301"),    U("\u00E9"),
-                            U("\u00C9"),                 U("stra\u00DFe"), QStringLiteral("STRASSE"),
-                            QStringLiteral("strasse"),   QStringLiteral("Name"),
-                            QStringLiteral("nAmE"),      QString()};
+    const QStringList texts{QStringLiteral("ab"),
+                            U("a\u00ADb"),
+                            U("A\u00ADB"),
+                            QStringLiteral("AB"),
+                            U("e\u0301"),
+                            U("\u00E9"),
+                            U("\u00C9"),
+                            U("stra\u00DFe"),
+                            QStringLiteral("STRASSE"),
+                            QStringLiteral("strasse"),
+                            QStringLiteral("Name"),
+                            QStringLiteral("nAmE"),
+                            QString()};
     // The cases are real: the collation alone does call them equal.
     ASSERT_TRUE(StrSameText(QStringLiteral("ab"), U("a\u00ADb")));
     ASSERT_TRUE(StrSameStr(U("e\u0301"), U("\u00E9")));
