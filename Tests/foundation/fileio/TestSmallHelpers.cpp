@@ -161,3 +161,26 @@ TEST(ClipboardHelper, PutsTextAndRtfTogether)
     EXPECT_EQ(data->data(QStringLiteral("text/rtf")), QByteArray("{\\rtf1 caf\\'e9}"));
 }
 } // namespace
+
+#include "UClassHelpers.h"
+
+namespace
+{
+TEST(ImageList, CellsRowByRowWithFuchsiaTransparent)
+{
+    QImage strip(4, 4, QImage::Format_RGB32);
+    strip.fill(QColor(255, 0, 255));
+    strip.setPixel(0, 0, qRgb(1, 2, 3));   // cell 0
+    strip.setPixel(2, 0, qRgb(4, 5, 6));   // cell 1
+    strip.setPixel(0, 2, qRgb(7, 8, 9));   // cell 2
+    const QList<QImage> cells = CutImageCells(strip, 2);
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(cells[0].pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(cells[1].pixel(0, 0), qRgb(4, 5, 6));
+    EXPECT_EQ(cells[2].pixel(0, 0), qRgb(7, 8, 9));
+    EXPECT_EQ(qAlpha(cells[3].pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(cells[0].pixel(1, 0)), 0);
+    EXPECT_THROW(LoadImageListFromResource(RT_RCDATA, QStringLiteral("no-such.bmp"), 16),
+                 EResNotFound);
+}
+} // namespace
