@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IntfCommon.h"
+
 #include <QList>
 #include <QString>
 #include <compare>
@@ -40,7 +42,7 @@ private:
 
 // A list of snippet IDs in the order they were added. It is not sorted and keeps duplicates;
 // Contains uses the ID equality above.
-class ISnippetIDList
+class ISnippetIDList : public virtual IInterface
 {
 public:
     virtual ~ISnippetIDList() = default;
@@ -94,10 +96,14 @@ public:
 using ISnippetIDListPtr = std::shared_ptr<ISnippetIDList>;
 
 // The ID list every part of the program uses.
-class TSnippetIDList : public ISnippetIDList
+class TSnippetIDList : public ISnippetIDList, public IAssignable
 {
 public:
     TSnippetIDList() = default;
+
+    // Replaces the content with a copy of Src's IDs in Src's order. Src must be an ISnippetIDList,
+    // else EAssertionFailed. Assigning a list to itself leaves it as it is.
+    void Assign(const IInterface& Src) override;
 
     void Clear() override;
     int Add(const TSnippetID& id) override;

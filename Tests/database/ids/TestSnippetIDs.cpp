@@ -1,0 +1,155 @@
+#include "Compilers.UGlobals.h"
+#include "DB.USnippetKind.h"
+#include "UContainers.h"
+#include "UExceptions.h"
+#include "USnippetIDs.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace
+{
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+template <class L> QStringList Describe(const L& list)
+{
+    QStringList out;
+    for (const TSnippetID& id : list)
+        out << id.Name() + (id.UserDefined() ? QStringLiteral("/user") : QStringLiteral("/main"));
+    return out;
+}
+
+} // namespace
+
+TEST(SnippetID, OrdersByNameIgnoringCaseThenMainBeforeUser)
+{
+    struct
+    {
+        TSnippetID left, right;
+        int sign;
+    } const cases[] = {
+        {{"Foo", false}, {"foo", true}, -1}, // same name: main first
+        {{"foo", true}, {"FOO", false}, 1},
+        {{"foo", false}, {"FOO", false}, 0},
+        {{"foo", true}, {"Foo", true}, 0},
+        {{"abc", true}, {"ABD", false}, -1}, // the name decides before the flag
+        {{"a_b", false}, {"ab", false}, -1}, // identifiers that differ stay apart
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.left.Name() + u' ' + c.right.Name()).toStdString());
+        EXPECT_EQ(Sign(TSnippetID::Compare(c.left, c.right)), c.sign);
+        EXPECT_EQ(Sign(TSnippetID::Compare(c.right, c.left)), -c.sign);
+        EXPECT_EQ(c.left == c.right, c.sign == 0);
+        EXPECT_EQ(c.left != c.right, c.sign != 0);
+    }
+
+    // A sorted list of IDs uses this order by default.
+    TSortedList<TSnippetID> sorted(std::vector<TSnippetID>{
+        {"beta", true}, {"Alpha", true}, {"BETA", false}, {"alpha", false}});
+    EXPECT_EQ(Describe(sorted),
+              (QStringList{"alpha/main", "Alpha/user", "BETA/main", "beta/user"}));
+    EXPECT_THROW(sorted.Add(TSnippetID(QStringLiteral("ALPHA"), false)), EListError);
+}
+
+TEST(SnippetIDList, KeepsAddedOrderAndDuplicates)
+{
+    TSnippetIDList list;
+    EXPECT_EQ(list.Add({"b", false}), 0);
+    EXPECT_EQ(list.Add({"a", true}), 1);
+    EXPECT_EQ(list.Add({"b", false}), 2);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(Describe(list), (QStringList{"b/main", "a/user", "b/main"}));
+
+    EXPECT_TRUE(list.Contains({"A", true}));
+    EXPECT_FALSE(list.Contains({"a", false}));
+
+    list.SetItem(1, {"c", false});
+    EXPECT_EQ(list.GetItem(1), TSnippetID(QStringLiteral("c"), false));
+    EXPECT_THROW(list.GetItem(3), std::out_of_range);
+    EXPECT_THROW(list.SetItem(-1, {"x", false}), std::out_of_range);
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.begin(), list.end());
+}
+
+TEST(SnippetIDList, AssignReplacesWithACopyOfTheSource)
+{
+    TSnippetIDList src;
+    src.Add({"x", true});
+    src.Add({"y", false});
+    src.Add({"x", true});
+    TSnippetIDList dest;
+    dest.Add({"old", false});
+
+    dest.Assign(src);
+    EXPECT_EQ(Describe(dest), (QStringList{"x/user", "y/main", "x/user"}));
+    src.SetItem(0, {"changed", false});
+    EXPECT_EQ(dest.GetItem(0).Name(), QStringLiteral("x"));
+
+    dest.Assign(dest);
+    EXPECT_EQ(dest.Count(), 3);
+
+    class TOther : public IInterface
+    {
+    };
+    try {
+        dest.Assign(TOther());
+        FAIL() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("TSnippetIDList.Assign: Src must support ISnippetIDList"));
+    }
+    EXPECT_EQ(dest.Count(), 3);
+}
+
+TEST(SnippetKindInfoList, HasEveryKindAtItsOrdinal)
+{
+    const auto items = TSnippetKindInfoList::Items();
+    ASSERT_EQ(items.size(), 6u);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(static_cast<std::size_t>(items[i].Kind()), i);
+    EXPECT_EQ(items.front().Kind(), TSnippetKind::skFreeform);
+    EXPECT_EQ(items.front().DisplayName(), QStringLiteral("Freeform"));
+    EXPECT_EQ(items[static_cast<int>(TSnippetKind::skTypeDef)].DisplayName(),
+              QStringLiteral("Type Definition"));
+    EXPECT_EQ(items.back().Kind(), TSnippetKind::skClass);
+    EXPECT_EQ(items.back().DisplayName(), QStringLiteral("Class / Advanced Record"));
+}
+
+TEST(CompileResults, OneResultPerCompilerInCompilerOrder)
+{
+    // The ordinals are stored in files: they must stay as they are.
+    static_assert(static_cast<int>(TCompilerID::ciD2) == 0);
+    static_assert(static_cast<int>(TCompilerID::ciD2005w32) == 6);
+    static_assert(static_cast<int>(TCompilerID::ciDXE) == 11);
+    static_assert(static_cast<int>(TCompilerID::ciD10S) == 19);
+    static_assert(static_cast<int>(TCompilerID::ciFPC) == 21);
+    static_assert(TCompileResults::size() == 22 && sizeof(TCompileResults) == 22);
+
+    TCompileResults results;
+    for (TCompileResult r : results)
+        EXPECT_EQ(r, TCompileResult::crQuery); // nothing known yet
+
+    results[TCompilerID::ciD2] = TCompileResult::crSuccess;
+    results[TCompilerID::ciDXE] = TCompileResult::crWarning;
+    results[TCompilerID::ciFPC] = TCompileResult::crError;
+    const TCompileResults copy = results;
+    results[TCompilerID::ciFPC] = TCompileResult::crQuery;
+
+    std::vector<TCompileResult> byPosition(copy.begin(), copy.end());
+    ASSERT_EQ(byPosition.size(), AllCompilerIDs.size());
+    for (std::size_t i = 0; i < AllCompilerIDs.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(AllCompilerIDs[i]), i);
+        EXPECT_EQ(byPosition[i], copy[AllCompilerIDs[i]]);
+    }
+    EXPECT_EQ(byPosition.front(), TCompileResult::crSuccess);
+    EXPECT_EQ(byPosition[11], TCompileResult::crWarning);
+    EXPECT_EQ(byPosition.back(), TCompileResult::crError); // the copy kept its own value
+    EXPECT_NE(copy, results);
+}
