@@ -9,10 +9,11 @@
 // The run-time behaviours of the original platform that texts and file formats rely on, in one
 // place so that every unit gets them the same way, and the exceptions that report their failures.
 
-// A list operation on a bad index or a forbidden item.
-class EListError : public EPelorin
+// A list operation on a bad index or a forbidden item. Like the other run-time errors these are
+// programming faults, not user errors, so they sit outside EPelorin.
+class EListError : public EAssignable
 {
-    PELORIN_EXCEPTION_CLASS(EListError, EPelorin)
+    PELORIN_EXCEPTION_CLASS(EListError, EAssignable)
 };
 
 // A string list index out of range: "List index out of bounds (%d)".
@@ -22,9 +23,9 @@ class EStringListError : public EListError
 };
 
 // A floating-point value that cannot be used (NaN, infinity, out of range).
-class EInvalidOp : public EPelorin
+class EInvalidOp : public EAssignable
 {
-    PELORIN_EXCEPTION_CLASS(EInvalidOp, EPelorin)
+    PELORIN_EXCEPTION_CLASS(EInvalidOp, EAssignable)
 };
 
 // Integer conversion: an optional "+" or "-", then decimal digits, or "$", "0x" or "0X" and
