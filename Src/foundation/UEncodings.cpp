@@ -1,6 +1,7 @@
 #include "UEncodings.h"
 
 #include "UFormat.h"
+#include "UStrUtils.h"
 
 #include <QStringDecoder>
 #include <array>
@@ -44,15 +45,13 @@ public:
         QByteArray result;
         result.reserve(s.size());
         bool replaced = false;
-        for (qsizetype i = 0; i < s.size(); ++i)
-        {
+        for (qsizetype i = 0; i < s.size(); ++i) {
             const QChar ch = s.at(i);
             // A surrogate pair is one character and becomes one replacement.
             if (ch.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
                 ++i;
             int b = CharToByte(ch.unicode());
-            if (b < 0)
-            {
+            if (b < 0) {
                 replaced = true;
                 b = cReplacement;
             }
@@ -76,8 +75,7 @@ public:
 
     int CodePage() const override
     {
-        switch (fKind)
-        {
+        switch (fKind) {
         case TSingleByteKind::ASCII:
             return cCodePageASCII;
         case TSingleByteKind::Latin1:
@@ -90,8 +88,7 @@ public:
 
     QString EncodingName() const override
     {
-        switch (fKind)
-        {
+        switch (fKind) {
         case TSingleByteKind::ASCII:
             return QStringLiteral("ASCII");
         case TSingleByteKind::Latin1:
@@ -109,8 +106,7 @@ private:
     {
         if (b < 0x80)
             return char16_t(b);
-        switch (kind)
-        {
+        switch (kind) {
         case TSingleByteKind::ASCII:
             return cReplacement;
         case TSingleByteKind::Latin1:
@@ -126,8 +122,7 @@ private:
     {
         if (ch < 0x80)
             return ch;
-        switch (fKind)
-        {
+        switch (fKind) {
         case TSingleByteKind::ASCII:
             return -1;
         case TSingleByteKind::Latin1:
@@ -137,8 +132,7 @@ private:
         }
         if (ch >= 0xA0 && ch <= 0xFF)
             return ch;
-        for (int i = 0; i < int(cWindows1252High.size()); ++i)
-        {
+        for (int i = 0; i < int(cWindows1252High.size()); ++i) {
             if (cWindows1252High[i] == ch)
                 return 0x80 + i;
         }
@@ -152,8 +146,7 @@ private:
 // Whether S holds a surrogate that is not part of a pair: UTF encoders cannot represent it.
 bool HasLoneSurrogate(const QString& s)
 {
-    for (qsizetype i = 0; i < s.size(); ++i)
-    {
+    for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar ch = s.at(i);
         if (ch.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
             ++i;
@@ -203,8 +196,7 @@ public:
         if (usedDefaultChar)
             *usedDefaultChar = false;
         QByteArray result(s.size() * 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < s.size(); ++i)
-        {
+        for (qsizetype i = 0; i < s.size(); ++i) {
             const char16_t u = s.at(i).unicode();
             const char lo = char(u & 0xFF);
             const char hi = char(u >> 8);
@@ -328,8 +320,7 @@ bool TEncoding::IsStandardEncoding(const TEncoding* encoding)
     if (!encoding)
         return false;
     for (const TEncodingPtr* std : {&SharedASCII(), &SharedUTF8(), &SharedUnicode(),
-                                    &SharedBigEndianUnicode(), &SharedDefault()})
-    {
+                                    &SharedBigEndianUnicode(), &SharedDefault()}) {
         if (std->get() == encoding)
             return true;
     }
@@ -343,8 +334,7 @@ int TEncoding::ANSICodePage()
 
 TEncodingPtr TEncoding::GetEncoding(int codePage)
 {
-    switch (codePage)
-    {
+    switch (codePage) {
     case cCodePageASCII:
         return std::make_shared<TSingleByteEncoding>(TSingleByteKind::ASCII);
     case cCodePageISO88591:
@@ -365,16 +355,13 @@ TEncodingPtr TEncoding::GetEncoding(int codePage)
 qsizetype TEncoding::GetBufferEncoding(const QByteArray& bytes, TEncodingPtr& encoding,
                                        const TEncodingPtr& defaultEncoding)
 {
-    if (encoding)
-    {
+    if (encoding) {
         const QByteArray preamble = encoding->GetPreamble();
         return !preamble.isEmpty() && bytes.startsWith(preamble) ? preamble.size() : 0;
     }
-    for (const TEncodingPtr& candidate : {UTF8(), Unicode(), BigEndianUnicode()})
-    {
+    for (const TEncodingPtr& candidate : {UTF8(), Unicode(), BigEndianUnicode()}) {
         const QByteArray preamble = candidate->GetPreamble();
-        if (bytes.startsWith(preamble))
-        {
+        if (bytes.startsWith(preamble)) {
             encoding = candidate;
             return preamble.size();
         }
@@ -390,12 +377,10 @@ const TEncodingInfo& TEncodingHelperCore::EncodingInfo(TEncodingType encType)
 
 TEncodingType TEncodingHelperCore::FindCharSet(const QString& charSet, TCharSetFilter isSupported)
 {
-    if (!charSet.isEmpty() && isSupported(charSet))
-    {
+    if (!charSet.isEmpty() && isSupported(charSet)) {
         const auto& table = Table();
-        for (std::size_t i = 0; i < table.size(); ++i)
-        {
-            if (QString::compare(table[i].CharSet, charSet, Qt::CaseInsensitive) == 0)
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (StrSameText(table[i].CharSet, charSet))
                 return TEncodingType(i);
         }
     }
@@ -406,8 +391,7 @@ TEncodingType TEncodingHelperCore::FindCharSet(const QString& charSet, TCharSetF
 TEncodingType TEncodingHelperCore::FindCodePage(int codePage, TCharSetFilter isSupported)
 {
     const auto& table = Table();
-    for (std::size_t i = 0; i < table.size(); ++i)
-    {
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].IsAnsi && table[i].CodePage == codePage && isSupported(table[i].CharSet))
             return TEncodingType(i);
     }
@@ -417,8 +401,7 @@ TEncodingType TEncodingHelperCore::FindCodePage(int codePage, TCharSetFilter isS
 QStringList TEncodingHelperCore::SupportedCharSets(TCharSetFilter isSupported)
 {
     QStringList result;
-    for (const TEncodingInfo& info : Table())
-    {
+    for (const TEncodingInfo& info : Table()) {
         if (!info.CharSet.isEmpty() && isSupported(info.CharSet))
             result.append(info.CharSet);
     }
