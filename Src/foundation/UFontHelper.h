@@ -1,0 +1,48 @@
+#pragma once
+
+#include "UBaseObjects.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The program's font choices. The fonts the program was designed with are used where they are
+// installed; where none of a choice's fonts is, the desktop's own font stands in (its general font
+// for text, its fixed-pitch font for code) at the desktop's size, so that a Linux desktop without
+// the Windows fonts still gets readable, native-looking text.
+class TFontHelper : public TNoConstructObject
+{
+public:
+    // "Segoe UI" 9 point, else "Tahoma" 8 point, else "Arial" 8 point, else the desktop's general
+    // font; no style.
+    static void SetDefaultFont(QFont& font);
+    static void SetDefaultFonts(const QList<QFont*>& fonts);
+    // BaseFont takes SetDefaultFont's family and grows by that font's size minus 8; its style is
+    // kept.
+    static void SetDefaultBaseFont(QFont& baseFont);
+    static void SetDefaultBaseFonts(const QList<QFont*>& fonts);
+    // "Calibri" 10 point, else "Verdana" 8 point, else "Arial" 8 point, else the desktop's general
+    // font; no style.
+    static void SetContentFont(QFont& font);
+    // "Courier New" 8 point, else the desktop's fixed-pitch font; no style.
+    static void SetDefaultMonoFont(QFont& font);
+
+    // Clears List and adds every installed fixed-pitch family except vertical ones ("@...").
+    static void ListMonoSpaceFonts(QStringList* list);
+    // Clears List and adds "7" to "32".
+    static void ListCommonFontSizes(QStringList* list);
+
+    // True when the family is installed (font family names ignore case).
+    static bool FontExists(const QString& family);
+
+private:
+    struct TChoice
+    {
+        const char* Family;
+        int PointSize;
+    };
+    // The first installed choice, else the desktop font of the given kind, as family and size.
+    static QFont Choose(std::initializer_list<TChoice> choices, bool fixedPitch);
+    static void ApplyPlain(QFont& font, const QFont& choice);
+};
