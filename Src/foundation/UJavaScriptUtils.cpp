@@ -4,6 +4,8 @@
 #include "UFormat.h"
 #include "UResourceUtils.h"
 
+#include <cmath>
+
 namespace
 {
 QString StringLiteral(QString s)
@@ -35,8 +37,14 @@ QString Literal(const QVariant& v)
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
         return v.toString();
-    case QMetaType::Double: case QMetaType::Float:
-        return Format(QStringLiteral("%g"), {v.toDouble()});
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return QStringLiteral("NaN");
+        if (std::isinf(d))
+            return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return Format(QStringLiteral("%g"), {d});
+    }
     case QMetaType::QChar: case QMetaType::QString:
         return StringLiteral(v.toString());
     default:

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocale>
 #include <array>
+#include <cmath>
 #include <mutex>
 
 namespace
@@ -79,6 +80,13 @@ QString ValueOf(const QString& line)
 // build that used the locale's separator still read: the locale's form is tried second.
 bool TryReadFloat(const QString& text, double& value)
 {
+    for (const auto& [name, special] :
+         {std::pair{"NAN", qQNaN()}, std::pair{"INF", qInf()}, std::pair{"-INF", -qInf()}}) {
+        if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            value = special;
+            return true;
+        }
+    }
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
@@ -187,7 +195,12 @@ public:
     }
     void SetFloat(const QString& name, double value) override
     {
-        SetItemValue(name, Format(QStringLiteral("%g"), {value}));
+        if (std::isnan(value))
+            SetItemValue(name, QStringLiteral("NAN"));
+        else if (std::isinf(value))
+            SetItemValue(name, value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+        else
+            SetItemValue(name, Format(QStringLiteral("%g"), {value}));
     }
 
     QDateTime GetDateTime(const QString& name, const QDateTime& def) const override
@@ -195,7 +208,7 @@ public:
         const QString v = GetItemValue(name);
         if (v.isEmpty())
             return def;
-        return ParseDateTime(v);
+        return ParseDateTime(v, def.timeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime);
     }
     void SetDateTime(const QString& name, const QDateTime& value) override
     {
@@ -262,13 +275,13 @@ private:
                                    {name, fSectionName}));
     }
 
-    static QDateTime ParseDateTime(const QString& text)
+    static QDateTime ParseDateTime(const QString& text, Qt::TimeSpec spec)
     {
         const QDate date(DateField(text, 1, 4), DateField(text, 6, 2), DateField(text, 9, 2));
         const QTime time(DateField(text, 12, 2), DateField(text, 15, 2), DateField(text, 18, 2));
         if (!date.isValid() || !time.isValid())
             BadDateTime(text);
-        return QDateTime(date, time);
+        return QDateTime(date, time, spec);
     }
 
     QString fSectionName;

@@ -63,6 +63,8 @@ public:
     virtual void SetString(const QString& name, const QString& value) = 0;
     virtual double GetFloat(const QString& name, double def = 0.0) const = 0;
     virtual void SetFloat(const QString& name, double value) = 0;
+    // Date-times are stored without a zone: they are read in UTC when Default is a UTC date-time,
+    // else in local time, so a consumer that stores UTC reads UTC back by passing a UTC default.
     virtual QDateTime GetDateTime(const QString& name, const QDateTime& def = QDateTime()) const = 0;
     virtual void SetDateTime(const QString& name, const QDateTime& value) = 0;
     virtual QString GetEncryptedString(const QString& name) const = 0;

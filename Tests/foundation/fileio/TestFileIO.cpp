@@ -118,6 +118,8 @@ TEST(JavaScript, LiteralFuncWritesScriptLiterals)
     const QString withFloat = TJavaScript::LiteralFunc(QStringLiteral("k"), {2.5, -7});
     QLocale::setDefault(old);
     EXPECT_EQ(withFloat, QStringLiteral("k(2.5, -7)")) << "a decimal comma would make two arguments";
+    EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("n"), {qQNaN(), -qInf(), 1e20}),
+              QStringLiteral("n(NaN, -Infinity, 1E+20)"));
     EXPECT_THROW(TJavaScript::LiteralFunc(QStringLiteral("f"), {QVariant(QStringList())}), EBug);
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -156,6 +157,8 @@ TEST_F(SettingsTest, TypedValuesAreWrittenInTheirStoredForms)
                              "D=2016-07-09 18:05:00\r\nCount=2\r\nUnit0=A\r\nUnit1=B\r\n"));
     const auto r = Settings()->ReadSection(S::ssPreferences);
     EXPECT_EQ(r->GetDateTime(QStringLiteral("D")).time(), QTime(18, 5, 0));
+    const QDateTime utc = r->GetDateTime(QStringLiteral("D"), QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    EXPECT_EQ(utc, QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0), Qt::UTC));
     EXPECT_EQ(r->GetStrings(QStringLiteral("Count"), QStringLiteral("Unit%d"))->ToArray(),
               (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
@@ -185,6 +188,20 @@ TEST_F(SettingsTest, FloatsUseAPointInEveryLocaleAndStillReadTheLocaleForm)
     EXPECT_DOUBLE_EQ(Settings()->ReadSection(S::ssPreferences)->GetFloat(QStringLiteral("F"), -1),
                      1.5)
         << "and back in the original locale";
+
+    auto special = Settings()->EmptySection(S::ssPreferences);
+    special->SetFloat(QStringLiteral("Big"), 1e20);
+    special->SetFloat(QStringLiteral("Nan"), qQNaN());
+    special->SetFloat(QStringLiteral("Inf"), -qInf());
+    special->SetFloat(QStringLiteral("Tiny"), -1.25e-7);
+    special->Save();
+    EXPECT_TRUE(Text(UserFile()).startsWith(
+        QStringLiteral("[Prefs]\r\nBig=1E+20\r\nNan=NAN\r\nInf=-INF\r\nTiny=-1.25E-")));
+    const auto back = Settings()->ReadSection(S::ssPreferences);
+    EXPECT_DOUBLE_EQ(back->GetFloat(QStringLiteral("Big"), 0), 1e20);
+    EXPECT_DOUBLE_EQ(back->GetFloat(QStringLiteral("Tiny"), 0), -1.25e-7);
+    EXPECT_TRUE(std::isnan(back->GetFloat(QStringLiteral("Nan"), 0)));
+    EXPECT_EQ(back->GetFloat(QStringLiteral("Inf"), 0), -qInf());
 }
 
 TEST_F(SettingsTest, AnItemSetToEmptyTextIsKept)
