@@ -159,7 +159,7 @@ public:
 
 private:
     QByteArray fData;
-    TEncodingType fEncodingType = TEncodingType::etUTF8;
+    TEncodingType fEncodingType = TEncodingType::etASCII;
 };
 
 // The ASCII bytes of Str (other characters become "?").
