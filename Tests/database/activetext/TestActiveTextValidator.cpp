@@ -1,0 +1,126 @@
+#include "ActiveText.UValidator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = TActiveTextActionElemKind;
+using S = TActiveTextElemState;
+using F = TActiveTextFactory;
+using TErrorCode = TActiveTextValidator::TErrorCode;
+
+IActiveTextPtr LinkText(const QString& href)
+{
+    auto text = F::CreateActiveText();
+    auto attrs = F::CreateAttrs({"href", href});
+    text->AddElem(F::CreateActionElem(K::ekPara, S::fsOpen));
+    text->AddElem(F::CreateActionElem(K::ekLink, attrs, S::fsOpen));
+    text->AddElem(F::CreateTextElem("link"));
+    text->AddElem(F::CreateActionElem(K::ekLink, attrs, S::fsClose));
+    text->AddElem(F::CreateActionElem(K::ekPara, S::fsClose));
+    return text;
+}
+
+struct LinkCase
+{
+    const char* href;
+    bool valid;
+    TErrorCode code;
+    const char* shown; // the URL the message shows
+};
+
+const char* const cBadURL = "Link URL \"%1\" is badly formed";
+const char* const cBadProtocol =
+    "Link URL \"%1\" must use one of the \"http://\", \"https://\" or \"file://\" protocols";
+
+class LinkValidation : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P(LinkValidation, ProtocolsAndLengths)
+{
+    const LinkCase& c = GetParam();
+    auto text = LinkText(QString::fromUtf8(c.href));
+    TActiveTextValidator::TErrorInfo info;
+    ASSERT_EQ(TActiveTextValidator::Validate(text, info), c.valid) << c.href;
+    if (c.valid)
+        return;
+    EXPECT_EQ(info.Code, c.code) << c.href;
+    EXPECT_EQ(info.Element, text->GetElem(1)); // the opening link is met first
+    const QString format = c.code == TErrorCode::errBadLinkURL ? cBadURL : cBadProtocol;
+    EXPECT_EQ(info.Description, format.arg(QString::fromUtf8(c.shown))) << c.href;
+}
+
+const LinkCase cLinkCases[] = {
+    {"http://abcdef", true, {}, ""},
+    {"http://abcde", false, TErrorCode::errBadLinkURL, "http://abcde"},
+    {"https://abcdef", true, {}, ""},
+    {"HTTPS://abcdef", true, {}, ""},
+    {"https://abcde", false, TErrorCode::errBadLinkURL, "https://abcde"},
+    {"file://abcd", true, {}, ""},
+    {"FiLe://abc", false, TErrorCode::errBadLinkURL, "FiLe://abc"},
+    // judged after decoding, and the message shows the decoded URL
+    {"http://%61%62%63", false, TErrorCode::errBadLinkURL, "http://abc"},
+    {"http%3A%2F%2Fabcdef", true, {}, ""},
+    {"ftp://example.com", false, TErrorCode::errBadLinkProtocol, "ftp://example.com"},
+    {"mailto:someone@example.com", false, TErrorCode::errBadLinkProtocol,
+     "mailto:someone@example.com"},
+    {"", false, TErrorCode::errBadLinkProtocol, ""},
+    {"http:/abcdefgh", false, TErrorCode::errBadLinkProtocol, "http:/abcdefgh"},
+    // undecodable escapes are never accepted; the message shows the URL as written
+    {"http://abcdef%zz", false, TErrorCode::errBadLinkURL, "http://abcdef%zz"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, LinkValidation, ::testing::ValuesIn(cLinkCases));
+
+// Script and data links must never pass, however they are spelt.
+const LinkCase cUnsafeCases[] = {
+    {"javascript:alert(1)", false, TErrorCode::errBadLinkProtocol, "javascript:alert(1)"},
+    {"JavaScript:alert(1)", false, TErrorCode::errBadLinkProtocol, "JavaScript:alert(1)"},
+    {"JAVASCRIPT:alert(document.cookie)", false, TErrorCode::errBadLinkProtocol,
+     "JAVASCRIPT:alert(document.cookie)"},
+    {"java%73cript:alert(1)", false, TErrorCode::errBadLinkProtocol, "javascript:alert(1)"},
+    {"%6A%61%76%61%73%63%72%69%70%74%3Aalert(1)", false, TErrorCode::errBadLinkProtocol,
+     "javascript:alert(1)"},
+    {" javascript:alert(1)", false, TErrorCode::errBadLinkProtocol, " javascript:alert(1)"},
+    {"%20http://abcdef", false, TErrorCode::errBadLinkProtocol, " http://abcdef"},
+    {"vbscript:msgbox(1)", false, TErrorCode::errBadLinkProtocol, "vbscript:msgbox(1)"},
+    {"data:text/html,<script>x</script>", false, TErrorCode::errBadLinkProtocol,
+     "data:text/html,<script>x</script>"},
+    {"javascript://http://abcdef", false, TErrorCode::errBadLinkProtocol,
+     "javascript://http://abcdef"},
+    // look-alikes that only a Unicode case fold would turn into "https"
+    {"http\xC5\xBF://abcdef", false, TErrorCode::errBadLinkProtocol, "http\xC5\xBF://abcdef"},
+    {"http%C5%BF://abcdef", false, TErrorCode::errBadLinkProtocol, "http\xC5\xBF://abcdef"},
+};
+INSTANTIATE_TEST_SUITE_P(Unsafe, LinkValidation, ::testing::ValuesIn(cUnsafeCases));
+
+TEST(ActiveTextValidator, WalksEveryLinkAndStopsAtTheFirstFault)
+{
+    TActiveTextValidator::TErrorInfo info;
+    EXPECT_TRUE(TActiveTextValidator::Validate(F::CreateActiveText(), info));
+
+    auto text = LinkText("http://good.example");
+    text->Append(LinkText("ftp://first.example"));
+    text->Append(LinkText("javascript:second()"));
+    ASSERT_FALSE(TActiveTextValidator::Validate(text, info));
+    EXPECT_EQ(info.Element, text->GetElem(6));
+    EXPECT_TRUE(info.Description.contains("ftp://first.example"));
+
+    // A closing link is validated too, whatever its state.
+    auto closing = F::CreateActiveText();
+    closing->AddElem(F::CreateActionElem(K::ekLink, F::CreateAttrs({"href", "javascript:x"}),
+                                         S::fsClose));
+    EXPECT_FALSE(TActiveTextValidator::Validate(closing, info));
+    EXPECT_EQ(info.Element, closing->GetElem(0));
+
+    const auto& protocols = TActiveTextValidator::Protocols();
+    ASSERT_EQ(protocols.size(), 3);
+    EXPECT_EQ(protocols[0].Protocol, "http://");
+    EXPECT_EQ(protocols[0].MinURLLength, 6);
+    EXPECT_EQ(protocols[1].Protocol, "https://");
+    EXPECT_EQ(protocols[1].MinURLLength, 6);
+    EXPECT_EQ(protocols[2].Protocol, "file://");
+    EXPECT_EQ(protocols[2].MinURLLength, 4);
+}
+
+} // namespace
