@@ -1,0 +1,96 @@
+#pragma once
+
+#include "DB.USnippet.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// Snippet categories and the list of them.
+
+struct TCategoryData
+{
+    QString Desc; // the category's description
+
+    void Init() { Desc.clear(); }
+};
+
+// A category. Only its descendants may be built: every category of the database is a
+// TCategoryEx.
+class TCategory
+{
+public:
+    virtual ~TCategory();
+    TCategory(const TCategory&) = delete;
+    TCategory& operator=(const TCategory&) = delete;
+
+    // The category's snippets; the list does not own them.
+    TSnippetList* Snippets() const { return fSnippets.get(); }
+    const QString& ID() const { return fID; }
+    const QString& Description() const { return fDescription; }
+    bool UserDefined() const { return fUserDefined; }
+
+    // IDs equal ignoring case.
+    bool IsEqual(const TCategory* cat) const;
+    // Descriptions ignoring case, then IDs ignoring case.
+    int CompareDescriptionTo(const TCategory* cat) const;
+    // Only an empty user-defined category that is not one of the reserved ones.
+    bool CanDelete() const;
+
+protected:
+    TCategory(const QString& catID, bool userDefined, const TCategoryData& data);
+
+private:
+    std::unique_ptr<TSnippetList> fSnippets;
+    QString fID;
+    QString fDescription;
+    bool fUserDefined = false;
+};
+
+class TCategoryEx : public TCategory
+{
+public:
+    TCategoryEx(const QString& catID, bool userDefined, const TCategoryData& data);
+
+    TCategoryData GetEditData() const;
+};
+
+// Categories in the order they were added; only the database's master list owns them.
+class TCategoryList
+{
+public:
+    using const_iterator = QList<TCategory*>::const_iterator;
+
+    explicit TCategoryList(bool ownsObjects = false);
+    virtual ~TCategoryList();
+    TCategoryList(const TCategoryList&) = delete;
+    TCategoryList& operator=(const TCategoryList&) = delete;
+
+    // Appends the category and answers its index; adding the same object twice is a
+    // programming error.
+    int Add(TCategory* category);
+    // The first category whose ID equals CatID ignoring case, else null.
+    TCategory* Find(const QString& catID) const;
+    bool Contains(const TCategory* category) const;
+    void Clear();
+    int Count() const { return int(fList.size()); }
+    // The category at Idx; std::out_of_range when there is none.
+    TCategory* Items(int idx) const;
+    TCategory* operator[](int idx) const { return Items(idx); }
+    const_iterator begin() const { return fList.begin(); }
+    const_iterator end() const { return fList.end(); }
+    bool OwnsObjects() const { return fOwnsObjects; }
+
+protected:
+    QList<TCategory*> fList;
+    bool fOwnsObjects;
+};
+
+class TCategoryListEx : public TCategoryList
+{
+public:
+    using TCategoryList::TCategoryList;
+
+    // Removes the category when present, freeing it when the list owns its categories.
+    void Delete(TCategory* category);
+};

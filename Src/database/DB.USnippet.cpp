@@ -1,0 +1,309 @@
+#include "DB.USnippet.h"
+
+#include "UStrUtils.h"
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+TSnippetData::TSnippetData()
+{
+    Init();
+}
+
+void TSnippetData::Init()
+{
+    Kind = TSnippetKind::skFreeform;
+    Cat.clear();
+    Desc = TActiveTextFactory::CreateActiveText();
+    SourceCode.clear();
+    HiliteSource = true;
+    DisplayName.clear();
+    Extra = TActiveTextFactory::CreateActiveText();
+    CompilerResults = TCompileResults(TCompileResult::crQuery);
+    TestInfo = TSnippetTestInfo::stiNone;
+}
+
+void TSnippetData::Assign(const TSnippetData& src)
+{
+    Kind = src.Kind;
+    Cat = src.Cat;
+    Desc = TActiveTextFactory::CloneActiveText(src.Desc);
+    SourceCode = src.SourceCode;
+    HiliteSource = src.HiliteSource;
+    DisplayName = src.DisplayName;
+    Extra = TActiveTextFactory::CloneActiveText(src.Extra);
+    CompilerResults = src.CompilerResults;
+    TestInfo = src.TestInfo;
+}
+
+TSnippetReferences::TSnippetReferences()
+{
+    Init();
+}
+
+void TSnippetReferences::Init()
+{
+    Units = std::make_shared<TIStringList>();
+    Depends = std::make_shared<TSnippetIDList>();
+    XRef = std::make_shared<TSnippetIDList>();
+}
+
+void TSnippetReferences::Assign(const TSnippetReferences& src)
+{
+    Init();
+    if (src.Units)
+        Units->Add(src.Units);
+    if (src.Depends)
+        std::dynamic_pointer_cast<IAssignable>(Depends)->Assign(*src.Depends);
+    if (src.XRef)
+        std::dynamic_pointer_cast<IAssignable>(XRef)->Assign(*src.XRef);
+}
+
+void TSnippetEditData::Init()
+{
+    Props.Init();
+    Refs.Init();
+}
+
+void TSnippetEditData::Assign(const TSnippetEditData& src)
+{
+    Props.Assign(src.Props);
+    Refs.Assign(src.Refs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSnippet
+
+TSnippet::TSnippet(const QString& name, const TSnippetData& props, bool userDefined)
+    : fName(name),
+      fDepends(std::make_unique<TSnippetList>()),
+      fXRef(std::make_unique<TSnippetList>()),
+      fUserDefined(userDefined)
+{
+    SetProps(props);
+}
+
+TSnippet::~TSnippet() = default;
+
+void TSnippet::SetProps(const TSnippetData& data)
+{
+    fCategory = data.Cat;
+    fKind = data.Kind;
+    fDescription = data.Desc ? data.Desc : TActiveTextFactory::CreateActiveText();
+    fSourceCode = StrWindowsLineBreaks(data.SourceCode);
+    fHiliteSource = data.HiliteSource;
+    fDisplayName = data.DisplayName;
+    fExtra = TActiveTextFactory::CloneActiveText(data.Extra);
+    fCompatibility = data.CompilerResults;
+    fTestInfo = data.TestInfo;
+}
+
+QString TSnippet::DisplayName() const
+{
+    return fDisplayName.isEmpty() ? fName : fDisplayName;
+}
+
+bool TSnippet::IsEqual(const TSnippet* snippet) const
+{
+    return snippet && ID() == snippet->ID();
+}
+
+bool TSnippet::CanCompile() const
+{
+    return fKind != TSnippetKind::skFreeform;
+}
+
+int TSnippet::TDisplayNameComparer::Compare(TSnippet* const& left, TSnippet* const& right) const
+{
+    const int result = StrCompareText(left->DisplayName(), right->DisplayName());
+    if (result != 0)
+        return result;
+    return TSnippetID::Compare(left->ID(), right->ID());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSnippetEx
+
+TSnippetEx::TSnippetEx(const QString& name, const TSnippetData& props, bool userDefined)
+    : TSnippet(name, props, userDefined)
+{
+}
+
+TSnippetData TSnippetEx::GetProps() const
+{
+    TSnippetData result;
+    result.Cat = Category();
+    result.Kind = Kind();
+    result.Desc = Description();
+    result.SourceCode = SourceCode();
+    result.HiliteSource = HiliteSource();
+    result.DisplayName = StoredDisplayName();
+    result.Extra = TActiveTextFactory::CloneActiveText(Extra());
+    result.CompilerResults = Compatibility();
+    result.TestInfo = TestInfo();
+    return result;
+}
+
+TSnippetReferences TSnippetEx::GetReferences() const
+{
+    TSnippetReferences result;
+    result.Units->Add(Units());
+    for (TSnippet* snippet : *Depends())
+        result.Depends->Add(snippet->ID());
+    for (TSnippet* snippet : *XRef())
+        result.XRef->Add(snippet->ID());
+    return result;
+}
+
+TSnippetEditData TSnippetEx::GetEditData() const
+{
+    TSnippetEditData result;
+    result.Props = GetProps();
+    result.Refs = GetReferences();
+    return result;
+}
+
+void TSnippetEx::UpdateRefs(const TSnippetReferences& refs, const TSnippetList& allSnippets)
+{
+    Units().clear();
+    if (refs.Units)
+        Units() = refs.Units->ToArray();
+    auto rebuild = [&allSnippets](TSnippetList* list, const ISnippetIDListPtr& ids) {
+        list->Clear();
+        if (!ids)
+            return;
+        for (const TSnippetID& id : *ids)
+            if (TSnippet* snippet = allSnippets.Find(id))
+                list->Add(snippet);
+    };
+    rebuild(Depends(), refs.Depends);
+    rebuild(XRef(), refs.XRef);
+}
+
+void TSnippetEx::Update(const TSnippetEditData& data, const TSnippetList& allSnippets)
+{
+    SetProps(data.Props);
+    UpdateRefs(data.Refs, allSnippets);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSnippetList
+
+TSnippetList::TSnippetList(bool ownsObjects)
+    : fList(TComparer<TSnippet*>::Construct([](TSnippet* const& left, TSnippet* const& right) {
+                return TSnippetID::Compare(left->ID(), right->ID());
+            }),
+            ownsObjects)
+{
+}
+
+TSnippetList::~TSnippetList() = default;
+
+int TSnippetList::Add(TSnippet* snippet)
+{
+    return fList.Add(snippet);
+}
+
+void TSnippetList::Assign(const TSnippetList* srcList)
+{
+    Assert(!fList.OwnsObjects(), "TSnippetList.Assign: can't assign to master list");
+    Clear();
+    if (!srcList)
+        return;
+    for (TSnippet* snippet : *srcList)
+        Add(snippet);
+}
+
+bool TSnippetList::IsEqual(const TSnippetList* list) const
+{
+    if (!list || list->Count() != Count())
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (!Items(i)->IsEqual(list->Items(i)))
+            return false;
+    return true;
+}
+
+int TSnippetList::IndexOf(const TSnippetID& id) const
+{
+    // A binary search on the ID itself, so no key snippet has to be built for a lookup.
+    int low = 0;
+    int high = Count() - 1;
+    while (low <= high) {
+        const int mid = low + (high - low) / 2;
+        const int c = TSnippetID::Compare(fList.Items(mid)->ID(), id);
+        if (c == 0)
+            return mid;
+        if (c < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return -1;
+}
+
+TSnippet* TSnippetList::Find(const QString& snippetName, bool userDefined) const
+{
+    return Find(TSnippetID(snippetName, userDefined));
+}
+
+TSnippet* TSnippetList::Find(const TSnippetID& snippetID) const
+{
+    const int idx = IndexOf(snippetID);
+    return idx >= 0 ? fList.Items(idx) : nullptr;
+}
+
+bool TSnippetList::Contains(const TSnippet* snippet) const
+{
+    return snippet && IndexOf(snippet->ID()) >= 0;
+}
+
+bool TSnippetList::ContainsKinds(const QList<TSnippetKind>& kinds) const
+{
+    for (TSnippet* snippet : fList)
+        if (kinds.contains(snippet->Kind()))
+            return true;
+    return false;
+}
+
+void TSnippetList::Clear()
+{
+    fList.Clear();
+}
+
+int TSnippetList::Count(bool userDefined) const
+{
+    int result = 0;
+    for (TSnippet* snippet : fList)
+        if (snippet->UserDefined() == userDefined)
+            ++result;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSnippetListEx
+
+int TSnippetListEx::Add(TSnippet* snippet)
+{
+    Assert(dynamic_cast<TTempSnippet*>(snippet) == nullptr,
+           "TSnippetListEx.Add: Can't add temporary snippets to database");
+    return TSnippetList::Add(snippet);
+}
+
+void TSnippetListEx::Delete(TSnippet* snippet)
+{
+    if (!snippet)
+        return;
+    const int idx = IndexOf(snippet->ID());
+    if (idx >= 0)
+        fList.Delete(idx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSnippetIDListEx
+
+TSnippetIDListEx::TSnippetIDListEx(const TSnippetList& snippets)
+{
+    for (TSnippet* snippet : snippets)
+        Add(snippet->ID());
+}

@@ -1,0 +1,328 @@
+#include "DB.UCategory.h"
+#include "DB.USnippet.h"
+#include "UReservedCategories.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = TActiveTextFactory;
+
+IActiveTextPtr Text(const QString& s)
+{
+    auto text = F::CreateActiveText();
+    text->AddElem(F::CreateTextElem(s));
+    return text;
+}
+
+TSnippetData FullProps()
+{
+    TSnippetData props;
+    props.Kind = TSnippetKind::skRoutine;
+    props.Cat = "strings";
+    props.Desc = Text("desc");
+    props.SourceCode = "a\nb\rc\r\nd";
+    props.HiliteSource = false;
+    props.DisplayName = "Shown";
+    props.Extra = Text("extra");
+    props.CompilerResults[TCompilerID::ciFPC] = TCompileResult::crSuccess;
+    props.CompilerResults[TCompilerID::ciD2] = TCompileResult::crError;
+    props.TestInfo = TSnippetTestInfo::stiAdvanced;
+    return props;
+}
+
+struct Owned
+{
+    // A master list owns these; tests that build loose snippets keep them here.
+    std::vector<std::unique_ptr<TSnippet>> all;
+    TSnippet* Make(const QString& name, bool user, TSnippetKind kind = TSnippetKind::skRoutine)
+    {
+        TSnippetData props;
+        props.Kind = kind;
+        all.push_back(std::make_unique<TSnippetEx>(name, props, user));
+        return all.back().get();
+    }
+};
+
+TEST(SnippetData, InitAndAssign)
+{
+    TSnippetData fresh;
+    EXPECT_EQ(fresh.Kind, TSnippetKind::skFreeform);
+    EXPECT_TRUE(fresh.HiliteSource);
+    EXPECT_TRUE(fresh.Desc && fresh.Desc->IsEmpty());
+    EXPECT_TRUE(fresh.Extra && fresh.Extra->IsEmpty());
+    for (TCompileResult r : fresh.CompilerResults)
+        EXPECT_EQ(r, TCompileResult::crQuery);
+    EXPECT_EQ(fresh.TestInfo, TSnippetTestInfo::stiNone);
+
+    const TSnippetData src = FullProps();
+    TSnippetData copy;
+    copy.Assign(src);
+    EXPECT_EQ(copy.Kind, src.Kind);
+    EXPECT_EQ(copy.Cat, src.Cat);
+    EXPECT_EQ(copy.SourceCode, src.SourceCode);
+    EXPECT_EQ(copy.HiliteSource, src.HiliteSource);
+    EXPECT_EQ(copy.DisplayName, src.DisplayName);
+    EXPECT_EQ(copy.CompilerResults, src.CompilerResults);
+    EXPECT_EQ(copy.TestInfo, src.TestInfo);
+    EXPECT_NE(copy.Desc, src.Desc); // clones ...
+    EXPECT_NE(copy.Extra, src.Extra);
+    EXPECT_EQ(copy.Desc->ToString(), "desc"); // ... with the same content
+    EXPECT_EQ(copy.Extra->ToString(), "extra");
+
+    TSnippetReferences refs;
+    refs.Units->Add("SysUtils");
+    refs.Depends->Add(TSnippetID("A", false));
+    refs.Depends->Add(TSnippetID("A", false));
+    refs.XRef->Add(TSnippetID("B", true));
+    TSnippetReferences refsCopy;
+    refsCopy.Assign(refs);
+    refs.Units->Add("Classes");
+    refs.Depends->Clear();
+    EXPECT_EQ(refsCopy.Units->ToArray(), QStringList{"SysUtils"});
+    EXPECT_EQ(refsCopy.Depends->Count(), 2); // duplicates kept, lists independent
+    EXPECT_EQ(refsCopy.XRef->GetItem(0), TSnippetID("B", true));
+}
+
+TEST(Snippet, PropertiesInAndOut)
+{
+    const TSnippetData props = FullProps();
+    TSnippetEx snippet("MyRoutine", props, true);
+    EXPECT_EQ(snippet.Name(), "MyRoutine");
+    EXPECT_EQ(snippet.ID(), TSnippetID("myroutine", true));
+    EXPECT_EQ(snippet.Kind(), TSnippetKind::skRoutine);
+    EXPECT_EQ(snippet.Category(), "strings");
+    EXPECT_EQ(snippet.SourceCode(), "a\r\nb\r\nc\r\nd"); // every line break held as CR LF
+    EXPECT_FALSE(snippet.HiliteSource());
+    EXPECT_EQ(snippet.DisplayName(), "Shown");
+    EXPECT_EQ(snippet.Compatibility(), props.CompilerResults);
+    EXPECT_EQ(snippet.TestInfo(), TSnippetTestInfo::stiAdvanced);
+    EXPECT_TRUE(snippet.UserDefined());
+    EXPECT_TRUE(snippet.CanCompile());
+    EXPECT_EQ(snippet.Description(), props.Desc); // the description is shared ...
+    EXPECT_NE(snippet.Extra(), props.Extra);      // ... the extra text is a copy
+    EXPECT_EQ(snippet.Extra()->ToString(), "extra");
+
+    const TSnippetData out = snippet.GetProps();
+    EXPECT_EQ(out.Desc, snippet.Description());
+    EXPECT_NE(out.Extra, snippet.Extra());
+    EXPECT_EQ(out.Extra->ToString(), "extra");
+    EXPECT_EQ(out.DisplayName, "Shown");
+    EXPECT_EQ(out.Kind, props.Kind);
+    EXPECT_EQ(out.Cat, props.Cat);
+    EXPECT_EQ(out.SourceCode, "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(out.HiliteSource, props.HiliteSource);
+    EXPECT_EQ(out.CompilerResults, props.CompilerResults);
+    EXPECT_EQ(out.TestInfo, props.TestInfo);
+
+    TSnippetData plain;
+    TSnippetEx unnamed("Plain", plain, false);
+    EXPECT_EQ(unnamed.DisplayName(), "Plain"); // no display name: the name shows
+    EXPECT_EQ(unnamed.GetProps().DisplayName, "");
+    EXPECT_FALSE(unnamed.CanCompile()); // freeform
+}
+
+TEST(Snippet, ReferencesResolveAgainstAllSnippets)
+{
+    TSnippetList all(true);
+    auto* a = new TSnippetEx("A", TSnippetData(), false);
+    auto* b = new TSnippetEx("B", TSnippetData(), true);
+    all.Add(a);
+    all.Add(b);
+
+    TSnippetEx snippet("S", TSnippetData(), true);
+    TSnippetEditData data;
+    data.Props = FullProps();
+    data.Refs.Units->Add("Windows");
+    data.Refs.Depends->Add(TSnippetID("b", true));
+    data.Refs.Depends->Add(TSnippetID("Missing", false)); // dropped without notice
+    data.Refs.XRef->Add(TSnippetID("a", false));
+    snippet.Update(data, all);
+    EXPECT_EQ(snippet.Category(), "strings");
+    EXPECT_EQ(snippet.Units(), QStringList{"Windows"});
+    ASSERT_EQ(snippet.Depends()->Count(), 1);
+    EXPECT_EQ(snippet.Depends()->Items(0), b);
+    ASSERT_EQ(snippet.XRef()->Count(), 1);
+    EXPECT_EQ(snippet.XRef()->Items(0), a);
+
+    const TSnippetReferences refs = snippet.GetReferences();
+    EXPECT_EQ(refs.Units->ToArray(), QStringList{"Windows"});
+    ASSERT_EQ(refs.Depends->Count(), 1);
+    EXPECT_EQ(refs.Depends->GetItem(0), TSnippetID("B", true));
+    EXPECT_EQ(refs.XRef->GetItem(0), TSnippetID("A", false));
+    refs.Units->Add("More");
+    EXPECT_EQ(snippet.Units().size(), 1); // the references are new lists
+
+    const TSnippetEditData edit = snippet.GetEditData();
+    EXPECT_EQ(edit.Props.DisplayName, "Shown");
+    EXPECT_EQ(edit.Refs.Depends->Count(), 1);
+}
+
+TEST(SnippetList, SortedByIDWithoutDuplicates)
+{
+    Owned owned;
+    TSnippetList list;
+    TSnippet* userFoo = owned.Make("foo", true, TSnippetKind::skConstant);
+    TSnippet* mainFoo = owned.Make("Foo", false);
+    TSnippet* bar = owned.Make("bar", false);
+    list.Add(userFoo);
+    list.Add(mainFoo); // same name, other database: both fit
+    EXPECT_EQ(list.Add(bar), 0);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0], bar);
+    EXPECT_EQ(list[1], mainFoo); // main before user
+    EXPECT_EQ(list[2], userFoo);
+    EXPECT_THROW(list.Add(owned.Make("FOO", false)), EListError);
+    EXPECT_EQ(list.Count(), 3);
+
+    EXPECT_EQ(list.Find("FOO", true), userFoo);
+    EXPECT_EQ(list.Find(TSnippetID("foo", false)), mainFoo);
+    EXPECT_EQ(list.Find("baz", false), nullptr);
+    EXPECT_TRUE(list.Contains(owned.Make("BAR", false))); // by ID
+    EXPECT_FALSE(list.Contains(owned.Make("bar", true)));
+    EXPECT_TRUE(list.ContainsKinds({TSnippetKind::skConstant, TSnippetKind::skUnit}));
+    EXPECT_FALSE(list.ContainsKinds({TSnippetKind::skUnit}));
+    EXPECT_EQ(list.Count(true), 1);
+    EXPECT_EQ(list.Count(false), 2);
+
+    QStringList order;
+    for (TSnippet* s : list)
+        order << s->Name();
+    EXPECT_EQ(order.join(","), "bar,Foo,foo");
+
+    TSnippetList copy;
+    copy.Assign(&list);
+    EXPECT_TRUE(copy.IsEqual(&list));
+    EXPECT_FALSE(copy.IsEqual(nullptr));
+    copy.Assign(nullptr);
+    EXPECT_TRUE(copy.IsEmpty());
+    EXPECT_FALSE(copy.IsEqual(&list));
+
+    const TSnippetIDListEx ids(list);
+    ASSERT_EQ(ids.Count(), 3);
+    EXPECT_EQ(ids.GetItem(0), bar->ID());
+    EXPECT_EQ(ids.GetItem(2), userFoo->ID());
+}
+
+TEST(SnippetList, OwnershipRules)
+{
+    // A non-owning list leaves its snippets alone when cleared or destroyed.
+    Owned owned;
+    TSnippet* s = owned.Make("Kept", false);
+    {
+        TSnippetList borrowed;
+        borrowed.Add(s);
+        borrowed.Clear();
+        borrowed.Add(s);
+    }
+    EXPECT_EQ(s->Name(), "Kept");
+
+    TSnippetListEx master(true);
+    try {
+        master.Assign(&master);
+        FAIL();
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), "TSnippetList.Assign: can't assign to master list");
+    }
+    TTempSnippet temp("Temp", TSnippetData(), true);
+    try {
+        master.Add(&temp);
+        FAIL();
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Message(), "TSnippetListEx.Add: Can't add temporary snippets to database");
+    }
+    EXPECT_TRUE(master.IsEmpty());
+
+    // The owning list frees what it deletes; a refused duplicate stays the caller's.
+    master.Add(new TSnippetEx("One", TSnippetData(), true));
+    master.Add(new TSnippetEx("Two", TSnippetData(), true));
+    auto duplicate = std::make_unique<TSnippetEx>("one", TSnippetData(), true);
+    EXPECT_THROW(master.Add(duplicate.get()), EListError);
+    master.Delete(master.Find("One", true));
+    master.Delete(nullptr);
+    ASSERT_EQ(master.Count(), 1);
+    EXPECT_EQ(master[0]->Name(), "Two");
+}
+
+TEST(Snippet, DisplayNameComparer)
+{
+    TSnippetData shown;
+    shown.DisplayName = "alpha";
+    TSnippetEx a("Zed", shown, false);
+    TSnippetEx b("Beta", TSnippetData(), false);
+    TSnippetEx c("ALPHA", TSnippetData(), true);
+    TSnippet::TDisplayNameComparer cmp;
+    EXPECT_LT(cmp.Compare(&a, &b), 0); // "alpha" < "Beta" ignoring case
+    // A tie on display name is settled by the IDs: name first, then main before user.
+    EXPECT_GT(cmp.Compare(&a, &c), 0);
+    TSnippetEx d("alpha", TSnippetData(), false);
+    EXPECT_LT(cmp.Compare(&d, &c), 0);
+    EXPECT_EQ(cmp.Compare(&c, &c), 0);
+}
+
+TEST(Category, PropertiesListsAndDeletion)
+{
+    TCategoryData data;
+    data.Desc = "Strings";
+    TCategoryEx user("MyCat", true, data);
+    EXPECT_EQ(user.ID(), "MyCat");
+    EXPECT_EQ(user.Description(), "Strings");
+    EXPECT_EQ(user.GetEditData().Desc, "Strings");
+    EXPECT_TRUE(user.UserDefined());
+    EXPECT_TRUE(user.IsEqual(&user));
+    TCategoryEx sameID("mycat", false, TCategoryData());
+    EXPECT_TRUE(user.IsEqual(&sameID));
+
+    // Only an empty user category that is not reserved may go.
+    EXPECT_TRUE(user.CanDelete());
+    TSnippetEx s("S", TSnippetData(), true);
+    user.Snippets()->Add(&s);
+    EXPECT_FALSE(user.CanDelete());
+    user.Snippets()->Clear();
+    TCategoryEx mainCat("main", false, data);
+    EXPECT_FALSE(mainCat.CanDelete());
+    for (int i = 0; i < TReservedCategories::Count(); ++i) {
+        TCategoryEx reserved(TReservedCategories::Info(i).Name.toUpper(), true, TCategoryData());
+        EXPECT_TRUE(TReservedCategories::IsReserved(&reserved));
+        EXPECT_FALSE(reserved.CanDelete()) << i;
+    }
+
+    TCategoryData descA, descB;
+    descA.Desc = "apple";
+    descB.Desc = "Apple";
+    TCategoryEx a1("b", true, descA), a2("A", true, descB);
+    EXPECT_GT(a1.CompareDescriptionTo(&a2), 0); // tie on description: IDs decide
+    EXPECT_LT(a2.CompareDescriptionTo(&a1), 0);
+
+    TCategoryListEx list(true);
+    auto* c1 = new TCategoryEx("one", true, TCategoryData());
+    auto* c2 = new TCategoryEx("two", true, TCategoryData());
+    EXPECT_EQ(list.Add(c2), 0);
+    EXPECT_EQ(list.Add(c1), 1); // insertion order
+    EXPECT_THROW(list.Add(c1), EAssertionFailed);
+    EXPECT_EQ(list.Find("ONE"), c1);
+    EXPECT_EQ(list.Find("three"), nullptr);
+    EXPECT_TRUE(list.Contains(c2));
+    list.Delete(c2);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0], c1);
+    EXPECT_THROW(list.Items(1), std::out_of_range);
+}
+
+TEST(ReservedCategories, Table)
+{
+    ASSERT_EQ(TReservedCategories::Count(), 3);
+    const std::pair<const char*, const char*> expected[] = {
+        {"user", "User Defined Snippets"},
+        {"imports", "Imported Snippets"},
+        {"_swag_", "SWAG Imports"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(TReservedCategories::Info(i).Name, expected[i].first);
+        EXPECT_EQ(TReservedCategories::Info(i).Data.Desc, expected[i].second);
+    }
+    TCategoryEx other("users", true, TCategoryData());
+    EXPECT_FALSE(TReservedCategories::IsReserved(&other));
+}
+
+} // namespace
