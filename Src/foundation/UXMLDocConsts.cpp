@@ -26,7 +26,7 @@ const std::array<QString, 4> cCompileResults = {
     QStringLiteral("Y"), QStringLiteral("W"), QStringLiteral("N"), QStringLiteral("?"),
 };
 
-const std::array<QString, 6> cSnippetKinds = {
+const std::array<QString, SnippetKindCount> cSnippetKinds = {
     QStringLiteral("freeform"), QStringLiteral("routine"), QStringLiteral("const"),
     QStringLiteral("type"),     QStringLiteral("unit"),    QStringLiteral("class"),
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Compilers.UGlobals.h"
+#include "DB.USnippetKind.h"
 
 #include <QString>
 #include <array>
@@ -20,4 +21,4 @@ std::optional<TCompilerID> CompilerIDFromXMLName(const QString& name);
 extern const std::array<QString, 4> cCompileResults;
 
 // The XML name of each snippet kind, in the order of TSnippetKind.
-extern const std::array<QString, 6> cSnippetKinds;
+extern const std::array<QString, SnippetKindCount> cSnippetKinds;

@@ -96,7 +96,6 @@ QString TXMLDocHelper::GetSubTagText(const TXMLDoc& xmlDoc, const QDomNode& pare
     return TXMLNodeHelper::Text(node);
 }
 
-#ifdef PELORIN_HAVE_SNIPPET_KIND
 TSnippetKind TXMLDocHelper::GetSnippetKind(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
                                            TSnippetKind defaultKind)
 {
@@ -111,7 +110,6 @@ void TXMLDocHelper::WriteSnippetKind(const TXMLDoc& xmlDoc, QDomNode snippetNode
 {
     xmlDoc->CreateElement(snippetNode, cKindNode, cSnippetKinds[std::size_t(value)]);
 }
-#endif
 
 bool TXMLDocHelper::GetFlag(const TXMLDoc& xmlDoc, const QDomNode& snippetNode, const QString& name,
                             bool defaultValue)

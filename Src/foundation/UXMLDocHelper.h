@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Compilers.UGlobals.h"
+#include "DB.USnippetKind.h"
 #include "UExceptions.h"
 #include "UStructs.h"
 #include "UXMLDocumentEx.h"
@@ -8,11 +9,6 @@
 #include <QDomNode>
 #include <QString>
 #include <memory>
-
-#if __has_include("DB.USnippetKind.h")
-#include "DB.USnippetKind.h"
-#define PELORIN_HAVE_SNIPPET_KIND 1
-#endif
 
 class IStringList;
 
@@ -52,12 +48,10 @@ public:
     static QString GetSubTagText(const TXMLDoc& xmlDoc, const QDomNode& parentNode,
                                  const QString& subTagName);
 
-#ifdef PELORIN_HAVE_SNIPPET_KIND
     // The kind named by the child "kind" (in any case); Default when missing or unknown.
     static TSnippetKind GetSnippetKind(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
                                        TSnippetKind defaultKind);
     static void WriteSnippetKind(const TXMLDoc& xmlDoc, QDomNode snippetNode, TSnippetKind value);
-#endif
 
     // The flag held by "standard-format" or "highlight-source": Default when the element is
     // missing or empty, else True unless its text is exactly "0".

@@ -191,11 +191,7 @@ TEST(XMLDocHelper, CommonPartsAreWrittenExactlyAndParse)
     QDomElement root = TXMLDocHelper::CreateRootNode(doc, "pelorin-data", "W-1", 6);
     QDomElement snippet = doc->CreateElement(doc->CreateElement(root, "routines"), "routine");
     snippet.setAttribute("name", "Max & Min");
-#ifdef PELORIN_HAVE_SNIPPET_KIND
     TXMLDocHelper::WriteSnippetKind(doc, snippet, TSnippetKind::skRoutine);
-#else
-    doc->CreateElement(snippet, "kind", "routine");
-#endif
     doc->CreateElement(snippet, "highlight-source", "1");
     TXMLDocHelper::WritePascalNameList(doc, snippet, "units", std::make_shared<TIStringList>(QStringList{"SysUtils"}));
     TCompileResults results;
@@ -227,7 +223,6 @@ TEST(XMLDocHelper, CommonPartsAreWrittenExactlyAndParse)
     EXPECT_EQ(back->SaveToBytes(), bytes);
 }
 
-#ifdef PELORIN_HAVE_SNIPPET_KIND
 TEST(XMLDocHelper, SnippetKindsIgnoreCaseAndFallBackToTheDefault)
 {
     auto doc = LoadFixture();
@@ -259,4 +254,3 @@ TEST(XMLDocHelper, SnippetKindsIgnoreCaseAndFallBackToTheDefault)
         EXPECT_EQ(TXMLDocHelper::GetSubTagText(out, s, "kind"), cSnippetKinds[i]);
     }
 }
-#endif
