@@ -60,15 +60,16 @@ namespace
 QString ReadText(const QString& fileName, const TEncodingPtr& encoding, bool hasPreamble,
                  const char* operation)
 {
-    Assert(bool(encoding),
-           QStringLiteral("TFileIO.") + QLatin1String(operation) + QStringLiteral(": Encoding is nil"));
+    Assert(bool(encoding), QStringLiteral("TFileIO.") + QLatin1String(operation) +
+                               QStringLiteral(": Encoding is nil"));
     const QByteArray bytes = TFileIO::ReadAllBytes(fileName);
     qsizetype start = 0;
     const QByteArray preamble = encoding->GetPreamble();
     if (hasPreamble && !preamble.isEmpty()) {
         if (!bytes.startsWith(preamble))
             throw EIOUtils(EAssignable::Fmt(
-                QStringLiteral("Preamble of file %s does not match expected encoding"), {fileName}));
+                QStringLiteral("Preamble of file %s does not match expected encoding"),
+                {fileName}));
         start = preamble.size();
     }
     return encoding->GetString(bytes.mid(start));

@@ -15,15 +15,32 @@ QString StringLiteral(QString s)
     QString out = QStringLiteral("\"");
     for (const QChar c : s) {
         switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\'': out += QLatin1String("\\'"); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'\f': out += QLatin1String("\\f"); break;
-        case u'\b': out += QLatin1String("\\b"); break;
-        default: out += c;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\'':
+            out += QLatin1String("\\'");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        default:
+            out += c;
         }
     }
     return out + QLatin1Char('"');
@@ -34,10 +51,17 @@ QString Literal(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return v.toString();
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Double:
+    case QMetaType::Float: {
         const double d = v.toDouble();
         if (std::isnan(d))
             return QStringLiteral("NaN");
@@ -45,7 +69,8 @@ QString Literal(const QVariant& v)
             return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
         return Format(QStringLiteral("%g"), {d});
     }
-    case QMetaType::QChar: case QMetaType::QString:
+    case QMetaType::QChar:
+    case QMetaType::QString:
         return StringLiteral(v.toString());
     default:
         throw EBug("TJavaScript.LiteralFunc: Unsupported parameter type");

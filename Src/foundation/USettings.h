@@ -65,7 +65,8 @@ public:
     virtual void SetFloat(const QString& name, double value) = 0;
     // Date-times are stored without a zone: they are read in UTC when Default is a UTC date-time,
     // else in local time, so a consumer that stores UTC reads UTC back by passing a UTC default.
-    virtual QDateTime GetDateTime(const QString& name, const QDateTime& def = QDateTime()) const = 0;
+    virtual QDateTime GetDateTime(const QString& name,
+                                  const QDateTime& def = QDateTime()) const = 0;
     virtual void SetDateTime(const QString& name, const QDateTime& value) = 0;
     virtual QString GetEncryptedString(const QString& name) const = 0;
     virtual void SetEncryptedString(const QString& name, const QString& value) = 0;
@@ -80,11 +81,11 @@ class ISettings
 public:
     virtual ~ISettings() = default;
     // A section object loaded from its file at once.
-    virtual std::shared_ptr<ISettingsSection> ReadSection(TSettingsSectionId section,
-                                                          const QString& subSection = QString()) = 0;
+    virtual std::shared_ptr<ISettingsSection>
+    ReadSection(TSettingsSectionId section, const QString& subSection = QString()) = 0;
     // A section object that starts empty, for replacing a section's whole content.
-    virtual std::shared_ptr<ISettingsSection> EmptySection(TSettingsSectionId section,
-                                                           const QString& subSection = QString()) = 0;
+    virtual std::shared_ptr<ISettingsSection>
+    EmptySection(TSettingsSectionId section, const QString& subSection = QString()) = 0;
 };
 
 // The process-wide store, made on first use.

@@ -16,9 +16,8 @@ public:
     template <class T> static T* Instance()
     {
         static_assert(std::is_base_of_v<TSingleton, T>, "T must descend from TSingleton");
-        return static_cast<T*>(InstanceOf(std::type_index(typeid(T)), [] {
-            return static_cast<TSingleton*>(new T());
-        }));
+        return static_cast<T*>(InstanceOf(std::type_index(typeid(T)),
+                                          [] { return static_cast<TSingleton*>(new T()); }));
     }
 
 protected:

@@ -19,8 +19,8 @@ QChar TStringReader::Ch() const
 QChar TStringReader::NextChar()
 {
     if (fIdx <= fBuffer.size()) {
-        const bool crlf = fBuffer[fIdx - 1] == QChar(CR) && fIdx < fBuffer.size()
-                          && fBuffer[fIdx] == QChar(LF);
+        const bool crlf =
+            fBuffer[fIdx - 1] == QChar(CR) && fIdx < fBuffer.size() && fBuffer[fIdx] == QChar(LF);
         fIdx += crlf ? 2 : 1;
     }
     return Ch();
@@ -32,7 +32,7 @@ void TStringReader::PutBackChar()
         return;
     --fIdx;
     // Landing on the LF of a CR LF pair means the pair's start is one further back.
-    if (fIdx > 1 && fIdx <= fBuffer.size() && fBuffer[fIdx - 1] == QChar(LF)
-        && fBuffer[fIdx - 2] == QChar(CR))
+    if (fIdx > 1 && fIdx <= fBuffer.size() && fBuffer[fIdx - 1] == QChar(LF) &&
+        fBuffer[fIdx - 2] == QChar(CR))
         --fIdx;
 }

@@ -142,8 +142,7 @@ QString TUnicodeIniFile::ReadString(const QString& section, const QString& key,
     return def;
 }
 
-void TUnicodeIniFile::WriteString(const QString& section, const QString& key,
-                                  const QString& value)
+void TUnicodeIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     TSection* s = FindSection(section);
     if (!s) {

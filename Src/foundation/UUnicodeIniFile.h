@@ -45,8 +45,8 @@ private:
     struct TSection
     {
         QString Name;
-        QString Header;     // the header line as found, or "[Name]" for new sections
-        QStringList Lines;  // everything between this header and the next
+        QString Header;    // the header line as found, or "[Name]" for new sections
+        QStringList Lines; // everything between this header and the next
     };
 
     const TSection* FindSection(const QString& section) const;

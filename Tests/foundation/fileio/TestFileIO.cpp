@@ -37,7 +37,8 @@ TEST_F(FileIOTest, TextRoundTripsInEveryEncodingWithItsByteOrderMark)
         const QString f = Path("t.txt");
         TFileIO::WriteAllText(f, text, c.encoding, true);
         const QByteArray bytes = TFileIO::ReadAllBytes(f);
-        EXPECT_EQ(bytes, c.mark + c.encoding->GetBytes(text)) << c.encoding->EncodingName().toStdString();
+        EXPECT_EQ(bytes, c.mark + c.encoding->GetBytes(text))
+            << c.encoding->EncodingName().toStdString();
         EXPECT_EQ(TFileIO::ReadAllText(f, c.encoding, true), text);
         TFileIO::WriteAllText(f, text, c.encoding, false);
         EXPECT_EQ(TFileIO::ReadAllBytes(f), c.encoding->GetBytes(text));
@@ -55,7 +56,8 @@ TEST_F(FileIOTest, PreambleMustMatchWhenExpectedAndIsKeptWhenNot)
         TFileIO::ReadAllText(f, TEncoding::Unicode(), true);
         FAIL() << "no error";
     } catch (const EIOUtils& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Preamble of file %1 does not match expected encoding").arg(f));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Preamble of file %1 does not match expected encoding").arg(f));
     }
     EXPECT_THROW(TFileIO::ReadAllText(f, nullptr, true), EAssertionFailed);
     try {
@@ -88,7 +90,8 @@ TEST_F(FileIOTest, MissingFilesAndUnwritablePathsRaise)
     TFileIO::CopyFile(src, Path("dest"));
     EXPECT_EQ(TFileIO::ReadAllBytes(Path("dest")), QByteArray("\x00\x01\xFF", 3));
     TFileIO::WritePrivateFile(Path("private"), "p");
-    EXPECT_EQ(QFileInfo(Path("private")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+    EXPECT_EQ(QFileInfo(Path("private")).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
 }
 
@@ -117,7 +120,8 @@ TEST(JavaScript, LiteralFuncWritesScriptLiterals)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString withFloat = TJavaScript::LiteralFunc(QStringLiteral("k"), {2.5, -7});
     QLocale::setDefault(old);
-    EXPECT_EQ(withFloat, QStringLiteral("k(2.5, -7)")) << "a decimal comma would make two arguments";
+    EXPECT_EQ(withFloat, QStringLiteral("k(2.5, -7)"))
+        << "a decimal comma would make two arguments";
     EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("n"), {qQNaN(), -qInf(), 1e20}),
               QStringLiteral("n(NaN, -Infinity, 1E+20)"));
     EXPECT_THROW(TJavaScript::LiteralFunc(QStringLiteral("f"), {QVariant(QStringList())}), EBug);
@@ -132,7 +136,7 @@ TEST(KeysHelper, DecimalKeysAndShiftStates)
         const char* text;
         QChar key;
         bool ok;
-    } cases[] = {{"12", u'5', true}, {"12", u'\b', true}, {"12", u',', true},
+    } cases[] = {{"12", u'5', true},   {"12", u'\b', true}, {"12", u',', true},
                  {"1,2", u',', false}, {"12", u'.', false}, {"", u'a', false}};
     for (auto& c : cases) {
         QChar key = c.key;

@@ -51,8 +51,8 @@ QByteArray Exe(const char* sig, quint16 characteristics, quint8 neFlags)
     QByteArray b(512, '\0');
     b[0] = 'M';
     b[1] = 'Z';
-    qToLittleEndian<quint16>(0, b.data() + 2);    // bytes on last page: whole pages
-    qToLittleEndian<quint16>(1, b.data() + 4);    // one page: 512 bytes
+    qToLittleEndian<quint16>(0, b.data() + 2);     // bytes on last page: whole pages
+    qToLittleEndian<quint16>(1, b.data() + 4);     // one page: 512 bytes
     qToLittleEndian<quint16>(0x40, b.data() + 24); // relocation table
     qToLittleEndian<quint32>(0x80, b.data() + 60);
     if (sig) {
@@ -143,7 +143,8 @@ TEST(UniqueID, GuidTextInMemoryByteOrder)
     const QUuid guid(0x12345678, 0x9ABC, 0xDEF0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF);
     EXPECT_EQ(TUniqueID::ToText(guid), QStringLiteral("12345678DEF09ABC67452301EFCDAB89"));
     const QString a = TUniqueID::Generate();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(a).hasMatch()) << a.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(a).hasMatch())
+        << a.toStdString();
     EXPECT_NE(a, TUniqueID::Generate());
 }
 
@@ -170,9 +171,9 @@ TEST(ImageList, CellsRowByRowWithFuchsiaTransparent)
 {
     QImage strip(4, 4, QImage::Format_RGB32);
     strip.fill(QColor(255, 0, 255));
-    strip.setPixel(0, 0, qRgb(1, 2, 3));   // cell 0
-    strip.setPixel(2, 0, qRgb(4, 5, 6));   // cell 1
-    strip.setPixel(0, 2, qRgb(7, 8, 9));   // cell 2
+    strip.setPixel(0, 0, qRgb(1, 2, 3)); // cell 0
+    strip.setPixel(2, 0, qRgb(4, 5, 6)); // cell 1
+    strip.setPixel(0, 2, qRgb(7, 8, 9)); // cell 2
     const QList<QImage> cells = CutImageCells(strip, 2);
     ASSERT_EQ(cells.size(), 4);
     EXPECT_EQ(cells[0].pixel(0, 0), qRgb(1, 2, 3));

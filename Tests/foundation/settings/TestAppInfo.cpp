@@ -75,11 +75,13 @@ TEST_F(SettingsTest, ProgramKeyIsStoredOnceAndRevealsNoMachineId)
 
 TEST(AppInfo, KeyAndSystemIdForms)
 {
-    EXPECT_EQ(TAppInfo::KeyOf(QStringLiteral("abc")), QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(TAppInfo::KeyOf(QStringLiteral("abc")),
+              QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
     EXPECT_EQ(SystemIDStrOf(QStringLiteral("PID"), 0x1A2B3C4D), QStringLiteral("PID1A2B3C4D"));
     EXPECT_EQ(SystemIDStrOf(QStringLiteral("PID"), 0), QStringLiteral("PID00000000"));
     EXPECT_EQ(SystemIDStr(), TOSInfo::ProductID() + QStringLiteral("00000000"));
-    EXPECT_EQ(TAppInfo::ReleaseInfoOf(QStringLiteral("  4.15.1 "), QString()), QStringLiteral("4.15.1"));
+    EXPECT_EQ(TAppInfo::ReleaseInfoOf(QStringLiteral("  4.15.1 "), QString()),
+              QStringLiteral("4.15.1"));
     EXPECT_EQ(TAppInfo::ReleaseInfoOf(QStringLiteral("4.15.1"), QStringLiteral(" beta 2 ")),
               QStringLiteral("4.15.1-beta 2"));
 }

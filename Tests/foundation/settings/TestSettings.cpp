@@ -52,13 +52,13 @@ TEST_F(SettingsTest, OnlyApplicationLivesInTheCommonFile)
         S id;
         const char* name;
     } sections[] = {
-        {S::ssFindText, "FindText"},         {S::ssFindCompiler, "FindCompiler"},
-        {S::ssFindXRefs, "FindXRefs"},       {S::ssCompilerInfo, "Cmp"},
-        {S::ssApplication, "Application"},   {S::ssPreferences, "Prefs"},
-        {S::ssUserInfo, "UserInfo"},         {S::ssProxyServer, "ProxyServer"},
-        {S::ssUnits, "UnitList"},            {S::ssDuplicateSnippet, "DuplicateSnippet"},
-        {S::ssFavourites, "Favourites"},     {S::ssWindowState, "WindowState"},
-        {S::ssDatabase, "Database"},         {S::ssUpdateChecks, "UpdateChecks"},
+        {S::ssFindText, "FindText"},       {S::ssFindCompiler, "FindCompiler"},
+        {S::ssFindXRefs, "FindXRefs"},     {S::ssCompilerInfo, "Cmp"},
+        {S::ssApplication, "Application"}, {S::ssPreferences, "Prefs"},
+        {S::ssUserInfo, "UserInfo"},       {S::ssProxyServer, "ProxyServer"},
+        {S::ssUnits, "UnitList"},          {S::ssDuplicateSnippet, "DuplicateSnippet"},
+        {S::ssFavourites, "Favourites"},   {S::ssWindowState, "WindowState"},
+        {S::ssDatabase, "Database"},       {S::ssUpdateChecks, "UpdateChecks"},
     };
     for (const auto& s : sections) {
         const auto section = Settings()->EmptySection(s.id);
@@ -83,8 +83,10 @@ TEST_F(SettingsTest, SubSectionsJoinWithAColon)
     auto prefs = Settings()->EmptySection(S::ssPreferences);
     prefs->SetInteger(QStringLiteral("X"), 1);
     prefs->Save();
-    EXPECT_EQ(Text(UserFile()), QStringLiteral("[WindowState:MainForm]\r\nLeft=10\r\n[Prefs]\r\nX=1\r\n"));
-    EXPECT_EQ(Settings()->ReadSection(S::ssWindowState, QStringLiteral("MainForm"))
+    EXPECT_EQ(Text(UserFile()),
+              QStringLiteral("[WindowState:MainForm]\r\nLeft=10\r\n[Prefs]\r\nX=1\r\n"));
+    EXPECT_EQ(Settings()
+                  ->ReadSection(S::ssWindowState, QStringLiteral("MainForm"))
                   ->GetInteger(QStringLiteral("left"), 0),
               10)
         << "item names match without regard to case";
@@ -99,8 +101,9 @@ TEST_F(SettingsTest, StoredFilesAreUtf16WithCrLfReadableByIconv)
     const QByteArray bytes = Bytes(UserFile());
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16"),
-                                          QStringLiteral("-t"), QStringLiteral("UTF-8"), UserFile()});
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QStringLiteral("UTF-16"), QStringLiteral("-t"),
+                 QStringLiteral("UTF-8"), UserFile()});
     ASSERT_TRUE(iconv.waitForFinished(10000));
     EXPECT_EQ(iconv.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(iconv.readAllStandardOutput()),
@@ -130,8 +133,7 @@ TEST_F(SettingsTest, TypedValuesAreReadByTheStoredTextRules)
     EXPECT_EQ(s->GetInteger(QStringLiteral("i2"), 7), 7);
     EXPECT_DOUBLE_EQ(s->GetFloat(QStringLiteral("f1"), 0), 1.5);
     EXPECT_DOUBLE_EQ(s->GetFloat(QStringLiteral("f2"), 2.5), 2.5);
-    EXPECT_EQ(s->GetDateTime(QStringLiteral("d1")),
-              QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0)));
+    EXPECT_EQ(s->GetDateTime(QStringLiteral("d1")), QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0)));
     EXPECT_THROW(s->GetDateTime(QStringLiteral("d2")), EConvertError);
     EXPECT_EQ(s->GetStrings(QStringLiteral("c1"), QStringLiteral("Unit%d"))->Count(), 0);
     EXPECT_EQ(s->GetString(QStringLiteral("q1")), QStringLiteral("  spaced  "));
@@ -145,10 +147,10 @@ TEST_F(SettingsTest, TypedValuesAreWrittenInTheirStoredForms)
     s->SetBoolean(QStringLiteral("C"), false);
     s->SetInteger(QStringLiteral("I"), -12);
     s->SetFloat(QStringLiteral("F"), 1.25);
-    s->SetDateTime(QStringLiteral("D"),
-                   QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0, 750)));
-    s->SetStrings(QStringLiteral("Count"), QStringLiteral("Unit%d"),
-                  std::make_shared<TIStringList>(QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    s->SetDateTime(QStringLiteral("D"), QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0, 750)));
+    s->SetStrings(
+        QStringLiteral("Count"), QStringLiteral("Unit%d"),
+        std::make_shared<TIStringList>(QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_THROW(s->SetStrings(QStringLiteral("Count"), QStringLiteral("Unit%d"), nullptr),
                  EAssertionFailed);
     s->Save();
@@ -157,7 +159,8 @@ TEST_F(SettingsTest, TypedValuesAreWrittenInTheirStoredForms)
                              "D=2016-07-09 18:05:00\r\nCount=2\r\nUnit0=A\r\nUnit1=B\r\n"));
     const auto r = Settings()->ReadSection(S::ssPreferences);
     EXPECT_EQ(r->GetDateTime(QStringLiteral("D")).time(), QTime(18, 5, 0));
-    const QDateTime utc = r->GetDateTime(QStringLiteral("D"), QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    const QDateTime utc =
+        r->GetDateTime(QStringLiteral("D"), QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
     EXPECT_EQ(utc, QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0), Qt::UTC));
     EXPECT_EQ(r->GetStrings(QStringLiteral("Count"), QStringLiteral("Unit%d"))->ToArray(),
               (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
@@ -195,8 +198,9 @@ TEST_F(SettingsTest, FloatsUseAPointInEveryLocaleAndStillReadTheLocaleForm)
     special->SetFloat(QStringLiteral("Inf"), -qInf());
     special->SetFloat(QStringLiteral("Tiny"), -1.25e-7);
     special->Save();
-    EXPECT_TRUE(Text(UserFile()).startsWith(
-        QStringLiteral("[Prefs]\r\nBig=1E+20\r\nNan=NAN\r\nInf=-INF\r\nTiny=-1.25E-")));
+    EXPECT_TRUE(Text(UserFile())
+                    .startsWith(QStringLiteral(
+                        "[Prefs]\r\nBig=1E+20\r\nNan=NAN\r\nInf=-INF\r\nTiny=-1.25E-")));
     const auto back = Settings()->ReadSection(S::ssPreferences);
     EXPECT_DOUBLE_EQ(back->GetFloat(QStringLiteral("Big"), 0), 1e20);
     EXPECT_DOUBLE_EQ(back->GetFloat(QStringLiteral("Tiny"), 0), -1.25e-7);
@@ -304,12 +308,15 @@ TEST_F(SettingsTest, EncipheredStringsRoundTripAsHexOfTheExpectedLength)
     for (const auto& c : cases) {
         s->SetEncryptedString(QStringLiteral("Password"), c.text);
         s->Save();
-        const QString stored = Settings()->ReadSection(S::ssProxyServer)->GetString(QStringLiteral("Password"));
+        const QString stored =
+            Settings()->ReadSection(S::ssProxyServer)->GetString(QStringLiteral("Password"));
         if (c.hexLength > 0 || c.text.isEmpty())
             EXPECT_EQ(stored.length(), c.hexLength) << c.text.toStdString();
         EXPECT_EQ(stored, stored.toUpper());
         EXPECT_FALSE(!c.text.isEmpty() && stored.contains(c.text)) << "never in the clear";
-        EXPECT_EQ(Settings()->ReadSection(S::ssProxyServer)->GetEncryptedString(QStringLiteral("Password")),
+        EXPECT_EQ(Settings()
+                      ->ReadSection(S::ssProxyServer)
+                      ->GetEncryptedString(QStringLiteral("Password")),
                   c.text);
     }
 }
@@ -319,8 +326,8 @@ TEST_F(SettingsTest, EncipheredValuesReadHexInAnyFormAndRejectNonHex)
     auto s = Settings()->EmptySection(S::ssProxyServer);
     s->SetEncryptedString(QStringLiteral("P"), QStringLiteral("secret"));
     const QString hex = s->GetString(QStringLiteral("P"));
-    for (const QString& form : {hex.toLower(), QStringLiteral("$") + hex, QStringLiteral("0X") + hex,
-                                QStringLiteral("0x") + hex.toLower()}) {
+    for (const QString& form : {hex.toLower(), QStringLiteral("$") + hex,
+                                QStringLiteral("0X") + hex, QStringLiteral("0x") + hex.toLower()}) {
         s->SetString(QStringLiteral("P"), form);
         EXPECT_EQ(s->GetEncryptedString(QStringLiteral("P")), QStringLiteral("secret"))
             << form.toStdString();
