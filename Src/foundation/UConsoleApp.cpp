@@ -91,23 +91,19 @@ bool TConsoleApp::Execute(const QStringList& cmdLine, const QString& currentDir)
     int status = 0;
     qint64 remaining = fMaxExecTime;
     TWaitResult result;
-    do
-    {
+    do {
         result = WaitSlice(guard.pidFd, status);
         remaining -= fTimeSlice;
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
-        if (result == TWaitResult::Failed)
-        {
+        if (result == TWaitResult::Failed) {
             RecordOSError(errno);
             failed = true;
-        }
-        else
+        } else
             DoWork();
     } while (result == TWaitResult::TimedOut && remaining > 0);
 
-    if (result == TWaitResult::TimedOut)
-    {
+    if (result == TWaitResult::TimedOut) {
         // Ending the whole group here means the caller may safely delete the child's files and
         // start the next program.
         KillAndReap();
@@ -127,8 +123,7 @@ void TConsoleApp::DoWork()
 
 bool TConsoleApp::Start(const QStringList& cmdLine, const QString& currentDir)
 {
-    if (cmdLine.isEmpty() || cmdLine.first().isEmpty())
-    {
+    if (cmdLine.isEmpty() || cmdLine.first().isEmpty()) {
         RecordOSError(ENOENT);
         return false;
     }
@@ -154,11 +149,9 @@ bool TConsoleApp::Start(const QStringList& cmdLine, const QString& currentDir)
     sigaddset(&sigs, SIGTERM);
     posix_spawnattr_setsigdefault(&setup.attr, &sigs);
 
-    if (fStdIn != cNoHandle || fStdOut != cNoHandle || fStdErr != cNoHandle)
-    {
+    if (fStdIn != cNoHandle || fStdOut != cNoHandle || fStdErr != cNoHandle) {
         const int handles[3] = {fStdIn, fStdOut, fStdErr};
-        for (int target = 0; target < 3; ++target)
-        {
+        for (int target = 0; target < 3; ++target) {
             if (handles[target] != cNoHandle)
                 posix_spawn_file_actions_adddup2(&setup.actions, handles[target], target);
             else
@@ -172,8 +165,7 @@ bool TConsoleApp::Start(const QStringList& cmdLine, const QString& currentDir)
     pid_t pid = 0;
     const int err =
         ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
-    if (err != 0)
-    {
+    if (err != 0) {
         RecordOSError(err);
         return false;
     }
@@ -184,11 +176,9 @@ bool TConsoleApp::Start(const QStringList& cmdLine, const QString& currentDir)
 TConsoleApp::TWaitResult TConsoleApp::WaitSlice(int pidFd, int& status)
 {
     const qint64 deadline = NowMs() + fTimeSlice;
-    for (;;)
-    {
+    for (;;) {
         const pid_t got = ::waitpid(fProcessHandle, &status, WNOHANG);
-        if (got == fProcessHandle)
-        {
+        if (got == fProcessHandle) {
             fProcessHandle = 0;
             return TWaitResult::Ended;
         }
@@ -197,13 +187,10 @@ TConsoleApp::TWaitResult TConsoleApp::WaitSlice(int pidFd, int& status)
         const qint64 left = deadline - NowMs();
         if (left <= 0)
             return TWaitResult::TimedOut;
-        if (pidFd >= 0)
-        {
+        if (pidFd >= 0) {
             pollfd pfd{pidFd, POLLIN, 0};
             ::poll(&pfd, 1, static_cast<int>(left));
-        }
-        else
-        {
+        } else {
             // No process descriptor: look again every millisecond.
             const timespec pause{0, 1000000};
             ::nanosleep(&pause, nullptr);
@@ -231,7 +218,6 @@ void TConsoleApp::KillAndReap()
         return;
     ::kill(-pid, SIGKILL);
     int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 }

@@ -65,7 +65,12 @@ protected:
     virtual void DoWork();
 
 private:
-    enum class TWaitResult { Ended, TimedOut, Failed };
+    enum class TWaitResult
+    {
+        Ended,
+        TimedOut,
+        Failed
+    };
 
     bool Start(const QStringList& cmdLine, const QString& currentDir);
     TWaitResult WaitSlice(int pidFd, int& status);

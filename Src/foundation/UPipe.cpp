@@ -26,10 +26,10 @@ void CloseHandle(int& fd)
 TPipe::TPipe(quint32 size)
 {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-    {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
         const int err = errno;
-        throw EInOutError(QStringLiteral("Can't create pipe: ") + QString::fromLocal8Bit(std::strerror(err)));
+        throw EInOutError(QStringLiteral("Can't create pipe: ") +
+                          QString::fromLocal8Bit(std::strerror(err)));
     }
     fReadHandle = fds[0];
     fWriteHandle = fds[1];
@@ -78,11 +78,9 @@ quint32 TPipe::WriteData(const void* buf, quint32 bufSize)
         throw EInOutError("Can't write to stream: handle closed");
     const char* p = static_cast<const char*>(buf);
     quint32 written = 0;
-    while (written < bufSize)
-    {
+    while (written < bufSize) {
         const ssize_t put = ::write(fWriteHandle, p + written, bufSize - written);
-        if (put < 0)
-        {
+        if (put < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -98,8 +96,7 @@ void TPipe::CopyToStream(QIODevice* stm, quint32 count)
     if (count != 0 && count <= remaining)
         remaining = count;
     char chunk[cChunkSize];
-    while (remaining > 0)
-    {
+    while (remaining > 0) {
         const quint32 asked = qMin(remaining, cChunkSize);
         quint32 got = 0;
         ReadData(chunk, asked, got);
@@ -116,8 +113,7 @@ void TPipe::CopyFromStream(QIODevice* stm, quint32 count)
     if (count == 0)
         remaining = static_cast<quint32>(qMax<qint64>(0, stm->size() - stm->pos()));
     char chunk[cChunkSize];
-    while (remaining > 0)
-    {
+    while (remaining > 0) {
         const qint64 got = stm->read(chunk, qMin(remaining, cChunkSize));
         if (got <= 0)
             break;

@@ -29,33 +29,44 @@ int HexValue(QChar c)
 bool ReadEscaped(const QString& line, qsizetype& pos, QChar terminator, QString& text)
 {
     text.clear();
-    while (pos < line.size())
-    {
+    while (pos < line.size()) {
         const QChar c = line.at(pos++);
         if (c == terminator)
             return true;
-        if (c != u'\\' || pos >= line.size())
-        {
+        if (c != u'\\' || pos >= line.size()) {
             text += c;
             continue;
         }
         const QChar e = line.at(pos++);
-        switch (e.unicode())
-        {
-        case 'a': text += QChar(7); break;
-        case 'b': text += QChar(8); break;
-        case 'e': text += QChar(27); break;
-        case 'f': text += QChar(12); break;
-        case 'n': text += QChar(10); break;
-        case 'r': text += QChar(13); break;
-        case 't': text += QChar(9); break;
-        case 'v': text += QChar(11); break;
-        case 'x':
-        {
+        switch (e.unicode()) {
+        case 'a':
+            text += QChar(7);
+            break;
+        case 'b':
+            text += QChar(8);
+            break;
+        case 'e':
+            text += QChar(27);
+            break;
+        case 'f':
+            text += QChar(12);
+            break;
+        case 'n':
+            text += QChar(10);
+            break;
+        case 'r':
+            text += QChar(13);
+            break;
+        case 't':
+            text += QChar(9);
+            break;
+        case 'v':
+            text += QChar(11);
+            break;
+        case 'x': {
             int value = 0;
             int digits = 0;
-            while (digits < 4 && pos < line.size() && HexValue(line.at(pos)) >= 0)
-            {
+            while (digits < 4 && pos < line.size() && HexValue(line.at(pos)) >= 0) {
                 value = value * 16 + HexValue(line.at(pos++));
                 ++digits;
             }
@@ -63,14 +74,13 @@ bool ReadEscaped(const QString& line, qsizetype& pos, QChar terminator, QString&
             break;
         }
         default:
-            if (IsOctal(e))
-            {
+            if (IsOctal(e)) {
                 int value = e.unicode() - '0';
-                for (int digits = 1; digits < 3 && pos < line.size() && IsOctal(line.at(pos)); ++digits)
+                for (int digits = 1; digits < 3 && pos < line.size() && IsOctal(line.at(pos));
+                     ++digits)
                     value = value * 8 + (line.at(pos++).unicode() - '0');
                 text += QChar(value);
-            }
-            else
+            } else
                 text += e;
         }
     }
@@ -109,15 +119,13 @@ QString TRegistryHives::UnixPath(const QString& windowsPath) const
         return rest;
     QString path = fPrefixDir + QStringLiteral("/dosdevices/") + rest.left(2).toLower();
     const QStringList parts = rest.mid(2).split(u'/', Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-    {
+    for (const QString& part : parts) {
         QString next = path + u'/' + part;
-        if (!QFileInfo::exists(next))
-        {
-            const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries =
+                QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
             for (const QString& entry : entries)
-                if (entry.compare(part, Qt::CaseInsensitive) == 0)
-                {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
                     next = path + u'/' + entry;
                     break;
                 }
@@ -132,8 +140,8 @@ QString TRegistryHives::UnixPath(const QString& windowsPath) const
 QString TRegistryHives::ReadString(TRegistryRoot root, const QString& keyPath,
                                    const QString& valueName) const
 {
-    const QString hiveName =
-        root == TRegistryRoot::LocalMachine ? QStringLiteral("system.reg") : QStringLiteral("user.reg");
+    const QString hiveName = root == TRegistryRoot::LocalMachine ? QStringLiteral("system.reg")
+                                                                 : QStringLiteral("user.reg");
     QFile hive(fPrefixDir + u'/' + hiveName);
     if (!hive.open(QIODevice::ReadOnly))
         return {};
@@ -143,12 +151,10 @@ QString TRegistryHives::ReadString(TRegistryRoot root, const QString& keyPath,
     const QString wantedValue =
         valueName == QStringLiteral("@") ? QString() : valueName.toCaseFolded();
     bool inKey = false;
-    for (QString line : lines)
-    {
+    for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.startsWith(u'['))
-        {
+        if (line.startsWith(u'[')) {
             qsizetype pos = 1;
             QString key;
             inKey = ReadEscaped(line, pos, u']', key) && NormalKey(key) == wantedKey;

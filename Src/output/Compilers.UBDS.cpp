@@ -46,14 +46,19 @@ const TBDSInfo* InfoOf(TCompilerID id)
 // The product year of the compilers whose names and ids are formatted from it.
 int YearOf(TCompilerID id)
 {
-    switch (id)
-    {
-    case TCompilerID::ciD2005w32: return 2005;
-    case TCompilerID::ciD2006w32: return 2006;
-    case TCompilerID::ciD2007: return 2007;
-    case TCompilerID::ciD2009w32: return 2009;
-    case TCompilerID::ciD2010: return 2010;
-    default: return 0;
+    switch (id) {
+    case TCompilerID::ciD2005w32:
+        return 2005;
+    case TCompilerID::ciD2006w32:
+        return 2006;
+    case TCompilerID::ciD2007:
+        return 2007;
+    case TCompilerID::ciD2009w32:
+        return 2009;
+    case TCompilerID::ciD2010:
+        return 2010;
+    default:
+        return 0;
     }
 }
 
@@ -76,8 +81,7 @@ QString TBDSCompiler::GetName() const
 
 QString TBDSCompiler::GetIDString() const
 {
-    switch (GetID())
-    {
+    switch (GetID()) {
     case TCompilerID::ciD2005w32:
     case TCompilerID::ciD2006w32:
     case TCompilerID::ciD2009w32:

@@ -34,14 +34,9 @@ TCompilerBase::TCompilerBase()
 }
 
 TCompilerBase::TCompilerBase(const TCompilerBase& obj)
-    : ICompiler(),
-      fExecFile(obj.fExecFile),
-      fCompileLog(obj.fCompileLog),
-      fPrefixes(obj.fPrefixes),
-      fLastCompileResult(obj.fLastCompileResult),
-      fSwitches(obj.fSwitches),
-      fSearchDirs(obj.GetSearchDirs()),
-      fDisplayable(obj.fDisplayable)
+    : ICompiler(), fExecFile(obj.fExecFile), fCompileLog(obj.fCompileLog), fPrefixes(obj.fPrefixes),
+      fLastCompileResult(obj.fLastCompileResult), fSwitches(obj.fSwitches),
+      fSearchDirs(obj.GetSearchDirs()), fDisplayable(obj.fDisplayable)
 {
 }
 
@@ -110,16 +105,13 @@ TCompileResult TCompilerBase::Compile(const QString& path, const QString& projec
     QBuffer stream(&output);
     stream.open(QIODevice::WriteOnly);
     quint32 exitCode = 0;
-    try
-    {
+    try {
         TCompilerRunner runner;
         QString folder = path;
         while (folder.size() > 1 && folder.endsWith(u'/'))
             folder.chop(1);
         exitCode = runner.Execute(commandLine, folder, &stream);
-    }
-    catch (const ECompilerRunner& e)
-    {
+    } catch (const ECompilerRunner& e) {
         throw ECompilerError(&e, GetName());
     }
     ReadLog(output);
@@ -139,11 +131,9 @@ void TCompilerBase::ReadLog(const QByteArray& output)
     fCompileLog.clear();
     // A line break is CR LF, a lone CR or a lone LF; lines of blanks are kept.
     QString line;
-    for (qsizetype i = 0; i < text.size(); ++i)
-    {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-        {
+        if (c != u'\r' && c != u'\n') {
             line += c;
             continue;
         }
@@ -161,15 +151,13 @@ void TCompilerBase::Log(TCompLogFilter filter, QStringList& lines) const
 {
     auto addAfterPrefix = [&](TCompLogPrefixID id) {
         const QString& prefix = fPrefixes[std::size_t(id)];
-        for (const QString& line : fCompileLog)
-        {
+        for (const QString& line : fCompileLog) {
             const qsizetype pos = line.indexOf(prefix, 0, Qt::CaseSensitive);
             if (pos >= 0)
                 lines += line.mid(pos + prefix.size());
         }
     };
-    switch (filter)
-    {
+    switch (filter) {
     case TCompLogFilter::cfAll:
         lines = fCompileLog;
         break;

@@ -84,8 +84,7 @@ TPersistCompilers::TPersistCompilers(std::shared_ptr<ISettings> settings)
 
 void TPersistCompilers::Load(const std::shared_ptr<ICompilers>& compilers)
 {
-    for (const std::shared_ptr<ICompiler>& compiler : *compilers)
-    {
+    for (const std::shared_ptr<ICompiler>& compiler : *compilers) {
         const std::shared_ptr<ISettingsSection> section =
             fSettings->ReadSection(TSettingsSectionId::ssCompilerInfo, compiler->GetIDString());
         const QString exePath = section->GetString(cExePath);
@@ -107,8 +106,7 @@ void TPersistCompilers::Load(const std::shared_ptr<ICompilers>& compilers)
 
 void TPersistCompilers::Save(const std::shared_ptr<ICompilers>& compilers)
 {
-    for (const std::shared_ptr<ICompiler>& compiler : *compilers)
-    {
+    for (const std::shared_ptr<ICompiler>& compiler : *compilers) {
         // From an empty section, so that keys no longer written (default switches) disappear.
         const std::shared_ptr<ISettingsSection> section =
             fSettings->EmptySection(TSettingsSectionId::ssCompilerInfo, compiler->GetIDString());

@@ -5,7 +5,8 @@
 
 ECompilerRunner::ECompilerRunner(const TConsoleApp* app)
 {
-    Assert(app != nullptr, QString::fromLatin1(ClassName()) + QStringLiteral(".Create: App is nil"));
+    Assert(app != nullptr,
+           QString::fromLatin1(ClassName()) + QStringLiteral(".Create: App is nil"));
     Assert(app->ErrorCode() != 0,
            QString::fromLatin1(ClassName()) + QStringLiteral(".Create: App has no errors"));
     SetMessage(app->ErrorMessage());

@@ -33,5 +33,6 @@ public:
     // Runs CommandLine (program first) in CurrentPath, appends its output to OutStream and answers
     // its exit code. Raises ECompilerRunner when it cannot be started, waiting fails or it runs
     // past the time limit (it is then ended before this returns).
-    quint32 Execute(const QStringList& commandLine, const QString& currentPath, QIODevice* outStream);
+    quint32 Execute(const QStringList& commandLine, const QString& currentPath,
+                    QIODevice* outStream);
 };

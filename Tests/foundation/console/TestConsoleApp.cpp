@@ -46,8 +46,7 @@ TCapturedRun RunCaptured(TConsoleApp& app, const QStringList& cmdLine, const QSt
 // runs.
 bool ProcessGroupGone(int pgid)
 {
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
-    {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
@@ -102,8 +101,7 @@ TEST(ConsoleApp, ChildRunsInTheGivenFolderWithArgumentsUntouched)
 TEST(ConsoleApp, MissingProgramFailsWithTheSystemError)
 {
     for (const QString& program : {QStringLiteral("pelorin-no-such-program"),
-                                   QStringLiteral("/nonexistent/folder/compiler")})
-    {
+                                   QStringLiteral("/nonexistent/folder/compiler")}) {
         TConsoleApp app;
         int workCalls = 0;
         app.SetOnWork([&](TConsoleApp*) { ++workCalls; });
@@ -210,13 +208,10 @@ TEST(Pipe, StreamRoundTripAndClosedWriteEnd)
     pipe.CloseWriteHandle();
     pipe.CloseWriteHandle(); // a second close does nothing
     EXPECT_EQ(pipe.WriteHandle(), -1);
-    try
-    {
+    try {
         pipe.WriteData("x", 1);
         FAIL() << "writing to a closed pipe must fail";
-    }
-    catch (const EInOutError& e)
-    {
+    } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Can't write to stream: handle closed"));
     }
 }

@@ -96,10 +96,13 @@ TEST(CompilerModel, EveryCompilerOnOneTable)
         {TCompilerID::ciD5, "D5", "Delphi 5", "\\SOFTWARE\\Borland\\Delphi\\5.0", false},
         {TCompilerID::ciD6, "D6", "Delphi 6", "\\SOFTWARE\\Borland\\Delphi\\6.0", false},
         {TCompilerID::ciD7, "D7", "Delphi 7", "\\SOFTWARE\\Borland\\Delphi\\7.0", false},
-        {TCompilerID::ciD2005w32, "D2005w32", "Delphi 2005", "\\SOFTWARE\\Borland\\BDS\\3.0", false},
-        {TCompilerID::ciD2006w32, "D2006w32", "Delphi 2006", "\\SOFTWARE\\Borland\\BDS\\4.0", false},
+        {TCompilerID::ciD2005w32, "D2005w32", "Delphi 2005", "\\SOFTWARE\\Borland\\BDS\\3.0",
+         false},
+        {TCompilerID::ciD2006w32, "D2006w32", "Delphi 2006", "\\SOFTWARE\\Borland\\BDS\\4.0",
+         false},
         {TCompilerID::ciD2007, "D2007", "Delphi 2007", "\\SOFTWARE\\Borland\\BDS\\5.0", false},
-        {TCompilerID::ciD2009w32, "D2009w32", "Delphi 2009", "\\SOFTWARE\\CodeGear\\BDS\\6.0", false},
+        {TCompilerID::ciD2009w32, "D2009w32", "Delphi 2009", "\\SOFTWARE\\CodeGear\\BDS\\6.0",
+         false},
         {TCompilerID::ciD2010, "D2010", "Delphi 2010", "\\SOFTWARE\\CodeGear\\BDS\\7.0", false},
         {TCompilerID::ciDXE, "DXE", "Delphi XE", "\\Software\\Embarcadero\\BDS\\8.0", false},
         {TCompilerID::ciDXE2, "DXE2", "Delphi XE2", "\\Software\\Embarcadero\\BDS\\9.0", true},
@@ -109,8 +112,10 @@ TEST(CompilerModel, EveryCompilerOnOneTable)
         {TCompilerID::ciDXE6, "DXE6", "Delphi XE6", "\\Software\\Embarcadero\\BDS\\14.0", true},
         {TCompilerID::ciDXE7, "DXE7", "Delphi XE7", "\\Software\\Embarcadero\\BDS\\15.0", true},
         {TCompilerID::ciDXE8, "DXE8", "Delphi XE8", "\\Software\\Embarcadero\\BDS\\16.0", true},
-        {TCompilerID::ciD10S, "D10S", "Delphi 10 Seattle", "\\Software\\Embarcadero\\BDS\\17.0", true},
-        {TCompilerID::ciD101B, "D101B", "Delphi 10.1 Berlin", "\\Software\\Embarcadero\\BDS\\18.0", true},
+        {TCompilerID::ciD10S, "D10S", "Delphi 10 Seattle", "\\Software\\Embarcadero\\BDS\\17.0",
+         true},
+        {TCompilerID::ciD101B, "D101B", "Delphi 10.1 Berlin", "\\Software\\Embarcadero\\BDS\\18.0",
+         true},
         {TCompilerID::ciFPC, "FPC", "Free Pascal", nullptr, false},
     };
     ASSERT_EQ(std::size(rows), CompilerIDCount);
@@ -118,8 +123,7 @@ TEST(CompilerModel, EveryCompilerOnOneTable)
     const std::shared_ptr<ICompilers> compilers = TCompilersFactory::CreateCompilers();
     ASSERT_EQ(compilers->GetCount(), 22);
     int index = 0;
-    for (const std::shared_ptr<ICompiler>& compiler : *compilers)
-    {
+    for (const std::shared_ptr<ICompiler>& compiler : *compilers) {
         const TRow& row = rows[index];
         SCOPED_TRACE(row.idString);
         EXPECT_EQ(int(row.id), index);
@@ -129,13 +133,12 @@ TEST(CompilerModel, EveryCompilerOnOneTable)
         EXPECT_EQ(compiler->GetName(), QString::fromLatin1(row.name));
         const auto* borland = dynamic_cast<const TBorlandCompiler*>(compiler.get());
         EXPECT_EQ(borland != nullptr, row.regKey != nullptr);
-        EXPECT_EQ(dynamic_cast<ICompilerAutoDetect*>(compiler.get()) != nullptr, borland != nullptr);
-        if (borland)
-        {
+        EXPECT_EQ(dynamic_cast<ICompilerAutoDetect*>(compiler.get()) != nullptr,
+                  borland != nullptr);
+        if (borland) {
             EXPECT_EQ(borland->InstallationRegKey(), QString::fromLatin1(row.regKey));
             EXPECT_EQ(compiler->GetDefaultSwitches(), cDelphiSwitches);
-        }
-        else
+        } else
             EXPECT_EQ(compiler->GetDefaultSwitches(), QStringLiteral("-vew,-Mdelphi,-Sghia,-Ci"));
         EXPECT_EQ(compiler->GetSwitches(), compiler->GetDefaultSwitches());
         EXPECT_EQ(compiler->RequiresRTLNamespaces(), row.namespaces);
@@ -170,23 +173,38 @@ TEST(CompilerModel, CommandLineFromSwitchesFoldersAndNamespaces)
     const TCase cases[] = {
         // Blank items go, the rest are trimmed; a switch holding a blank stays one argument.
         {TCompilerID::ciD7, QStringLiteral("-Q, ,-W+"), {}, {}, {"-Q", "-W+"}},
-        {TCompilerID::ciD7, QStringLiteral(" -DDEBUG MODE ,,-$B-"), {}, {}, {"-DDEBUG MODE", "-$B-"}},
+        {TCompilerID::ciD7,
+         QStringLiteral(" -DDEBUG MODE ,,-$B-"),
+         {},
+         {},
+         {"-DDEBUG MODE", "-$B-"}},
         {TCompilerID::ciD7, QString(), {}, {}, {}},
-        {TCompilerID::ciD2010, QStringLiteral("-Q"), dirs, {},
+        {TCompilerID::ciD2010,
+         QStringLiteral("-Q"),
+         dirs,
+         {},
          {"-Q", "-UC:\\A;C:\\B c", "-IC:\\A;C:\\B c", "-OC:\\A;C:\\B c", "-RC:\\A;C:\\B c"}},
-        {TCompilerID::ciFPC, QStringLiteral("-vew"), dirs, {},
+        {TCompilerID::ciFPC,
+         QStringLiteral("-vew"),
+         dirs,
+         {},
          {"-vew", "-FuC:\\A", "-FiC:\\A", "-FlC:\\A", "-FoC:\\A", "-FuC:\\B c", "-FiC:\\B c",
           "-FlC:\\B c", "-FoC:\\B c"}},
         // Delphi XE and earlier never get namespaces; XE2 on do unless they are all blanks.
         {TCompilerID::ciDXE, QStringLiteral("-Q"), {}, QStringLiteral("System Vcl"), {"-Q"}},
-        {TCompilerID::ciDXE2, QStringLiteral("-Q"), {}, {},
+        {TCompilerID::ciDXE2,
+         QStringLiteral("-Q"),
+         {},
+         {},
          {"-Q", "-NSSystem;Vcl;winapi;Vcl.Imaging;System.Win"}},
         {TCompilerID::ciD101B, QStringLiteral("-Q"), {}, QStringLiteral("  "), {"-Q"}},
-        {TCompilerID::ciDXE8, QString(), {QStringLiteral("/src")}, QStringLiteral(" System  Vcl "),
+        {TCompilerID::ciDXE8,
+         QString(),
+         {QStringLiteral("/src")},
+         QStringLiteral(" System  Vcl "),
          {"-U/src", "-I/src", "-O/src", "-R/src", "-NSSystem;Vcl"}},
     };
-    for (const TCase& c : cases)
-    {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.switches.toStdString());
         const std::shared_ptr<ICompiler> compiler = Make(c.id);
         compiler->SetExecFile(QStringLiteral("/opt/my compilers/dcc32"));
@@ -213,7 +231,8 @@ TEST(CompilerModel, CopiesAndListsAreIndependent)
     compiler->SetDisplayable(false);
     compiler->SetLogFilePrefixes({QStringLiteral("F! "), QString(), QStringLiteral("W! ")});
     EXPECT_EQ(compiler->GetLogFilePrefixes(),
-              (TCompLogPrefixes{QStringLiteral("F! "), QStringLiteral("Error: "), QStringLiteral("W! ")}));
+              (TCompLogPrefixes{QStringLiteral("F! "), QStringLiteral("Error: "),
+                                QStringLiteral("W! ")}));
     const auto dirs = std::make_shared<TSearchDirs>(QStringList{QStringLiteral("/a")});
     compiler->SetSearchDirs(dirs);
     dirs->Add(QStringLiteral("/b")); // the compiler kept its own copy
@@ -242,7 +261,8 @@ TEST(CompilerModel, CopiesAndListsAreIndependent)
     EXPECT_NE(fpc.get(), source->GetCompiler(TCompilerID::ciFPC).get());
     fpc->SetExecFile(QStringLiteral("/elsewhere/fpc"));
     fpc->SetSearchDirs(std::make_shared<TSearchDirs>(QStringList{QStringLiteral("/q")}));
-    EXPECT_EQ(source->GetCompiler(TCompilerID::ciFPC)->GetExecFile(), QStringLiteral("/usr/bin/fpc"));
+    EXPECT_EQ(source->GetCompiler(TCompilerID::ciFPC)->GetExecFile(),
+              QStringLiteral("/usr/bin/fpc"));
     EXPECT_TRUE(source->GetCompiler(TCompilerID::ciFPC)->GetSearchDirs()->IsEmpty());
     EXPECT_THROW(target->Assign(TSearchDirs()), EBug);
 
@@ -305,13 +325,10 @@ TEST(CompilerModel, CompilerThatCannotRunRaisesWithItsNameAndKeepsItsLog)
     compiler->SetExecFile(FakeCompiler(dir.path(), "a Warning: b\n", 0));
     ASSERT_EQ(compiler->Compile(dir.path(), "U_Test.pas"), TCompileResult::crWarning);
     compiler->SetExecFile(dir.path() + QStringLiteral("/missing/fpc"));
-    try
-    {
+    try {
         compiler->Compile(dir.path(), "U_Test.pas");
         FAIL() << "a missing compiler must raise";
-    }
-    catch (const ECompilerError& e)
-    {
+    } catch (const ECompilerError& e) {
         EXPECT_EQ(e.ErrorCode(), ENOENT);
         EXPECT_EQ(e.Message(), qt_error_string(ENOENT));
         EXPECT_EQ(e.Compiler(), QStringLiteral("Free Pascal"));
@@ -336,13 +353,10 @@ TEST(CompilerModel, CompilerPastItsTimeLimitIsEndedBeforeCompileReturns)
     const std::shared_ptr<ICompiler> compiler = Make(TCompilerID::ciFPC);
     compiler->SetExecFile(WriteScript(dir.path(), QStringLiteral("slowcc"),
                                       "echo $$ > pid.txt\nsleep 10.5\necho late > U_Test.o\n"));
-    try
-    {
+    try {
         compiler->Compile(dir.path(), "U_Test.pas");
         FAIL() << "a compiler past its limit must raise";
-    }
-    catch (const ECompilerError& e)
-    {
+    } catch (const ECompilerError& e) {
         EXPECT_EQ(e.ErrorCode(), 0x20000001);
         EXPECT_EQ(e.Message(), QStringLiteral("Application timed out"));
         EXPECT_EQ(e.Compiler(), QStringLiteral("Free Pascal"));
@@ -383,8 +397,7 @@ TEST(CompilerModel, RealFreePascalCompilesAreJudgedAndObjectFilesDeleted)
     const std::shared_ptr<ICompiler> fpc = Make(TCompilerID::ciFPC);
     fpc->SetExecFile(fpcPath);
     ASSERT_TRUE(fpc->IsAvailable());
-    for (const TCase& c : cases)
-    {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.unit);
         const QString project = QString::fromLatin1(c.unit) + QStringLiteral(".pas");
         QFile src(dir.path() + u'/' + project);
@@ -401,8 +414,7 @@ TEST(CompilerModel, RealFreePascalCompilesAreJudgedAndObjectFilesDeleted)
             EXPECT_TRUE(filtered.contains(QString::fromLatin1(c.inLog))) << filtered.toStdString();
         else
             EXPECT_TRUE(filtered.isEmpty()) << filtered.toStdString();
-        if (c.expected != TCompileResult::crError)
-        {
+        if (c.expected != TCompileResult::crError) {
             EXPECT_TRUE(QFile::exists(dir.path() + u'/' + c.unit + ".o"));
             EXPECT_TRUE(QFile::exists(dir.path() + u'/' + c.unit + ".ppu"));
         }
@@ -416,8 +428,7 @@ TEST(CompilerModel, RealFreePascalCompilesAreJudgedAndObjectFilesDeleted)
 TEST(CompilerModel, DelphiObjectFilesAreDeleted)
 {
     QTemporaryDir dir;
-    for (const char* name : {"U_X.dcu", "U_X.pas", "U_X.o"})
-    {
+    for (const char* name : {"U_X.dcu", "U_X.pas", "U_X.o"}) {
         QFile f(dir.path() + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -453,8 +464,7 @@ TEST(CompilerModel, DelphiInstallationsAreFoundInTheWinePrefixAndRunThroughWine)
          prefix + QStringLiteral("/dosdevices/d:/Embarcadero/Studio/18.0/Bin/DCC32.exe")},
         {TCompilerID::ciD2, false, QStringLiteral("/keep/me")},
     };
-    for (const TCase& c : cases)
-    {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.id));
         const std::shared_ptr<ICompiler> compiler = Make(c.id);
         compiler->SetExecFile(QStringLiteral("/keep/me"));
@@ -477,7 +487,8 @@ TEST(CompilerModel, DelphiInstallationsAreFoundInTheWinePrefixAndRunThroughWine)
     // wine shows what it was given.
     QTemporaryDir bin;
     WriteScript(bin.path(), QStringLiteral("wine"), "echo \"ran: $*\"\necho \"Warning: $2\"\n");
-    const TEnvOverride path("PATH", (bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+    const TEnvOverride path("PATH",
+                            (bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
     const std::shared_ptr<ICompiler> d7 = Make(TCompilerID::ciD7);
     ASSERT_TRUE(dynamic_cast<ICompilerAutoDetect&>(*d7).DetectExeFile());
     ASSERT_TRUE(d7->IsAvailable());
@@ -485,6 +496,6 @@ TEST(CompilerModel, DelphiInstallationsAreFoundInTheWinePrefixAndRunThroughWine)
     EXPECT_FALSE(TCompilerBase::IsWindowsProgram(bin.path() + QStringLiteral("/wine")));
     d7->SetSwitches(QStringLiteral("-Q"));
     EXPECT_EQ(d7->Compile(bin.path(), "U_Test.pas"), TCompileResult::crWarning);
-    EXPECT_EQ(d7->Log(TCompLogFilter::cfAll),
-              QStringLiteral("ran: ") + d7->GetExecFile() + " U_Test.pas -Q\r\nWarning: U_Test.pas");
+    EXPECT_EQ(d7->Log(TCompLogFilter::cfAll), QStringLiteral("ran: ") + d7->GetExecFile() +
+                                                  " U_Test.pas -Q\r\nWarning: U_Test.pas");
 }

@@ -90,8 +90,8 @@ TEST_F(PersistCompilers, SavedSettingsLoadBackWithQuotedPrefixesAndNoDefaultsWri
     fpc->SetDisplayable(false);
     fpc->SetLogFilePrefixes({QString(), QStringLiteral(" Err "), QString()});
     fpc->SetSwitches(QStringLiteral("-O2,-vew"));
-    fpc->SetSearchDirs(std::make_shared<TSearchDirs>(
-        QStringList{QStringLiteral("/src/a"), QStringLiteral("/src/b c"), QStringLiteral("/src/a")}));
+    fpc->SetSearchDirs(std::make_shared<TSearchDirs>(QStringList{
+        QStringLiteral("/src/a"), QStringLiteral("/src/b c"), QStringLiteral("/src/a")}));
     compilers->GetCompiler(TCompilerID::ciDXE2)->SetRTLNamespaces(QStringLiteral("System Vcl"));
     Save(compilers);
 
@@ -100,8 +100,7 @@ TEST_F(PersistCompilers, SavedSettingsLoadBackWithQuotedPrefixesAndNoDefaultsWri
     EXPECT_TRUE(text.contains(QStringLiteral("[Cmp:FPC]")));
     EXPECT_TRUE(text.contains(QStringLiteral("Prefix0=\"Fatal: \"")));
     EXPECT_TRUE(text.contains(QStringLiteral("Prefix1=\" Err \"")));
-    for (const std::shared_ptr<ICompiler>& compiler : *compilers)
-    {
+    for (const std::shared_ptr<ICompiler>& compiler : *compilers) {
         const std::shared_ptr<ISettingsSection> section = Section(compiler->GetIDString());
         SCOPED_TRACE(compiler->GetIDString().toStdString());
         EXPECT_TRUE(section->ItemExists(QStringLiteral("ExePath")));
@@ -125,7 +124,8 @@ TEST_F(PersistCompilers, SavedSettingsLoadBackWithQuotedPrefixesAndNoDefaultsWri
     EXPECT_EQ(fpc2->GetSearchDirs()->ToStrings(), fpc->GetSearchDirs()->ToStrings());
     EXPECT_EQ(loaded->GetCompiler(TCompilerID::ciDXE2)->GetRTLNamespaces(),
               QStringLiteral("System Vcl"));
-    for (TCompilerID id : {TCompilerID::ciD2, TCompilerID::ciD7, TCompilerID::ciDXE, TCompilerID::ciD101B})
+    for (TCompilerID id :
+         {TCompilerID::ciD2, TCompilerID::ciD7, TCompilerID::ciDXE, TCompilerID::ciD101B})
         ExpectDefaults(*loaded->GetCompiler(id));
 }
 
@@ -140,8 +140,8 @@ TEST_F(PersistCompilers, DefaultsReplaceStoredKeysAndStoredEmptiesStayEmpty)
     Save(compilers);
     ASSERT_TRUE(Section(QStringLiteral("D7"))->ItemExists(QStringLiteral("Switches")));
     d7->SetSwitches(d7->GetDefaultSwitches());
-    compilers->GetCompiler(TCompilerID::ciDXE4)->SetRTLNamespaces(
-        compilers->GetCompiler(TCompilerID::ciDXE4)->GetDefaultRTLNamespaces());
+    compilers->GetCompiler(TCompilerID::ciDXE4)
+        ->SetRTLNamespaces(compilers->GetCompiler(TCompilerID::ciDXE4)->GetDefaultRTLNamespaces());
     Save(compilers);
     EXPECT_FALSE(Section(QStringLiteral("D7"))->ItemExists(QStringLiteral("Switches")));
     EXPECT_FALSE(Section(QStringLiteral("DXE4"))->ItemExists(QStringLiteral("Namespaces")));
@@ -149,8 +149,7 @@ TEST_F(PersistCompilers, DefaultsReplaceStoredKeysAndStoredEmptiesStayEmpty)
 
     // Empty stored values: empty switches and namespaces are kept as such; an empty prefix or
     // executable falls back to the default; Namespaces means nothing to a compiler without them.
-    for (const char* id : {"D7", "DXE4"})
-    {
+    for (const char* id : {"D7", "DXE4"}) {
         const std::shared_ptr<ISettingsSection> section =
             fSettings->EmptySection(TSettingsSectionId::ssCompilerInfo, QString::fromLatin1(id));
         section->SetString(QStringLiteral("ExePath"), QString());
@@ -160,8 +159,7 @@ TEST_F(PersistCompilers, DefaultsReplaceStoredKeysAndStoredEmptiesStayEmpty)
         section->Save();
     }
     const std::shared_ptr<ICompilers> loaded = Loaded();
-    for (TCompilerID id : {TCompilerID::ciD7, TCompilerID::ciDXE4})
-    {
+    for (TCompilerID id : {TCompilerID::ciD7, TCompilerID::ciDXE4}) {
         const std::shared_ptr<ICompiler> c = loaded->GetCompiler(id);
         EXPECT_TRUE(c->GetSwitches().isEmpty());
         EXPECT_TRUE(c->GetRTLNamespaces().isEmpty());
