@@ -3,7 +3,8 @@
 #include "UContainers.h"
 #include "UFormat.h"
 
-namespace {
+namespace
+{
 
 // Every element class can copy itself; copies of texts are made element by element through that.
 IActiveTextElemPtr CloneElem(const IActiveTextElemPtr& elem)
@@ -274,8 +275,8 @@ IActiveTextAttrsPtr TActiveTextFactory::CreateAttrs(const IActiveTextAttrs::TAtt
     return result;
 }
 
-IActiveTextAttrsPtr TActiveTextFactory::CreateAttrs(
-    std::initializer_list<IActiveTextAttrs::TAttr> attrs)
+IActiveTextAttrsPtr
+TActiveTextFactory::CreateAttrs(std::initializer_list<IActiveTextAttrs::TAttr> attrs)
 {
     auto result = CreateAttrs();
     for (const auto& attr : attrs)

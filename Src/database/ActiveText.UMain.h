@@ -15,7 +15,8 @@
 // action kinds. Elements are shared objects; copying a text (Clone, Assign, Append) copies its
 // elements, while AddElem adds the very object it is given.
 
-enum class TActiveTextActionElemKind {
+enum class TActiveTextActionElemKind
+{
     ekLink,
     ekStrong,
     ekEm,
@@ -27,9 +28,17 @@ enum class TActiveTextActionElemKind {
 };
 
 // A closing marker has state fsClose.
-enum class TActiveTextElemState { fsClose, fsOpen };
+enum class TActiveTextElemState
+{
+    fsClose,
+    fsOpen
+};
 
-enum class TActiveTextDisplayStyle { dsInline, dsBlock };
+enum class TActiveTextDisplayStyle
+{
+    dsInline,
+    dsBlock
+};
 
 // Common base of all elements.
 class IActiveTextElem : public virtual IInterface
@@ -90,7 +99,6 @@ public:
     virtual int GetCount() const = 0;
     // The text runs concatenated, with CR LF after every block closer.
     virtual QString ToString() const = 0;
-
 };
 using IActiveTextPtr = std::shared_ptr<IActiveText>;
 
@@ -110,9 +118,7 @@ class EActiveTextParserError : public EValidation
     PELORIN_EXCEPTION_CLASS(EActiveTextParserError, EValidation)
 };
 
-class TActiveText : public IActiveText,
-                    public IClonable,
-                    public IAssignable
+class TActiveText : public IActiveText, public IClonable, public IAssignable
 {
 public:
     TActiveText() = default;
@@ -136,9 +142,7 @@ private:
     QList<IActiveTextElemPtr> fElems;
 };
 
-class TActiveTextTextElem : public IActiveTextTextElem,
-                            public IClonable,
-                            public IAssignable
+class TActiveTextTextElem : public IActiveTextTextElem, public IClonable, public IAssignable
 {
 public:
     explicit TActiveTextTextElem(const QString& text) : fText(text) {}
@@ -151,9 +155,7 @@ private:
     QString fText;
 };
 
-class TActiveTextAttrs : public IActiveTextAttrs,
-                         public IClonable,
-                         public IAssignable
+class TActiveTextAttrs : public IActiveTextAttrs, public IClonable, public IAssignable
 {
 public:
     TActiveTextAttrs() = default;
@@ -169,9 +171,7 @@ private:
     QList<TAttr> fMap; // few entries, kept in the order they were added
 };
 
-class TActiveTextActionElem : public IActiveTextActionElem,
-                              public IClonable,
-                              public IAssignable
+class TActiveTextActionElem : public IActiveTextActionElem, public IClonable, public IAssignable
 {
 public:
     TActiveTextActionElem(TActiveTextActionElemKind kind, const IActiveTextAttrsPtr& attrs,
@@ -195,7 +195,8 @@ class TActiveTextFactory : public TNoConstructObject
 {
 public:
     static IActiveTextPtr CreateActiveText();
-    static IActiveTextPtr CreateActiveText(const QString& markup, const IActiveTextParserPtr& parser);
+    static IActiveTextPtr CreateActiveText(const QString& markup,
+                                           const IActiveTextParserPtr& parser);
     // A deep copy of Src.
     static IActiveTextPtr CloneActiveText(const IActiveTextPtr& src);
     static IActiveTextTextElemPtr CreateTextElem(const QString& text);

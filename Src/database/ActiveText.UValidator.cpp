@@ -1,9 +1,11 @@
 #include "ActiveText.UValidator.h"
 
 #include "UFormat.h"
+#include "UPlatformErrors.h"
 #include "UURIEncode.h"
 
-namespace {
+namespace
+{
 
 // Protocols are ASCII, so they are matched ASCII letter for ASCII letter ignoring case. Folding
 // other characters (a long s, the Kelvin sign) onto ASCII ones would let a scheme no browser
@@ -44,14 +46,13 @@ bool TActiveTextValidator::Validate(const IActiveTextPtr& activeText, TErrorInfo
     return true;
 }
 
-bool TActiveTextValidator::ValidateLink(const IActiveTextActionElemPtr& link,
-                                        TErrorInfo& errorInfo)
+bool TActiveTextValidator::ValidateLink(const IActiveTextActionElemPtr& link, TErrorInfo& errorInfo)
 {
     const QString href = link->GetAttrs()->GetAttr("href");
     QString url;
     try {
         url = URIDecode(href);
-    } catch (const std::exception&) {
+    } catch (const EConvertError&) {
         // A link that can't be decoded can't be judged, so it is never accepted.
         errorInfo = TErrorInfo(TErrorCode::errBadLinkURL, link,
                                Format("Link URL \"%s\" is badly formed", {href}));

@@ -8,7 +8,12 @@
 // the table below and be long enough to hold more than the protocol.
 struct TActiveTextValidator
 {
-    enum class TErrorCode { errBadStructure, errBadLinkProtocol, errBadLinkURL };
+    enum class TErrorCode
+    {
+        errBadStructure,
+        errBadLinkProtocol,
+        errBadLinkURL
+    };
 
     struct TErrorInfo
     {

@@ -7,9 +7,7 @@
 // TCategory
 
 TCategory::TCategory(const QString& catID, bool userDefined, const TCategoryData& data)
-    : fSnippets(std::make_unique<TSnippetList>()),
-      fID(catID),
-      fDescription(data.Desc),
+    : fSnippets(std::make_unique<TSnippetList>()), fID(catID), fDescription(data.Desc),
       fUserDefined(userDefined)
 {
 }
@@ -52,9 +50,7 @@ TCategoryData TCategoryEx::GetEditData() const
 // ---------------------------------------------------------------------------------------------
 // TCategoryList
 
-TCategoryList::TCategoryList(bool ownsObjects) : fOwnsObjects(ownsObjects)
-{
-}
+TCategoryList::TCategoryList(bool ownsObjects) : fOwnsObjects(ownsObjects) {}
 
 TCategoryList::~TCategoryList()
 {

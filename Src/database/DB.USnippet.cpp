@@ -75,10 +75,8 @@ void TSnippetEditData::Assign(const TSnippetEditData& src)
 // TSnippet
 
 TSnippet::TSnippet(const QString& name, const TSnippetData& props, bool userDefined)
-    : fName(name),
-      fDepends(std::make_unique<TSnippetList>()),
-      fXRef(std::make_unique<TSnippetList>()),
-      fUserDefined(userDefined)
+    : fName(name), fDepends(std::make_unique<TSnippetList>()),
+      fXRef(std::make_unique<TSnippetList>()), fUserDefined(userDefined)
 {
     SetProps(props);
 }

@@ -17,7 +17,12 @@
 // database, its readers and writers, the editor and the importer, and the sorted snippet list.
 
 // How far a snippet has been tested beyond compiling.
-enum class TSnippetTestInfo { stiNone, stiBasic, stiAdvanced };
+enum class TSnippetTestInfo
+{
+    stiNone,
+    stiBasic,
+    stiAdvanced
+};
 
 // A snippet's properties. A new record is already initialised (as Init leaves it). Copying the
 // record shares its two active texts; Assign clones them.
@@ -162,7 +167,8 @@ public:
     // Inserts at the sorted place and answers the index. A snippet whose ID is already present
     // is refused with EListError and stays the caller's.
     virtual int Add(TSnippet* snippet);
-    // Makes this list hold the snippets of SrcList (none for a null list); never for an owning list.
+    // Makes this list hold the snippets of SrcList (none for a null list); never for an owning
+    // list.
     void Assign(const TSnippetList* srcList);
     // The same IDs in the same order; False for null.
     bool IsEqual(const TSnippetList* list) const;

@@ -54,7 +54,7 @@ bool TREMLTags::LookupParamName(TActiveTextActionElemKind id, QString& paramName
 const QList<TREMLEntities::TREMLEntity>& TREMLEntities::Entities()
 {
     static const QList<TREMLEntity> cEntities = {
-        {"amp", QChar(38)}, {"quot", QChar(34)}, {"gt", QChar(62)},
+        {"amp", QChar(38)}, {"quot", QChar(34)},  {"gt", QChar(62)},
         {"lt", QChar(60)},  {"copy", QChar(169)},
     };
     return cEntities;

@@ -9,7 +9,8 @@ const QString TReservedCategories::UserCatID = QStringLiteral("user");
 const QString TReservedCategories::ImportsCatID = QStringLiteral("imports");
 const QString TReservedCategories::SWAGCatID = QStringLiteral("_swag_");
 
-namespace {
+namespace
+{
 
 struct TReservedEntry
 {
@@ -18,8 +19,10 @@ struct TReservedEntry
 };
 
 const TReservedEntry cReserved[] = {
-    {&TReservedCategories::UserCatID, QT_TRANSLATE_NOOP("TReservedCategories", "User Defined Snippets")},
-    {&TReservedCategories::ImportsCatID, QT_TRANSLATE_NOOP("TReservedCategories", "Imported Snippets")},
+    {&TReservedCategories::UserCatID,
+     QT_TRANSLATE_NOOP("TReservedCategories", "User Defined Snippets")},
+    {&TReservedCategories::ImportsCatID,
+     QT_TRANSLATE_NOOP("TReservedCategories", "Imported Snippets")},
     {&TReservedCategories::SWAGCatID, QT_TRANSLATE_NOOP("TReservedCategories", "SWAG Imports")},
 };
 
@@ -36,7 +39,8 @@ TReservedCategoryInfo TReservedCategories::Info(int idx)
         UContainers::RaiseIndexOutOfRange(idx, std::size(cReserved));
     TReservedCategoryInfo result;
     result.Name = *cReserved[idx].ID;
-    result.Data.Desc = QCoreApplication::translate("TReservedCategories", cReserved[idx].Description);
+    result.Data.Desc =
+        QCoreApplication::translate("TReservedCategories", cReserved[idx].Description);
     return result;
 }
 

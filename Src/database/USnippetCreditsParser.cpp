@@ -1,8 +1,6 @@
 #include "USnippetCreditsParser.h"
 
-TSnippetCreditsParser::TSnippetCreditsParser(const QString& url) : fURL(url)
-{
-}
+TSnippetCreditsParser::TSnippetCreditsParser(const QString& url) : fURL(url) {}
 
 void TSnippetCreditsParser::Parse(const QString& markup, const IActiveTextPtr& activeText)
 {

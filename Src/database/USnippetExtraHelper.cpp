@@ -7,7 +7,8 @@
 using K = TActiveTextActionElemKind;
 using S = TActiveTextElemState;
 
-namespace {
+namespace
+{
 
 void AddParagraph(const IActiveTextPtr& target, const IActiveTextPtr& content)
 {
@@ -27,7 +28,12 @@ IActiveTextPtr TextOf(const QString& text)
 
 IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
 {
-    enum class TState { Outside, InBlock, InAutoPara };
+    enum class TState
+    {
+        Outside,
+        InBlock,
+        InAutoPara
+    };
 
     auto parsed = TActiveTextFactory::CreateActiveText(reml, std::make_shared<TREMLReader>());
     auto result = TActiveTextFactory::CreateActiveText();
@@ -43,7 +49,8 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
         auto action = std::dynamic_pointer_cast<IActiveTextActionElem>(elem);
         if (action && action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock) {
             if (action->GetState() == S::fsOpen) {
-                Assert(state != TState::InBlock, "TSnippetExtraHelper.BuildActiveText: Block is nested.");
+                Assert(state != TState::InBlock,
+                       "TSnippetExtraHelper.BuildActiveText: Block is nested.");
                 if (state == TState::InAutoPara)
                     closeAutoPara();
                 result->AddElem(elem);

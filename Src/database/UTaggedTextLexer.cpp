@@ -5,7 +5,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr quint16 cReservedTagCode = 0xFFFF;
 
@@ -98,8 +99,7 @@ QChar TTaggedTextEntityHandler::TranslateEntity(const QString& entityName) const
     }
     const auto it = fSymbolicEntities.constFind(entityName);
     if (it == fSymbolicEntities.constEnd())
-        throw ETaggedTextEntityHandler(Format("Entity \"%s\" not recognised", {entityName}),
-                                       where);
+        throw ETaggedTextEntityHandler(Format("Entity \"%s\" not recognised", {entityName}), where);
     return it.value();
 }
 
@@ -134,12 +134,11 @@ TTaggedTextTagHandler::TTaggedTextTagHandler(TTaggedTextEntityHandler* entityHan
 
 void TTaggedTextTagHandler::AddTag(const QString& tag, quint16 code, bool isCompound)
 {
-    Assert(code != cReservedTagCode,
-           "TTaggedTextTagHandler.AddTag: Code is reserved value $FFFF");
+    Assert(code != cReservedTagCode, "TTaggedTextTagHandler.AddTag: Code is reserved value $FFFF");
     const QString key = StrToLower(tag);
     if (fTags.contains(key))
-        throw EBug(Format("%0:s.AddTag: Tag \"%s\" already registered",
-                          {"TTaggedTextTagHandler", tag}));
+        throw EBug(
+            Format("%0:s.AddTag: Tag \"%s\" already registered", {"TTaggedTextTagHandler", tag}));
     fTags.insert(key, TTagInfo{code, isCompound});
 }
 
@@ -237,8 +236,7 @@ void TTaggedTextTagHandler::ProcessTag(const QString& tag, QString& text, QStrin
         break;
     case TTaggedTextKind::ttsCompoundStartTag:
         if (!info.IsCompound)
-            throw ETaggedTextTagHandler(
-                Format("Tag \"%s\" is not a valid compound tag", {name}));
+            throw ETaggedTextTagHandler(Format("Tag \"%s\" is not a valid compound tag", {name}));
         break;
     default: // end tag
         if (!info.IsCompound)
@@ -361,9 +359,9 @@ void TTaggedTextLexer::ReadTag()
                  start);
         const QString opening = fTagStack.takeLast();
         if (!StrSameText(opening, fCurText))
-            Fail(Format("End tag \"%0:s\" does not match opening tag \"%1:s\"",
-                        {fCurText, opening}),
-                 start);
+            Fail(
+                Format("End tag \"%0:s\" does not match opening tag \"%1:s\"", {fCurText, opening}),
+                start);
     }
 }
 
@@ -395,15 +393,15 @@ QString TTaggedTextLexer::TagName() const
 
 QStringList TTaggedTextLexer::TagParams() const
 {
-    Assert(fKind == TTaggedTextKind::ttsSimpleTag ||
-               fKind == TTaggedTextKind::ttsCompoundStartTag,
+    Assert(fKind == TTaggedTextKind::ttsSimpleTag || fKind == TTaggedTextKind::ttsCompoundStartTag,
            "TTaggedTextLexer.GetTagParams: current item not a suitable tag");
     return fParams;
 }
 
 QString TTaggedTextLexer::PlainText() const
 {
-    Assert(fKind == TTaggedTextKind::ttsText, "TTaggedTextLexer.GetPlainText: current item not text");
+    Assert(fKind == TTaggedTextKind::ttsText,
+           "TTaggedTextLexer.GetPlainText: current item not text");
     return fCurText;
 }
 

@@ -13,7 +13,8 @@
 // compound start and end tags, comments and scripts. Its user supplies the tags and entities it
 // knows through two callbacks; every fault raises an exception that says where it happened.
 
-enum class TTaggedTextKind {
+enum class TTaggedTextKind
+{
     ttsNone,             // nothing read yet
     ttsText,             // plain text
     ttsSimpleTag,        // a tag closed by "/" before its ">"
@@ -92,7 +93,7 @@ private:
 
     void GetAttrs(const QString& attrText, QStringList& params) const;
 
-    QHash<QString, TTagInfo> fTags;            // keys in lower case: names ignore case
+    QHash<QString, TTagInfo> fTags;           // keys in lower case: names ignore case
     TTaggedTextEntityHandler* fEntityHandler; // borrowed
 };
 

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using K = TActiveTextActionElemKind;
 using S = TActiveTextElemState;

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using K = TActiveTextActionElemKind;
 using S = TActiveTextElemState;
@@ -108,8 +109,8 @@ TEST(ActiveTextValidator, WalksEveryLinkAndStopsAtTheFirstFault)
 
     // A closing link is validated too, whatever its state.
     auto closing = F::CreateActiveText();
-    closing->AddElem(F::CreateActionElem(K::ekLink, F::CreateAttrs({"href", "javascript:x"}),
-                                         S::fsClose));
+    closing->AddElem(
+        F::CreateActionElem(K::ekLink, F::CreateAttrs({"href", "javascript:x"}), S::fsClose));
     EXPECT_FALSE(TActiveTextValidator::Validate(closing, info));
     EXPECT_EQ(info.Element, closing->GetElem(0));
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using K = TActiveTextActionElemKind;
 using S = TActiveTextElemState;
@@ -104,11 +105,11 @@ TEST(REMLTables, TagsAndEntities)
 TEST(REMLWriter, EscapesTextAndBreaksAfterBlocks)
 {
     EXPECT_EQ(TREMLWriter::Render(Build({"<p>", "a < b", "</p>"})), "<p>a &lt; b</p>\r\n");
-    EXPECT_EQ(TREMLWriter::Render(Build({"<heading>", "caf\u00e9 \u00a9", "</heading>", "<p>",
-                                         "<strong>", "x", "</strong>", "<a>", "y", "</a>",
-                                         "</p>"})),
-              "<heading>caf&#233; &copy;</heading>\r\n"
-              "<p><strong>x</strong><a href=\"http://x.example/?a=1&amp;b=&quot;2&quot;\">y</a></p>\r\n");
+    EXPECT_EQ(
+        TREMLWriter::Render(Build({"<heading>", "caf\u00e9 \u00a9", "</heading>", "<p>", "<strong>",
+                                   "x", "</strong>", "<a>", "y", "</a>", "</p>"})),
+        "<heading>caf&#233; &copy;</heading>\r\n"
+        "<p><strong>x</strong><a href=\"http://x.example/?a=1&amp;b=&quot;2&quot;\">y</a></p>\r\n");
     EXPECT_EQ(TREMLWriter::Render(F::CreateActiveText()), "");
 }
 
@@ -184,8 +185,9 @@ TEST(REMLRoundTrip, RenderThenReadGivesTheSameElements)
     const QStringList cases[] = {
         {"<p>", "a < b & c > d \"q\" 'r'", "</p>"},
         {"<heading>", "Title \u00a9 caf\u00e9 \u4e2d", "</heading>", "<p>", "Body", "</p>"},
-        {"<p>", "<strong>", "s", "</strong>", " ", "<em>", "e", "</em>", " ", "<var>", "v",
-         "</var>", " ", "<mono>", "m", "</mono>", " ", "<warning>", "w", "</warning>", "</p>"},
+        {"<p>",   "<strong>", "s",     "</strong>", " ",      "<em>",       "e",
+         "</em>", " ",        "<var>", "v",         "</var>", " ",          "<mono>",
+         "m",     "</mono>",  " ",     "<warning>", "w",      "</warning>", "</p>"},
         {"<p>", "<a>", "<strong>", "link", "</strong>", "</a>", "</p>"},
         {"<p>", "</p>"},
         {"<p>", "emoji \U0001F600 ok", "</p>"},
@@ -193,7 +195,8 @@ TEST(REMLRoundTrip, RenderThenReadGivesTheSameElements)
     for (const auto& items : cases) {
         auto source = Build(items);
         const QString reml = TSnippetExtraHelper::BuildREMLMarkup(source);
-        EXPECT_EQ(Dump(TSnippetExtraHelper::BuildActiveText(reml)), Dump(source)) << reml.toStdString();
+        EXPECT_EQ(Dump(TSnippetExtraHelper::BuildActiveText(reml)), Dump(source))
+            << reml.toStdString();
     }
 }
 

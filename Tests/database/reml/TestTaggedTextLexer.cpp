@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 struct TagDef
 {
@@ -51,8 +52,7 @@ QString Trace(const QString& text)
                 break;
             case TTaggedTextKind::ttsSimpleTag:
             case TTaggedTextKind::ttsCompoundStartTag: {
-                const QString prefix =
-                    lexer->Kind() == TTaggedTextKind::ttsSimpleTag ? "S<" : "<";
+                const QString prefix = lexer->Kind() == TTaggedTextKind::ttsSimpleTag ? "S<" : "<";
                 QString item = prefix + lexer->TagName() + ":" + QString::number(lexer->TagCode());
                 if (!lexer->TagParams().isEmpty())
                     item += " " + lexer->TagParams().join("|");
@@ -109,7 +109,8 @@ const LexCase cEntityCases[] = {
     {"&#99999999999999999999;",
      "!0:Error reading entities in text. Entity \"#99999999999999999999\" is not a valid numeric "
      "entity"},
-    {"&#9999999999;", "!0:Error reading entities in text. Numeric entity \"#9999999999\" out of range"},
+    {"&#9999999999;",
+     "!0:Error reading entities in text. Numeric entity \"#9999999999\" out of range"},
     {"ok&amp", "!2:Error reading entities in text. Unterminated entity"},
     {"a&;", "!1:Error reading entities in text. Empty entity"},
     // the position is within the whole text, not within the text item
@@ -125,7 +126,8 @@ const LexCase cTagCases[] = {
     {"<a href=x></a>", "!0:Error reading tag at character 0. Tag \"a\": malformed attribute"},
     {"<a href></a>", "!0:Error reading tag at character 0. Tag \"a\": malformed attribute"},
     {"<a href=\"x></a>", "!0:Error reading tag at character 0. Tag \"a\": malformed attribute"},
-    {"<a href=\"&bad;\"></a>", "!0:Error reading tag at character 0. Tag \"a\": Entity \"bad\" not recognised"},
+    {"<a href=\"&bad;\"></a>",
+     "!0:Error reading tag at character 0. Tag \"a\": Entity \"bad\" not recognised"},
     {"<!-- note -->", "C[ note ]"},
     {"<!-- a -- b -->x", "C[ a -- b --] T[x]"},
     {"<!doctype>", "C[doctype]"},
@@ -137,7 +139,8 @@ const LexCase cTagCases[] = {
     {"<br>", "!0:Error reading tag at character 0. Tag \"br\" is not a valid compound tag"},
     {"<p/>", "!0:Error reading tag at character 0. Tag \"p\" is not a valid simple tag"},
     {"</br>", "!0:Error reading tag at character 0. Tag \"br\" is not a compound tag"},
-    {"<p></p x=\"1\">", "<p:1> !3:Error reading tag at character 3. End tag \"p\" should not have parameters"},
+    {"<p></p x=\"1\">",
+     "<p:1> !3:Error reading tag at character 3. End tag \"p\" should not have parameters"},
     {"ab<p", "T[ab] !2:No end of tag marker found for tag beginning at 2"},
 };
 INSTANTIATE_TEST_SUITE_P(Tags, TaggedTextLexerTable, ::testing::ValuesIn(cTagCases));
@@ -213,7 +216,8 @@ TEST(TaggedTextLexer, RegistrationFaults)
         entities.AddEntity("amp", u'&');
         FAIL();
     } catch (const EBug& e) {
-        EXPECT_EQ(e.Message(), "TTaggedTextEntityHandler.AddEntity: Entity \"amp\" already registered");
+        EXPECT_EQ(e.Message(),
+                  "TTaggedTextEntityHandler.AddEntity: Entity \"amp\" already registered");
     }
 }
 
