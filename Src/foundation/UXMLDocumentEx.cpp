@@ -246,6 +246,23 @@ void CheckChars(const QString& s)
     }
 }
 
+// An XML name: the DOM accepts any text as a name, but a name with blanks, markup or a leading
+// digit would make a file that no parser reads.
+void CheckName(const QString& name)
+{
+    auto isStart = [](QChar c) {
+        return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':') || c.unicode() > 0x7F;
+    };
+    auto isPart = [&isStart](QChar c) {
+        return isStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+    };
+    bool ok = !name.isEmpty() && isStart(name.front()) && !name.front().isSpace();
+    for (QChar c : name)
+        ok = ok && isPart(c) && !c.isSpace();
+    if (!ok)
+        throw EXMLDocError(Format(QStringLiteral("\"%s\" is not a valid XML name"), {name}));
+}
+
 bool IsWhiteSpaceText(const QDomNode& n)
 {
     if (!n.isText() || n.isCDATASection())
@@ -294,6 +311,7 @@ public:
         switch (n.nodeType()) {
         case QDomNode::ElementNode: {
             const QDomElement e = n.toElement();
+            CheckName(e.tagName());
             fW.writeStartElement(e.tagName());
             // Attribute order in the DOM changes from run to run; name order does not.
             const QDomNamedNodeMap attrs = e.attributes();
@@ -304,6 +322,7 @@ public:
             }
             std::sort(sorted.begin(), sorted.end());
             for (const auto& [name, value] : sorted) {
+                CheckName(name);
                 CheckChars(value);
                 fW.writeAttribute(name, value);
             }
@@ -326,7 +345,10 @@ public:
             break;
         case QDomNode::ProcessingInstructionNode: {
             const QDomProcessingInstruction pi = n.toProcessingInstruction();
+            CheckName(pi.target());
             CheckChars(pi.data());
+            if (pi.data().contains(QLatin1String("?>")))
+                throw EXMLDocError(QStringLiteral("A processing instruction may not contain \"?>\""));
             fW.writeProcessingInstruction(pi.target(), pi.data());
             break;
         }

@@ -137,6 +137,20 @@ TEST(XMLDocument, CharactersXMLCannotHoldAreRefusedOnSave)
     QDomElement r = doc->CreateElement(doc->Document(), "r");
     r.appendChild(doc->Document().createComment("a -- b"));
     EXPECT_THROW(doc->SaveToBytes(), EXMLDocError);
+
+    // The DOM takes any text as a name; the writer does not.
+    for (const char* name : {"a b", "1st", "a<b"}) {
+        auto named = NewDoc();
+        QDomElement e = named->Document().createElement(QString::fromLatin1(name));
+        named->Document().appendChild(e);
+        EXPECT_THROW(named->SaveToBytes(), EXMLDocError) << name;
+        auto attr = NewDoc();
+        attr->CreateElement(attr->Document(), "r").setAttribute(QString::fromLatin1(name), "v");
+        EXPECT_THROW(attr->SaveToBytes(), EXMLDocError) << name;
+    }
+    auto pi = NewDoc();
+    pi->Document().appendChild(pi->Document().createProcessingInstruction("p", "a ?> b"));
+    EXPECT_THROW(pi->SaveToBytes(), EXMLDocError);
 }
 
 TEST(XMLDocument, EncodingIsDetectedFromTheBytes)
