@@ -115,16 +115,19 @@ bool TUnicodeIniFile::SectionExists(const QString& section) const
     return FindSection(section) != nullptr;
 }
 
+// A section that a hand-edited file repeats reads as one, its copies in file order: a reader
+// that rewrites the section (erasing every copy) then keeps all of its items.
 QStringList TUnicodeIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList result;
-    const TSection* s = FindSection(section);
-    if (!s)
-        return result;
-    for (const QString& line : s->Lines) {
-        QString name, value;
-        if (SplitItem(line, name, value))
-            result.append(name + QLatin1Char('=') + value);
+    for (const TSection& s : fSections) {
+        if (!SameName(s.Name, section))
+            continue;
+        for (const QString& line : s.Lines) {
+            QString name, value;
+            if (SplitItem(line, name, value))
+                result.append(name + QLatin1Char('=') + value);
+        }
     }
     return result;
 }
@@ -132,12 +135,10 @@ QStringList TUnicodeIniFile::ReadSectionValues(const QString& section) const
 QString TUnicodeIniFile::ReadString(const QString& section, const QString& key,
                                     const QString& def) const
 {
-    if (const TSection* s = FindSection(section)) {
-        for (const QString& line : s->Lines) {
-            QString name, value;
-            if (SplitItem(line, name, value) && SameName(name, key))
-                return value;
-        }
+    for (const QString& item : ReadSectionValues(section)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (SameName(item.left(eq), key))
+            return item.mid(eq + 1);
     }
     return def;
 }

@@ -91,6 +91,7 @@ TEST_F(SettingsTest, SubSectionsJoinWithAColon)
               10)
         << "item names match without regard to case";
     EXPECT_EQ(Settings()->ReadSection(S::ssWindowState)->GetItemCount(), 0);
+    EXPECT_THROW(TIniSettingsBase::StorageName(static_cast<TSettingsStorageId>(2)), EBug);
 }
 
 TEST_F(SettingsTest, StoredFilesAreUtf16WithCrLfReadableByIconv)
@@ -138,6 +139,19 @@ TEST_F(SettingsTest, TypedValuesAreReadByTheStoredTextRules)
     EXPECT_EQ(s->GetStrings(QStringLiteral("c1"), QStringLiteral("Unit%d"))->Count(), 0);
     EXPECT_EQ(s->GetString(QStringLiteral("q1")), QStringLiteral("  spaced  "));
     EXPECT_EQ(s->GetString(QStringLiteral("padded")), QStringLiteral("value"));
+}
+
+TEST_F(SettingsTest, HandEditedFilesKeepTheirOtherLinesAndRepeatedSections)
+{
+    QDir().mkpath(UserDir());
+    WriteText(UserFile(), QStringLiteral("; my notes\r\n[Prefs]\r\nA=1\r\n\r\n"
+                                         "[Other]\r\nstray line\r\nO=1\r\n[prefs]\r\nB=2\r\n"));
+    auto s = Settings()->ReadSection(S::ssPreferences);
+    EXPECT_EQ(s->GetItemCount(), 2);
+    s->SetInteger(QStringLiteral("B"), 3);
+    s->Save();
+    EXPECT_EQ(Text(UserFile()), QStringLiteral("; my notes\r\n[Other]\r\nstray line\r\nO=1\r\n"
+                                               "[Prefs]\r\nA=1\r\nB=3\r\n"));
 }
 
 TEST_F(SettingsTest, TypedValuesAreWrittenInTheirStoredForms)
