@@ -215,3 +215,18 @@ TEST(Pipe, StreamRoundTripAndClosedWriteEnd)
         EXPECT_EQ(e.Message(), QStringLiteral("Can't write to stream: handle closed"));
     }
 }
+
+TEST(ConsoleApp, ChildIsEndedWhenTheWorkHookRaises)
+{
+    TConsoleApp app;
+    app.SetTimeSlice(20);
+    int pid = 0;
+    app.SetOnWork([&](TConsoleApp* sender) {
+        pid = sender->ProcessHandle();
+        throw EInOutError("Error reading pipe");
+    });
+    EXPECT_THROW(app.Execute({"sleep", "30"}, {}), EInOutError);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(app.ProcessHandle(), 0);
+    EXPECT_TRUE(ProcessGroupGone(pid));
+}
