@@ -125,6 +125,8 @@ TEST(JavaScript, LiteralFuncWritesScriptLiterals)
     EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("n"), {qQNaN(), -qInf(), 1e20}),
               QStringLiteral("n(NaN, -Infinity, 1E+20)"));
     EXPECT_THROW(TJavaScript::LiteralFunc(QStringLiteral("f"), {QVariant(QStringList())}), EBug);
+    EXPECT_THROW(TJavaScript::LoadScript(QStringLiteral("no-such.js"), TEncodingType::etUTF8),
+                 EResNotFound);
 }
 
 TEST(KeysHelper, DecimalKeysAndShiftStates)
