@@ -1,4 +1,5 @@
 #include "ActiveText.UValidator.h"
+#include "USnippetExtraHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,27 @@ TEST(ActiveTextValidator, WalksEveryLinkAndStopsAtTheFirstFault)
     EXPECT_EQ(protocols[1].MinURLLength, 6);
     EXPECT_EQ(protocols[2].Protocol, "file://");
     EXPECT_EQ(protocols[2].MinURLLength, 4);
+}
+
+// Links read from stored mark-up: entities are translated before the link is judged.
+TEST(ActiveTextValidator, ScriptLinksFromMarkupAreRejected)
+{
+    const char* const cMarkup[] = {
+        "<p><a href=\"javascript:alert(1)\">x</a></p>",
+        "<p><a href=\"java&#115;cript:alert(1)\">x</a></p>",
+        "<p><a href='JaVaScRiPt&#x3A;alert(1)'>x</a></p>",
+        "<p><a href=\"java%73cript:alert(1)\">x</a></p>",
+        "<p><a href=\"&#9;javascript:alert(1)\">x</a></p>",
+    };
+    for (const char* markup : cMarkup) {
+        auto text = TSnippetExtraHelper::BuildActiveText(markup);
+        TActiveTextValidator::TErrorInfo info;
+        EXPECT_FALSE(TActiveTextValidator::Validate(text, info)) << markup;
+        EXPECT_EQ(info.Code, TErrorCode::errBadLinkProtocol) << markup;
+    }
+    TActiveTextValidator::TErrorInfo info;
+    EXPECT_TRUE(TActiveTextValidator::Validate(
+        TSnippetExtraHelper::BuildActiveText("<p><a href=\"https://ok.example\">x</a></p>"), info));
 }
 
 } // namespace
