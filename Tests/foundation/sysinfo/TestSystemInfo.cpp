@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
@@ -204,6 +206,31 @@ TEST(Measurement, EveryLocaleMeasurementSystemGivesAUnit)
     // The British locale reports its own imperial system, which must not be an error.
     EXPECT_EQ(QLocale(QStringLiteral("en_GB")).measurementSystem(), QLocale::ImperialUKSystem);
     EXPECT_NO_THROW(DefaultMeasurementUnits());
+}
+
+TEST(Measurement, TheUsersLocaleDecidesTheUnits)
+{
+    // The system locale is read once per process, so each locale is tried in a child run of this
+    // very test that only checks the answer.
+    if (qEnvironmentVariableIsSet("PELORIN_EXPECT_UNITS")) {
+        EXPECT_EQ(UnitName(DefaultMeasurementUnits()), qEnvironmentVariable("PELORIN_EXPECT_UNITS"));
+        return;
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_GB.UTF-8", "Millimeters"}, {"en_US.UTF-8", "Inches"}, {"de_DE.UTF-8", "Millimeters"}};
+    for (const auto& [locale, units] : cases) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", locale);
+        env.insert("LC_MEASUREMENT", locale);
+        env.insert("LANG", locale);
+        env.insert("PELORIN_EXPECT_UNITS", units);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=Measurement.TheUsersLocaleDecidesTheUnits"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << locale << "\n" << child.readAllStandardOutput().toStdString();
+    }
 }
 
 TEST(Measurement, ConversionsAndNames)
