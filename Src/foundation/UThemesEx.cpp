@@ -10,13 +10,7 @@ TThemeServicesEx& TThemeServicesEx::Instance()
     return *instance;
 }
 
-TThemeServicesEx::TThemeServicesEx()
-{
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        setParent(nullptr);
-        app->installEventFilter(this);
-    }
-}
+TThemeServicesEx::TThemeServicesEx() = default;
 
 bool TThemeServicesEx::eventFilter(QObject* watched, QEvent* event)
 {
@@ -35,6 +29,14 @@ void TThemeServicesEx::DoOnThemeChange()
 
 void TThemeServicesEx::AddChangeEventHandler(const TNotifyEvent& evt)
 {
+    // Listen from the first registration on, so that the object may be made before the
+    // application object exists.
+    if (!fListening) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->installEventFilter(this);
+            fListening = true;
+        }
+    }
     if (!fThemeChanges)
         fThemeChanges = std::make_unique<TMultiCastEvents>(nullptr);
     fThemeChanges->AddHandler(evt);

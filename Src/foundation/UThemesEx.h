@@ -33,6 +33,7 @@ protected:
 private:
     TThemeServicesEx();
     std::unique_ptr<TMultiCastEvents> fThemeChanges;
+    bool fListening = false;
 };
 
 inline TThemeServicesEx& ThemeServicesEx()
