@@ -383,18 +383,22 @@ private:
     bool fIndent;
 };
 
-// The encoding named by the document's declaration; empty when it names none.
-QString DeclaredEncoding(const QDomDocument& doc)
+// The document's XML declaration; null when it has none.
+QDomProcessingInstruction Declaration(const QDomDocument& doc)
 {
-    for (QDomNode c = doc.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (!c.isProcessingInstruction())
-            continue;
-        if (c.toProcessingInstruction().target() != QLatin1String("xml"))
-            return QString();
-        static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-        return re.match(c.toProcessingInstruction().data()).captured(1);
-    }
-    return QString();
+    for (QDomNode c = doc.firstChild(); !c.isNull(); c = c.nextSibling())
+        if (c.isProcessingInstruction())
+            return c.toProcessingInstruction().target() == QLatin1String("xml")
+                       ? c.toProcessingInstruction()
+                       : QDomProcessingInstruction();
+    return QDomProcessingInstruction();
+}
+
+// The value of a pseudo-attribute of the declaration; empty when absent.
+QString PseudoAttr(const QString& data, const QString& name)
+{
+    const QRegularExpression re(name + QStringLiteral("\\s*=\\s*[\"']([^\"']*)[\"']"));
+    return re.match(data).captured(1);
 }
 } // namespace
 
@@ -409,7 +413,7 @@ QByteArray TXMLDocumentEx::SaveToBytes() const
     if (!text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
 
-    const QString encoding = DeclaredEncoding(fDoc);
+    const QString encoding = Encoding();
     if (encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
         return text.toUtf8();
     if (encoding.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) == 0) {
@@ -418,4 +422,32 @@ QByteArray TXMLDocumentEx::SaveToBytes() const
     }
     throw EXMLDocError(
         Format(QStringLiteral("Documents in the \"%s\" encoding cannot be written"), {encoding}));
+}
+
+QString TXMLDocumentEx::Encoding() const
+{
+    const QDomProcessingInstruction decl = Declaration(fDoc);
+    return decl.isNull() ? QString() : PseudoAttr(decl.data(), QStringLiteral("encoding"));
+}
+
+void TXMLDocumentEx::SetEncoding(const QString& encoding)
+{
+    QDomProcessingInstruction decl = Declaration(fDoc);
+    QString version = QStringLiteral("1.0");
+    QString standalone;
+    if (!decl.isNull()) {
+        const QString oldVersion = PseudoAttr(decl.data(), QStringLiteral("version"));
+        if (!oldVersion.isEmpty())
+            version = oldVersion;
+        standalone = PseudoAttr(decl.data(), QStringLiteral("standalone"));
+    }
+    QString data = QStringLiteral("version=\"") + version + QLatin1Char('"');
+    if (!encoding.isEmpty())
+        data += QStringLiteral(" encoding=\"") + encoding + QLatin1Char('"');
+    if (!standalone.isEmpty())
+        data += QStringLiteral(" standalone=\"") + standalone + QLatin1Char('"');
+    if (decl.isNull())
+        fDoc.insertBefore(fDoc.createProcessingInstruction(QStringLiteral("xml"), data), fDoc.firstChild());
+    else
+        decl.setData(data);
 }

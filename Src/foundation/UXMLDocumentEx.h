@@ -97,6 +97,12 @@ public:
     virtual void LoadFromBytes(const QByteArray& bytes) = 0;
     // The document as bytes, in the encoding its declaration names (UTF-8 when it names none).
     virtual QByteArray SaveToBytes() const = 0;
+
+    // The encoding named by the XML declaration; empty when it names none.
+    virtual QString Encoding() const = 0;
+    // Names Encoding in the XML declaration, adding the declaration (version 1.0) when there is
+    // none. The document is then written in that encoding ("UTF-8" or "UTF-16").
+    virtual void SetEncoding(const QString& encoding) = 0;
 };
 
 class TXMLDocumentEx : public IXMLDocumentEx
@@ -126,6 +132,8 @@ public:
     QDomElement CreateElement(QDomNode parent, const QString& nodeName, const QString& text) override;
     void LoadFromBytes(const QByteArray& bytes) override;
     QByteArray SaveToBytes() const override;
+    QString Encoding() const override;
+    void SetEncoding(const QString& encoding) override;
 
 private:
     QDomDocument fDoc;

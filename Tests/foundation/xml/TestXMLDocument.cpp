@@ -231,3 +231,27 @@ TEST(XMLDocument, PathLookupAndChildLists)
         EXPECT_EQ(e.Message(), "TXMLDocumentExFindChildNodes: ParentNode is nil");
     }
 }
+
+TEST(XMLDocument, EncodingIsNamedInTheDeclaration)
+{
+    auto doc = NewDoc();
+    doc->CreateElement(doc->Document(), "r", "caf\u00e9");
+    EXPECT_EQ(doc->Encoding(), "");
+    doc->SetEncoding("UTF-8"); // adds the declaration
+    EXPECT_EQ(doc->Encoding(), "UTF-8");
+    const QByteArray utf8 = doc->SaveToBytes();
+    EXPECT_EQ(utf8, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>caf\xC3\xA9</r>\n"));
+    EXPECT_EQ(XmlLintErrors(utf8), QString());
+
+    auto loaded = NewDoc();
+    loaded->LoadFromBytes("<?xml version='1.0' standalone='yes'?><r/>");
+    loaded->SetEncoding("UTF-16");
+    const QByteArray utf16 = loaded->SaveToBytes();
+    EXPECT_TRUE(utf16.startsWith("\xFF\xFE<\0?\0x\0"));
+    EXPECT_EQ(QStringDecoder(QStringDecoder::Utf16LE).decode(utf16.mid(2)),
+              QString("<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\"?>\n<r/>\n"));
+    EXPECT_EQ(XmlLintErrors(utf16), QString());
+
+    loaded->SetEncoding("KOI8-R");
+    EXPECT_THROW(loaded->SaveToBytes(), EXMLDocError);
+}
