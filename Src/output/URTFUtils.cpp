@@ -1,11 +1,12 @@
 #include "URTFUtils.h"
 
 #include "UEncodings.h"
-#include "UFormat.h"
+#include "URTFDocReader.h"
 
 #include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QTextEdit>
 
 namespace {
 
@@ -133,4 +134,10 @@ void TRTF::SaveToStream(QIODevice& stream, bool overwrite) const
     }
     if (stream.write(fData) != fData.size())
         throw ERTF(QStringLiteral("The RTF document could not be written: ") + stream.errorString());
+}
+
+void LoadRTFIntoRichEdit(QTextEdit& richEdit, const TRTF& rtf)
+{
+    richEdit.setAcceptRichText(true);
+    TRTFDocReader::Read(rtf.ToBytes(), *richEdit.document());
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QIODevice;
+class QTextEdit;
 class TEncodedData;
 
 // The control words the program writes, in table order.
@@ -94,3 +95,6 @@ public:
 private:
     QByteArray fData;
 };
+
+// Shows an RTF document in a text editor, read by the program's own RTF reader.
+void LoadRTFIntoRichEdit(QTextEdit& richEdit, const TRTF& rtf);
