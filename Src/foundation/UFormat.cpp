@@ -117,12 +117,14 @@ QString FormatGeneral(double v, int prec)
             if (mant.endsWith(QLatin1Char('.')))
                 mant.chop(1);
         }
+        // General format writes the exponent with as few digits as it needs, and a sign only
+        // when it is negative: 1E20, 1E-7.
         QString exp = s.mid(e + 1);
         const QChar sign = exp[0];
         exp.remove(0, 1);
-        while (exp.length() > 2 && exp.startsWith(QLatin1Char('0')))
+        while (exp.length() > 1 && exp.startsWith(QLatin1Char('0')))
             exp.remove(0, 1);
-        return mant + QLatin1Char('E') + sign + exp;
+        return mant + QLatin1Char('E') + (sign == QLatin1Char('-') ? QStringLiteral("-") : QString()) + exp;
     }
     char buf[512];
     std::snprintf(buf, sizeof buf, "%.*f", std::max(0, prec - 1 - exponent), v);
@@ -248,6 +250,14 @@ QString Format(const QString& fmt, const QVariantList& args)
             if (!IsFloat(a) && !IsIntegral(a))
                 FormatError(fmt);
             const double v = a.toDouble();
+            if (std::isnan(v)) {
+                piece = QStringLiteral("NAN");
+                break;
+            }
+            if (std::isinf(v)) {
+                piece = v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+                break;
+            }
             if (type == QLatin1Char('e'))
                 piece = FormatScientific(v, prec < 0 ? 15 : prec);
             else if (type == QLatin1Char('f'))

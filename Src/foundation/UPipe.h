@@ -1,16 +1,12 @@
 #pragma once
 
+#include "UPlatformErrors.h" // EInOutError
+
 #include "UExceptions.h"
 
 #include <QtGlobal>
 
 class QIODevice;
-
-// An input or output operation failed.
-class EInOutError : public EPelorin
-{
-    PELORIN_EXCEPTION_CLASS(EInOutError, EPelorin)
-};
 
 // An anonymous pipe through which a child process's output is captured. The write end is handed to
 // the child (the console runner duplicates it onto the child's standard output and error); the

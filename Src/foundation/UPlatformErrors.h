@@ -28,3 +28,9 @@ class EFOpenError : public EAssignable
 {
     PELORIN_EXCEPTION_CLASS(EFOpenError, EAssignable)
 };
+
+// An input or output operation on a file, pipe or stream failed.
+class EInOutError : public EAssignable
+{
+    PELORIN_EXCEPTION_CLASS(EInOutError, EAssignable)
+};

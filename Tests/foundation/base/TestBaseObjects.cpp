@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 
@@ -175,6 +176,10 @@ TEST(Format, DelphiRules)
         {"%e", {1234.5}, "1.23450000000000E+003"},
         {"%g", {0.5}, "0.5"},
         {"%g", {100.0}, "100"},
+        {"%g", {1e-7}, "1E-7"},
+        {"%g", {1.5e20}, "1.5E20"},
+        {"%g", {std::numeric_limits<double>::quiet_NaN()}, "NAN"},
+        {"%f", {-std::numeric_limits<double>::infinity()}, "-INF"},
         {"%*d", {4, 7}, "   7"},
         {"100%%", {}, "100%"},
     };
