@@ -6,14 +6,16 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 const QString& CompilerSources()
 {
     static const QString text = [] {
         QString all;
         const QDir dir(QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler"));
-        for (const QString& name : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
+        for (const QString& name :
+             dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(name));
             if (f.open(QIODevice::ReadOnly))
                 all += QString::fromLatin1(f.readAll());

@@ -6,7 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 using enum THilitePasToken;
 
@@ -19,38 +20,53 @@ const QHash<QString, THilitePasToken>& EntityMap()
 {
     static const QHash<QString, THilitePasToken> map = [] {
         QHash<QString, THilitePasToken> m;
-        const char* const keywords[] = {
-            "and", "array", "as", "asm", "at", "begin", "case", "class", "const", "constructor",
-            "destructor", "dispinterface", "div", "do", "downto", "else", "end", "except",
-            "exports", "file", "finalization", "finally", "for", "function", "goto", "if",
-            "implementation", "in", "inherited", "initialization", "inline", "interface", "is",
-            "label", "library", "mod", "nil", "not", "object", "of", "on", "or", "out", "packed",
-            "procedure", "program", "property", "raise", "record", "repeat", "resourcestring",
-            "set", "shl", "shr", "string", "then", "threadvar", "to", "try", "type", "unit",
-            "until", "uses", "var", "while", "with", "xor"};
+        const char* const keywords[] = {"and",         "array",      "as",
+                                        "asm",         "at",         "begin",
+                                        "case",        "class",      "const",
+                                        "constructor", "destructor", "dispinterface",
+                                        "div",         "do",         "downto",
+                                        "else",        "end",        "except",
+                                        "exports",     "file",       "finalization",
+                                        "finally",     "for",        "function",
+                                        "goto",        "if",         "implementation",
+                                        "in",          "inherited",  "initialization",
+                                        "inline",      "interface",  "is",
+                                        "label",       "library",    "mod",
+                                        "nil",         "not",        "object",
+                                        "of",          "on",         "or",
+                                        "out",         "packed",     "procedure",
+                                        "program",     "property",   "raise",
+                                        "record",      "repeat",     "resourcestring",
+                                        "set",         "shl",        "shr",
+                                        "string",      "then",       "threadvar",
+                                        "to",          "try",        "type",
+                                        "unit",        "until",      "uses",
+                                        "var",         "while",      "with",
+                                        "xor"};
         const char* const directives[] = {
-            "absolute", "abstract", "assembler", "automated", "cdecl", "contains", "default",
-            "delayed", "deprecated", "dispid", "dynamic", "experimental", "export", "external",
-            "far", "final", "forward", "helper", "implements", "index", "local", "message", "name",
-            "near", "nodefault", "operator", "overload", "override", "package", "pascal",
-            "platform", "private", "protected", "public", "published", "read", "readonly",
-            "reference", "register", "reintroduce", "requires", "resident", "safecall", "sealed",
-            "static", "stdcall", "stored", "strict", "unsafe", "varargs", "virtual", "winapi",
-            "write", "writeonly"};
+            "absolute",   "abstract",  "assembler",  "automated",   "cdecl",     "contains",
+            "default",    "delayed",   "deprecated", "dispid",      "dynamic",   "experimental",
+            "export",     "external",  "far",        "final",       "forward",   "helper",
+            "implements", "index",     "local",      "message",     "name",      "near",
+            "nodefault",  "operator",  "overload",   "override",    "package",   "pascal",
+            "platform",   "private",   "protected",  "public",      "published", "read",
+            "readonly",   "reference", "register",   "reintroduce", "requires",  "resident",
+            "safecall",   "sealed",    "static",     "stdcall",     "stored",    "strict",
+            "unsafe",     "varargs",   "virtual",    "winapi",      "write",     "writeonly"};
         struct TSymbolEntry
         {
             const char* Symbol;
             THilitePasToken Token;
         };
         const TSymbolEntry symbols[] = {
-            {"$", tkHex},     {"#", tkChar},    {"'", tkString},  {"{", tkComment},
+            {"$", tkHex},      {"#", tkChar},     {"'", tkString},  {"{", tkComment},
             {"(*", tkComment}, {"//", tkComment}, {"}", tkError},   {"*)", tkError},
-            {"&", tkSymbol},  {"(", tkSymbol},  {")", tkSymbol},  {"*", tkSymbol},
-            {"+", tkSymbol},  {",", tkSymbol},  {"-", tkSymbol},  {".", tkSymbol},
-            {"/", tkSymbol},  {":", tkSymbol},  {";", tkSymbol},  {"<", tkSymbol},
-            {"=", tkSymbol},  {">", tkSymbol},  {"@", tkSymbol},  {"[", tkSymbol},
-            {"]", tkSymbol},  {"^", tkSymbol},  {"(.", tkSymbol}, {".)", tkSymbol},
-            {"..", tkSymbol}, {":=", tkSymbol}, {"<=", tkSymbol}, {">=", tkSymbol},
+            {"&", tkSymbol},   {"(", tkSymbol},   {")", tkSymbol},  {"*", tkSymbol},
+            {"+", tkSymbol},   {",", tkSymbol},   {"-", tkSymbol},  {".", tkSymbol},
+            {"/", tkSymbol},   {":", tkSymbol},   {";", tkSymbol},  {"<", tkSymbol},
+            {"=", tkSymbol},   {">", tkSymbol},   {"@", tkSymbol},  {"[", tkSymbol},
+            {"]", tkSymbol},   {"^", tkSymbol},   {"(.", tkSymbol}, {".)", tkSymbol},
+            {"..", tkSymbol},  {":=", tkSymbol},  {"<=", tkSymbol}, {">=", tkSymbol},
             {"<>", tkSymbol}};
         for (const char* k : keywords)
             m.insert(QString::fromLatin1(k), tkKeyword);
@@ -71,9 +87,29 @@ bool IsWhiteSpace(QChar c)
 bool IsSymbolChar(QChar c)
 {
     switch (c.unicode()) {
-    case u'#': case u'$': case u'&': case u'\'': case u'(': case u')': case u'*': case u'+':
-    case u',': case u'-': case u'.': case u'/': case u':': case u';': case u'<': case u'=':
-    case u'>': case u'@': case u'[': case u']': case u'^': case u'{': case u'}':
+    case u'#':
+    case u'$':
+    case u'&':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'.':
+    case u'/':
+    case u':':
+    case u';':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'@':
+    case u'[':
+    case u']':
+    case u'^':
+    case u'{':
+    case u'}':
         return true;
     default:
         return false;
@@ -84,9 +120,9 @@ bool IsTwoCharSymbol(QChar first, QChar second)
 {
     const char16_t a = first.unicode();
     const char16_t b = second.unicode();
-    return (a == u'(' && (b == u'*' || b == u'.')) || (a == u'*' && b == u')')
-        || (a == u'.' && (b == u')' || b == u'.')) || (a == u'/' && b == u'/')
-        || ((a == u':' || a == u'>') && b == u'=') || (a == u'<' && (b == u'=' || b == u'>'));
+    return (a == u'(' && (b == u'*' || b == u'.')) || (a == u'*' && b == u')') ||
+           (a == u'.' && (b == u')' || b == u'.')) || (a == u'/' && b == u'/') ||
+           ((a == u':' || a == u'>') && b == u'=') || (a == u'<' && (b == u'=' || b == u'>'));
 }
 
 bool IsHexDigit(QChar c)
@@ -296,8 +332,8 @@ THilitePasToken THilitePasLexer::ParseCommentStart()
     fCommentState.InComment = true;
     fCommentState.CommentCloser = MatchingCommentCloser(fTokenStr);
     const bool canBeDirective = fTokenStr != QLatin1String("//");
-    fCommentState.CommentType
-        = canBeDirective && fReader->Ch() == QChar(u'$') ? tkCompilerDir : tkComment;
+    fCommentState.CommentType =
+        canBeDirective && fReader->Ch() == QChar(u'$') ? tkCompilerDir : tkComment;
     return ParseCommentInterior();
 }
 

@@ -7,7 +7,8 @@
 // fails: whatever it cannot classify becomes a tkError token, and the texts of all tokens joined
 // in order give back the source with every line break written as one LF.
 
-enum class THilitePasToken {
+enum class THilitePasToken
+{
     tkKeyword,
     tkComment,
     tkCompilerDir,

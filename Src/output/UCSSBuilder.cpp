@@ -5,7 +5,8 @@
 #include "UIStringList.h"
 #include "UStrUtils.h"
 
-namespace {
+namespace
+{
 const QString cEOL = QStringLiteral("\r\n");
 }
 

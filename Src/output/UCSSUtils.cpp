@@ -7,7 +7,8 @@
 #include <QFont>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 template <std::size_t N> QString Keyword(const char* const (&names)[N], auto member)
 {
@@ -16,15 +17,13 @@ template <std::size_t N> QString Keyword(const char* const (&names)[N], auto mem
 
 const char* const cBorderSides[] = {"border", "border-top", "border-left", "border-bottom",
                                     "border-right"};
-const char* const cBorderStyles[] = {"none", "dotted", "dashed", "solid", "double",
-                                     "groove", "ridge", "inset", "outset"};
+const char* const cBorderStyles[] = {"none",   "dotted", "dashed", "solid", "double",
+                                     "groove", "ridge",  "inset",  "outset"};
 const char* const cDisplayStyles[] = {"none", "block", "inline"};
-const char* const cFontGenerics[] = {"", "serif", "sans-serif", "cursive", "fantasy",
-                                     "monospace"};
+const char* const cFontGenerics[] = {"", "serif", "sans-serif", "cursive", "fantasy", "monospace"};
 const char* const cFontStyles[] = {"normal", "italic", "oblique"};
-const char* const cFontWeights[] = {"normal", "bold", "bolder", "lighter", "100",
-                                    "200", "300", "400", "500", "600",
-                                    "700", "800", "900"};
+const char* const cFontWeights[] = {"normal", "bold", "bolder", "lighter", "100", "200", "300",
+                                    "400",    "500",  "600",    "700",     "800", "900"};
 const char* const cLengthUnits[] = {"auto", "px", "em", "%"};
 const char* const cMarginSides[] = {"margin", "margin-top", "margin-left", "margin-bottom",
                                     "margin-right"};
@@ -33,9 +32,8 @@ const char* const cPaddingSides[] = {"padding", "padding-top", "padding-left", "
 const char* const cOverflowValues[] = {"visible", "hidden", "scroll", "auto", "inherit"};
 const char* const cOverflowDirections[] = {"overflow", "overflow-x", "overflow-y"};
 const char* const cTextAligns[] = {"left", "right", "center", "justify"};
-const char* const cTextDecorations[] = {"none", "underline", "overline", "line-through",
-                                        "blink"};
-const char* const cVerticalAligns[] = {"baseline", "sub", "super", "top",
+const char* const cTextDecorations[] = {"none", "underline", "overline", "line-through", "blink"};
+const char* const cVerticalAligns[] = {"baseline", "sub",    "super",  "top",
                                        "text-top", "middle", "bottom", "text-bottom"};
 
 QString Decl(const char* fmt, const QVariantList& args)
@@ -46,8 +44,8 @@ QString Decl(const char* fmt, const QVariantList& args)
 QString BoxProp(const char* property, const char* assertion, const QList<int>& px)
 {
     Assert(px.size() == 1 || px.size() == 2 || px.size() == 4, assertion);
-    return QString::fromLatin1(property) + QStringLiteral(": ") + TCSS::LengthList(px)
-        + QStringLiteral(";");
+    return QString::fromLatin1(property) + QStringLiteral(": ") + TCSS::LengthList(px) +
+           QStringLiteral(";");
 }
 
 } // namespace
@@ -104,9 +102,9 @@ QString TCSS::DisplayProp(bool show)
 
 QString TCSS::FontFamilyProp(const QString& fontName, TCSSFontGeneric generic)
 {
-    QString value = StrContainsWhiteSpace(fontName) ? QStringLiteral("\"") + fontName
-            + QStringLiteral("\"")
-                                                    : fontName;
+    QString value = StrContainsWhiteSpace(fontName)
+                        ? QStringLiteral("\"") + fontName + QStringLiteral("\"")
+                        : fontName;
     if (generic != TCSSFontGeneric::cfgDontCare)
         value += QStringLiteral(", ") + Keyword(cFontGenerics, generic);
     return Decl("font-family: %s;", {value});
@@ -141,8 +139,8 @@ QString TCSS::FontWeightProp(TFontStyles styles)
 
 QString TCSS::TextDecorationProp(TCSSTextDecorations decorations)
 {
-    Assert(!decorations.testFlag(TCSSTextDecoration::ctdNone)
-               || decorations == TCSSTextDecoration::ctdNone,
+    Assert(!decorations.testFlag(TCSSTextDecoration::ctdNone) ||
+               decorations == TCSSTextDecoration::ctdNone,
            "TCSS.TextDecorationProp: Invalid combination of values");
     QStringList names;
     for (std::size_t i = 0; i < std::size(cTextDecorations); ++i)
@@ -167,8 +165,8 @@ QString TCSS::FontProps(const QFont& font, TColor colour)
 {
     const TFontStyles styles = FontStylesOf(font);
     const QStringList props = {FontFamilyProp(font.family()), FontSizeProp(font.pointSize()),
-                               FontWeightProp(styles), FontStyleProp(styles),
-                               TextDecorationProp(styles), ColorProp(colour)};
+                               FontWeightProp(styles),        FontStyleProp(styles),
+                               TextDecorationProp(styles),    ColorProp(colour)};
     return props.join(QLatin1Char(' '));
 }
 

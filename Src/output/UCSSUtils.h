@@ -13,41 +13,131 @@ class QFont;
 // misspelt. Each value list maps, in order, to the CSS keywords noted beside it.
 
 // "border", "border-top", "border-left", "border-bottom", "border-right"
-enum class TCSSBorderSide { cssAll, cssTop, cssLeft, cssBottom, cssRight };
+enum class TCSSBorderSide
+{
+    cssAll,
+    cssTop,
+    cssLeft,
+    cssBottom,
+    cssRight
+};
 // "none", "dotted", "dashed", "solid", "double", "groove", "ridge", "inset", "outset"
-enum class TCSSBorderStyle {
-    cbsNone, cbsDotted, cbsDashed, cbsSolid, cbsDouble, cbsGroove, cbsRidge, cbsInset, cbsOutset
+enum class TCSSBorderStyle
+{
+    cbsNone,
+    cbsDotted,
+    cbsDashed,
+    cbsSolid,
+    cbsDouble,
+    cbsGroove,
+    cbsRidge,
+    cbsInset,
+    cbsOutset
 };
 // "none", "block", "inline"
-enum class TCSSDisplayStyle { cdsNone, cdsBlock, cdsInline };
+enum class TCSSDisplayStyle
+{
+    cdsNone,
+    cdsBlock,
+    cdsInline
+};
 // no generic name, "serif", "sans-serif", "cursive", "fantasy", "monospace"
-enum class TCSSFontGeneric { cfgDontCare, cfgSerif, cfgSansSerif, cfgCursive, cfgFantasy, cfgMonoSpace };
+enum class TCSSFontGeneric
+{
+    cfgDontCare,
+    cfgSerif,
+    cfgSansSerif,
+    cfgCursive,
+    cfgFantasy,
+    cfgMonoSpace
+};
 // "normal", "italic", "oblique"
-enum class TCSSFontStyle { cfsNormal, cfsItalic, cfsOblique };
+enum class TCSSFontStyle
+{
+    cfsNormal,
+    cfsItalic,
+    cfsOblique
+};
 // "normal", "bold", "bolder", "lighter", "100" ... "900"
-enum class TCSSFontWeight {
-    cfwNormal, cfwBold, cfwBolder, cfwLighter,
-    cfw100, cfw200, cfw300, cfw400, cfw500, cfw600, cfw700, cfw800, cfw900
+enum class TCSSFontWeight
+{
+    cfwNormal,
+    cfwBold,
+    cfwBolder,
+    cfwLighter,
+    cfw100,
+    cfw200,
+    cfw300,
+    cfw400,
+    cfw500,
+    cfw600,
+    cfw700,
+    cfw800,
+    cfw900
 };
 // "auto", "px", "em", "%"
-enum class TCSSLengthType { cltAuto, cltPixels, cltEm, cltPercent };
+enum class TCSSLengthType
+{
+    cltAuto,
+    cltPixels,
+    cltEm,
+    cltPercent
+};
 // "margin", "margin-top", "margin-left", "margin-bottom", "margin-right"
-enum class TCSSMarginSide { cmsAll, cmsTop, cmsLeft, cmsBottom, cmsRight };
+enum class TCSSMarginSide
+{
+    cmsAll,
+    cmsTop,
+    cmsLeft,
+    cmsBottom,
+    cmsRight
+};
 // "visible", "hidden", "scroll", "auto", "inherit"
-enum class TCSSOverflowValue { covVisible, covHidden, covScroll, covAuto, covInherit };
+enum class TCSSOverflowValue
+{
+    covVisible,
+    covHidden,
+    covScroll,
+    covAuto,
+    covInherit
+};
 // "overflow", "overflow-x", "overflow-y"
-enum class TCSSOverflowDirection { codBoth, codX, codY };
+enum class TCSSOverflowDirection
+{
+    codBoth,
+    codX,
+    codY
+};
 // "left", "right", "center", "justify"
-enum class TCSSTextAlign { ctaLeft, ctaRight, ctaCenter, ctaJustify };
+enum class TCSSTextAlign
+{
+    ctaLeft,
+    ctaRight,
+    ctaCenter,
+    ctaJustify
+};
 // "none", "underline", "overline", "line-through", "blink" (a set)
-enum class TCSSTextDecoration : unsigned {
-    ctdNone = 0x1, ctdUnderline = 0x2, ctdOverline = 0x4, ctdLineThrough = 0x8, ctdBlink = 0x10
+enum class TCSSTextDecoration : unsigned
+{
+    ctdNone = 0x1,
+    ctdUnderline = 0x2,
+    ctdOverline = 0x4,
+    ctdLineThrough = 0x8,
+    ctdBlink = 0x10
 };
 Q_DECLARE_FLAGS(TCSSTextDecorations, TCSSTextDecoration)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCSSTextDecorations)
 // "baseline", "sub", "super", "top", "text-top", "middle", "bottom", "text-bottom"
-enum class TCSSVerticalAlign {
-    cvaBaseline, cvaSub, cvaSuper, cvaTop, cvaTextTop, cvaMiddle, cvaBottom, cvaTextBottom
+enum class TCSSVerticalAlign
+{
+    cvaBaseline,
+    cvaSub,
+    cvaSuper,
+    cvaTop,
+    cvaTextTop,
+    cvaMiddle,
+    cvaBottom,
+    cvaTextBottom
 };
 
 class TCSS : public TNoConstructObject

@@ -6,7 +6,8 @@
 #include <QPalette>
 #include <array>
 
-namespace {
+namespace
+{
 
 // Standard Windows colours of the display elements, by element index (0x00BBGGRR).
 constexpr std::array<TColor, 31> cClassicColours = {
@@ -54,28 +55,72 @@ bool SystemColourRole(int index, QPalette::ColorGroup& group, QPalette::ColorRol
 {
     group = QPalette::Active;
     switch (index) {
-    case 0: role = QPalette::Button; return true;
-    case 4: role = QPalette::Window; return true;
-    case 5: role = QPalette::Base; return true;
-    case 6: role = QPalette::Shadow; return true;
-    case 7: role = QPalette::WindowText; return true;
-    case 8: role = QPalette::Text; return true;
-    case 12: role = QPalette::Dark; return true;
-    case 13: role = QPalette::Highlight; return true;
-    case 14: role = QPalette::HighlightedText; return true;
-    case 15: role = QPalette::Button; return true;
-    case 16: role = QPalette::Mid; return true;
-    case 17: group = QPalette::Disabled; role = QPalette::Text; return true;
-    case 18: role = QPalette::ButtonText; return true;
-    case 20: role = QPalette::Light; return true;
-    case 21: role = QPalette::Shadow; return true;
-    case 22: role = QPalette::Midlight; return true;
-    case 23: role = QPalette::ToolTipText; return true;
-    case 24: role = QPalette::ToolTipBase; return true;
-    case 26: role = QPalette::Link; return true;
-    case 29: role = QPalette::Highlight; return true;
-    case 30: role = QPalette::Window; return true;
-    default: return false;
+    case 0:
+        role = QPalette::Button;
+        return true;
+    case 4:
+        role = QPalette::Window;
+        return true;
+    case 5:
+        role = QPalette::Base;
+        return true;
+    case 6:
+        role = QPalette::Shadow;
+        return true;
+    case 7:
+        role = QPalette::WindowText;
+        return true;
+    case 8:
+        role = QPalette::Text;
+        return true;
+    case 12:
+        role = QPalette::Dark;
+        return true;
+    case 13:
+        role = QPalette::Highlight;
+        return true;
+    case 14:
+        role = QPalette::HighlightedText;
+        return true;
+    case 15:
+        role = QPalette::Button;
+        return true;
+    case 16:
+        role = QPalette::Mid;
+        return true;
+    case 17:
+        group = QPalette::Disabled;
+        role = QPalette::Text;
+        return true;
+    case 18:
+        role = QPalette::ButtonText;
+        return true;
+    case 20:
+        role = QPalette::Light;
+        return true;
+    case 21:
+        role = QPalette::Shadow;
+        return true;
+    case 22:
+        role = QPalette::Midlight;
+        return true;
+    case 23:
+        role = QPalette::ToolTipText;
+        return true;
+    case 24:
+        role = QPalette::ToolTipBase;
+        return true;
+    case 26:
+        role = QPalette::Link;
+        return true;
+    case 29:
+        role = QPalette::Highlight;
+        return true;
+    case 30:
+        role = QPalette::Window;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -90,8 +135,8 @@ TColor ColorToRGB(TColor colour)
     const int index = colour & 0xFF;
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        && SystemColourRole(index, group, role))
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        SystemColourRole(index, group, role))
         return FromQColor(QGuiApplication::palette().color(group, role));
     return ClassicSystemColour(index);
 }

@@ -72,9 +72,18 @@ constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b)
 {
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(TColor c)
+{
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetGValue(TColor c)
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(TColor c)
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
 
 constexpr bool IsSystemColour(TColor c)
 {
@@ -99,7 +108,8 @@ QColor ToQColor(TColor colour);
 TColor FromQColor(const QColor& colour);
 
 // Font styles as the program stores and renders them.
-enum class TFontStyle : unsigned {
+enum class TFontStyle : unsigned
+{
     fsBold = 0x1,
     fsItalic = 0x2,
     fsUnderline = 0x4,

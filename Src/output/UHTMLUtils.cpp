@@ -4,7 +4,8 @@
 #include "UIStringList.h"
 #include "UStrUtils.h"
 
-namespace {
+namespace
+{
 
 QString OpeningTag(const QString& tag, const std::shared_ptr<IHTMLAttributes>& attrs,
                    const QString& end)
@@ -26,14 +27,27 @@ QString MakeSafeHTMLText(const QString& text)
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
         switch (u) {
-        case u'"': result += QLatin1String("&quot;"); continue;
-        case u'&': result += QLatin1String("&amp;"); continue;
-        case u'<': result += QLatin1String("&lt;"); continue;
-        case u'>': result += QLatin1String("&gt;"); continue;
-        case u'\t': result += QLatin1String("&#9;"); continue;
+        case u'"':
+            result += QLatin1String("&quot;");
+            continue;
+        case u'&':
+            result += QLatin1String("&amp;");
+            continue;
+        case u'<':
+            result += QLatin1String("&lt;");
+            continue;
+        case u'>':
+            result += QLatin1String("&gt;");
+            continue;
+        case u'\t':
+            result += QLatin1String("&#9;");
+            continue;
         case u'\n':
-        case u'\r': result += c; continue;
-        default: break;
+        case u'\r':
+            result += c;
+            continue;
+        default:
+            break;
         }
         if (u < 32)
             result += QChar(char16_t(0x2400 + u)); // the control character's visible symbol

@@ -6,20 +6,28 @@
 #include "ULocales.h"
 #include "UStrUtils.h"
 
-namespace {
+namespace
+{
 
 using enum TRTFControl;
 
 TRTFControl GenericFontControl(TRTFGenericFont generic)
 {
     switch (generic) {
-    case TRTFGenericFont::rgfRoman: return rcFontFamilyRoman;
-    case TRTFGenericFont::rgfSwiss: return rcFontFamilySwiss;
-    case TRTFGenericFont::rgfModern: return rcFontFamilyModern;
-    case TRTFGenericFont::rgfScript: return rcFontFamilyScript;
-    case TRTFGenericFont::rgfDecorative: return rcFontFamilyDecor;
-    case TRTFGenericFont::rgfTechnical: return rcFontFamilyTech;
-    case TRTFGenericFont::rgfDontCare: break;
+    case TRTFGenericFont::rgfRoman:
+        return rcFontFamilyRoman;
+    case TRTFGenericFont::rgfSwiss:
+        return rcFontFamilySwiss;
+    case TRTFGenericFont::rgfModern:
+        return rcFontFamilyModern;
+    case TRTFGenericFont::rgfScript:
+        return rcFontFamilyScript;
+    case TRTFGenericFont::rgfDecorative:
+        return rcFontFamilyDecor;
+    case TRTFGenericFont::rgfTechnical:
+        return rcFontFamilyTech;
+    case TRTFGenericFont::rgfDontCare:
+        break;
     }
     return rcFontFamilyNil;
 }
@@ -77,10 +85,10 @@ QByteArray TRTFFontTable::AsString() const
     QByteArray result = "{" + RTFControl(rcFontTable);
     for (qsizetype i = 0; i < fFonts.size(); ++i) {
         const TRTFFont& font = fFonts.at(i);
-        result += "{" + RTFControl(rcFontNum, int(i)) + RTFControl(rcFontPitch, 1)
-            + RTFControl(GenericFontControl(font.fGeneric))
-            + RTFControl(rcFontCharset, font.fCharset) + " " + StringToASCIIString(font.fName)
-            + ";}";
+        result += "{" + RTFControl(rcFontNum, int(i)) + RTFControl(rcFontPitch, 1) +
+                  RTFControl(GenericFontControl(font.fGeneric)) +
+                  RTFControl(rcFontCharset, font.fCharset) + " " + StringToASCIIString(font.fName) +
+                  ";}";
     }
     return result + "}";
 }
@@ -120,8 +128,8 @@ QByteArray TRTFColourTable::AsString() const
     for (const TColor colour : fColours) {
         if (colour != clNone) {
             const TColor rgb = ColorToRGB(colour);
-            result += RTFControl(rcRed, GetRValue(rgb)) + RTFControl(rcGreen, GetGValue(rgb))
-                + RTFControl(rcBlue, GetBValue(rgb));
+            result += RTFControl(rcRed, GetRValue(rgb)) + RTFControl(rcGreen, GetGValue(rgb)) +
+                      RTFControl(rcBlue, GetBValue(rgb));
         }
         result += ";";
     }
@@ -137,15 +145,13 @@ QByteArray TRTFDocProperties::AsString() const
 {
     if (fTitle.isEmpty())
         return {};
-    return "{" + RTFControl(rcInfo) + RTFUnicodeSafeDestination(rcTitle, fTitle, fCodePage)
-        + "}";
+    return "{" + RTFControl(rcInfo) + RTFUnicodeSafeDestination(rcTitle, fTitle, fCodePage) + "}";
 }
 
 // ---- TRTFBuilder --------------------------------------------------------------------------
 
 TRTFBuilder::TRTFBuilder(int codePage)
-    : fCodePage(RTFEffectiveCodePage(codePage)),
-      fColourTable(std::make_unique<TRTFColourTable>()),
+    : fCodePage(RTFEffectiveCodePage(codePage)), fColourTable(std::make_unique<TRTFColourTable>()),
       fFontTable(std::make_unique<TRTFFontTable>()),
       fDocProperties(std::make_unique<TRTFDocProperties>(fCodePage))
 {
@@ -226,8 +232,8 @@ void TRTFBuilder::SetFontStyle(TFontStyles styles)
 
 void TRTFBuilder::SetParaSpacing(const TRTFParaSpacing& spacing)
 {
-    AddControls(RTFControl(rcSpaceBefore, RoundedParam(spacing.Before * 20))
-                + RTFControl(rcSpaceAfter, RoundedParam(spacing.After * 20)));
+    AddControls(RTFControl(rcSpaceBefore, RoundedParam(spacing.Before * 20)) +
+                RTFControl(rcSpaceAfter, RoundedParam(spacing.After * 20)));
 }
 
 void TRTFBuilder::ApplyStyle(const TRTFStyle& style)
@@ -255,9 +261,10 @@ void TRTFBuilder::AddText(const QString& text)
 
 TRTF TRTFBuilder::Render() const
 {
-    const QByteArray header = RTFControl(rcRTF, 1) + RTFControl(rcAnsi)
-        + RTFControl(rcAnsiCodePage, fCodePage) + RTFControl(rcDefFontNum, fDefaultFontIdx)
-        + RTFControl(rcDefLanguage, UserDefaultLanguageID()) + fFontTable->AsString()
-        + fColourTable->AsString() + fDocProperties->AsString() + "\r\n";
+    const QByteArray header =
+        RTFControl(rcRTF, 1) + RTFControl(rcAnsi) + RTFControl(rcAnsiCodePage, fCodePage) +
+        RTFControl(rcDefFontNum, fDefaultFontIdx) +
+        RTFControl(rcDefLanguage, UserDefaultLanguageID()) + fFontTable->AsString() +
+        fColourTable->AsString() + fDocProperties->AsString() + "\r\n";
     return TRTF("{" + header + fBody + "}");
 }

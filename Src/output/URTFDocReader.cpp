@@ -13,19 +13,27 @@
 #include <QTextDocument>
 #include <vector>
 
-namespace {
+namespace
+{
 
-enum class TDest { Body, FontTable, ColourTable, Info, Title };
+enum class TDest
+{
+    Body,
+    FontTable,
+    ColourTable,
+    Info,
+    Title
+};
 
 struct TGroupState
 {
     TDest Dest = TDest::Body;
-    bool Skipped = false;        // nothing in this group is read; inherited by inner groups
+    bool Skipped = false; // nothing in this group is read; inherited by inner groups
     QTextCharFormat CharFmt;
     QTextBlockFormat BlockFmt;
-    bool UnicodePair = false;    // a \upr group: its first destination is the code-page copy
-    bool PairSeenFirst = false;  // that copy has been met (and skipped)
-    bool IgnorableNext = false;  // \* was just read: an unknown destination here is skipped
+    bool UnicodePair = false;   // a \upr group: its first destination is the code-page copy
+    bool PairSeenFirst = false; // that copy has been met (and skipped)
+    bool IgnorableNext = false; // \* was just read: an unknown destination here is skipped
 };
 
 class TReader
@@ -73,8 +81,8 @@ private:
     int fDefaultFont = 0;
     int fSkipFallback = 0; // characters still to skip after a \u escape
     QHash<int, QString> fFonts;
-    int fFontIdx = -1;   // the font being read into the table
-    QString fFontName;   // its name so far
+    int fFontIdx = -1;      // the font being read into the table
+    QString fFontName;      // its name so far
     QList<QColor> fColours; // an invalid colour stands for the automatic one
     int fRed = 0, fGreen = 0, fBlue = 0;
     QString fTitle;
@@ -341,10 +349,17 @@ private:
         if (State().Skipped)
             return;
         switch (State().Dest) {
-        case TDest::Body: fPending += text; break;
-        case TDest::FontTable: fFontName += text; break;
-        case TDest::Title: fTitle += text; break;
-        default: break;
+        case TDest::Body:
+            fPending += text;
+            break;
+        case TDest::FontTable:
+            fFontName += text;
+            break;
+        case TDest::Title:
+            fTitle += text;
+            break;
+        default:
+            break;
         }
     }
 
@@ -362,10 +377,7 @@ private:
         fPending.clear();
     }
 
-    void ApplyBlockFormat()
-    {
-        fCursor.setBlockFormat(State().BlockFmt);
-    }
+    void ApplyBlockFormat() { fCursor.setBlockFormat(State().BlockFmt); }
 };
 
 } // namespace

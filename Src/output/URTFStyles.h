@@ -8,7 +8,8 @@
 
 // Styles that RTF writers apply in one step: which of their parts apply is part of the style.
 
-enum class TRTFGenericFont {
+enum class TRTFGenericFont
+{
     rgfDontCare,
     rgfRoman,
     rgfSwiss,
@@ -48,7 +49,8 @@ struct TRTFParaSpacing
     bool operator==(const TRTFParaSpacing&) const = default;
 };
 
-enum class TRTFStyleCap : unsigned {
+enum class TRTFStyleCap : unsigned
+{
     scParaSpacing = 0x1,
     scFont = 0x2,
     scFontSize = 0x4,

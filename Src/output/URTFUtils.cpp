@@ -8,13 +8,14 @@
 #include <QIODevice>
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 
 const char* const cControlWords[] = {
-    "rtf",  "ansi",   "ansicpg", "deff",   "deflang", "fonttbl", "fprq",  "fcharset", "fnil",
-    "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "colortbl", "red",  "green",
-    "blue", "info",   "title",   "pard",   "par",     "plain",   "f",     "cf",       "b",
-    "i",    "ul",     "fs",      "sb",     "sa",      "u",       "upr",   "ud",       "*"};
+    "rtf",    "ansi",   "ansicpg", "deff",    "deflang", "fonttbl", "fprq",     "fcharset", "fnil",
+    "froman", "fswiss", "fmodern", "fscript", "fdecor",  "ftech",   "colortbl", "red",      "green",
+    "blue",   "info",   "title",   "pard",    "par",     "plain",   "f",        "cf",       "b",
+    "i",      "ul",     "fs",      "sb",      "sa",      "u",       "upr",      "ud",       "*"};
 
 // The encoding text is converted with; ASCII for a code page we have no table for.
 TEncodingPtr EncodingFor(int codePage)
@@ -102,10 +103,10 @@ QByteArray RTFUnicodeSafeDestination(TRTFControl destCtrl, const QString& destTe
     if (EncodingSupportsString(destText, *encoding))
         return Destination(destCtrl, destText, *encoding);
     const QString approximated = encoding->GetString(encoding->GetBytes(destText));
-    return "{" + RTFControl(TRTFControl::rcUnicodePair)
-        + Destination(destCtrl, approximated, *encoding) + "{"
-        + RTFControl(TRTFControl::rcIgnore) + RTFControl(TRTFControl::rcUnicodeDest)
-        + Destination(destCtrl, destText, *encoding) + "}}";
+    return "{" + RTFControl(TRTFControl::rcUnicodePair) +
+           Destination(destCtrl, approximated, *encoding) + "{" +
+           RTFControl(TRTFControl::rcIgnore) + RTFControl(TRTFControl::rcUnicodeDest) +
+           Destination(destCtrl, destText, *encoding) + "}}";
 }
 
 TRTF::TRTF(const QByteArray& bytes) : fData(bytes) {}
@@ -133,7 +134,8 @@ void TRTF::SaveToStream(QIODevice& stream, bool overwrite) const
         stream.seek(0);
     }
     if (stream.write(fData) != fData.size())
-        throw ERTF(QStringLiteral("The RTF document could not be written: ") + stream.errorString());
+        throw ERTF(QStringLiteral("The RTF document could not be written: ") +
+                   stream.errorString());
 }
 
 void LoadRTFIntoRichEdit(QTextEdit& richEdit, const TRTF& rtf)

@@ -10,43 +10,44 @@ class QTextEdit;
 class TEncodedData;
 
 // The control words the program writes, in table order.
-enum class TRTFControl {
-    rcRTF,             // rtf
-    rcAnsi,            // ansi
-    rcAnsiCodePage,    // ansicpg
-    rcDefFontNum,      // deff
-    rcDefLanguage,     // deflang
-    rcFontTable,       // fonttbl
-    rcFontPitch,       // fprq
-    rcFontCharset,     // fcharset
-    rcFontFamilyNil,   // fnil
-    rcFontFamilyRoman, // froman
-    rcFontFamilySwiss, // fswiss
+enum class TRTFControl
+{
+    rcRTF,              // rtf
+    rcAnsi,             // ansi
+    rcAnsiCodePage,     // ansicpg
+    rcDefFontNum,       // deff
+    rcDefLanguage,      // deflang
+    rcFontTable,        // fonttbl
+    rcFontPitch,        // fprq
+    rcFontCharset,      // fcharset
+    rcFontFamilyNil,    // fnil
+    rcFontFamilyRoman,  // froman
+    rcFontFamilySwiss,  // fswiss
     rcFontFamilyModern, // fmodern
     rcFontFamilyScript, // fscript
-    rcFontFamilyDecor, // fdecor
-    rcFontFamilyTech,  // ftech
-    rcColorTable,      // colortbl
-    rcRed,             // red
-    rcGreen,           // green
-    rcBlue,            // blue
-    rcInfo,            // info
-    rcTitle,           // title
-    rcPard,            // pard
-    rcPar,             // par
-    rcPlain,           // plain
-    rcFontNum,         // f
-    rcForeColorNum,    // cf
-    rcBold,            // b
-    rcItalic,          // i
-    rcUnderline,       // ul
-    rcFontSize,        // fs
-    rcSpaceBefore,     // sb
-    rcSpaceAfter,      // sa
-    rcUnicodeChar,     // u
-    rcUnicodePair,     // upr
-    rcUnicodeDest,     // ud
-    rcIgnore           // *
+    rcFontFamilyDecor,  // fdecor
+    rcFontFamilyTech,   // ftech
+    rcColorTable,       // colortbl
+    rcRed,              // red
+    rcGreen,            // green
+    rcBlue,             // blue
+    rcInfo,             // info
+    rcTitle,            // title
+    rcPard,             // pard
+    rcPar,              // par
+    rcPlain,            // plain
+    rcFontNum,          // f
+    rcForeColorNum,     // cf
+    rcBold,             // b
+    rcItalic,           // i
+    rcUnderline,        // ul
+    rcFontSize,         // fs
+    rcSpaceBefore,      // sb
+    rcSpaceAfter,       // sa
+    rcUnicodeChar,      // u
+    rcUnicodePair,      // upr
+    rcUnicodeDest,      // ud
+    rcIgnore            // *
 };
 
 // A backslash and the control word.
@@ -66,8 +67,7 @@ QByteArray RTFMakeSafeText(const QString& text, int codePage);
 
 // A destination group for a text: "{\ctrl text}" when the code page represents the whole text,
 // else a \upr group holding the code-page version and, in a \*\ud group, the Unicode version.
-QByteArray RTFUnicodeSafeDestination(TRTFControl destCtrl, const QString& destText,
-                                     int codePage);
+QByteArray RTFUnicodeSafeDestination(TRTFControl destCtrl, const QString& destText, int codePage);
 
 // Raised for data that cannot be an RTF document.
 class ERTF : public EAssignable

@@ -9,7 +9,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Hex(const QColor& c)
 {
@@ -79,8 +80,7 @@ TEST(CSS, DeclarationMakers)
          "overflow-x: auto;"},
         {TCSS::OverflowProp(TCSSOverflowValue::covHidden), "overflow: hidden;"},
         {TCSS::TextAlignProp(TCSSTextAlign::ctaCenter), "text-align: center;"},
-        {TCSS::VerticalAlignProp(TCSSVerticalAlign::cvaTextBottom),
-         "vertical-align: text-bottom;"},
+        {TCSS::VerticalAlignProp(TCSSVerticalAlign::cvaTextBottom), "vertical-align: text-bottom;"},
         {TCSS::LengthList({0, -3, 12}, cltEm), "0 -3em 12em"},
     };
     for (const auto& [actual, expected] : cases)
@@ -141,10 +141,10 @@ TEST(CSS, SelectorsAndBuilder)
     EXPECT_THROW(builder.AddSelector(QStringLiteral(".A")), EListError);
     EXPECT_TRUE(builder.GetSelector(QStringLiteral(".empty"))->IsEmpty());
 
-    EXPECT_EQ(body->AsString(),
-              QStringLiteral("body {\r\ncolor: #000000;\r\nmargin: 0;\r\n}\r\n"));
+    EXPECT_EQ(body->AsString(), QStringLiteral("body {\r\ncolor: #000000;\r\nmargin: 0;\r\n}\r\n"));
     // The rule without declarations is left out.
-    EXPECT_EQ(builder.AsString(), body->AsString() + QStringLiteral(".a {\r\nfont-size: 8pt;\r\n}\r\n"));
+    EXPECT_EQ(builder.AsString(),
+              body->AsString() + QStringLiteral(".a {\r\nfont-size: 8pt;\r\n}\r\n"));
 
     builder.Clear();
     EXPECT_TRUE(builder.AsString().isEmpty());

@@ -5,14 +5,15 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Runs xmllint over a document; empty when it parses, else what xmllint said.
 QString XmlLintErrors(const QString& document)
 {
     QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
-                                           QStringLiteral("-")});
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
     if (!lint.waitForStarted(10000))
         return QStringLiteral("xmllint could not be started");
     lint.write(document.toUtf8());
@@ -66,8 +67,8 @@ TEST(HTML, TagMakers)
     EXPECT_EQ(MakeTag(QStringLiteral("DIV")), QStringLiteral("<div>"));
     EXPECT_EQ(MakeTag(QStringLiteral("div"), THTMLAttributes::Make()), QStringLiteral("<div>"));
     EXPECT_EQ(MakeSingleTag(QStringLiteral("BR")), QStringLiteral("<br />"));
-    EXPECT_EQ(MakeSingleTag(QStringLiteral("img"), THTMLAttributes::Make(QStringLiteral("src"),
-                                                                         QStringLiteral("a&b"))),
+    EXPECT_EQ(MakeSingleTag(QStringLiteral("img"),
+                            THTMLAttributes::Make(QStringLiteral("src"), QStringLiteral("a&b"))),
               QStringLiteral("<img src=\"a&amp;b\" />"));
     EXPECT_EQ(MakeClosingTag(QStringLiteral("Span")), QStringLiteral("</span>"));
     EXPECT_EQ(MakeCompoundTag(QStringLiteral("P"), attrs, QStringLiteral("<b>kept</b>")),
@@ -90,8 +91,8 @@ TEST(HTML, AttributesAddReplaceRemoveAndOrder)
     attrs.Add(QStringLiteral("style"), QString());
     EXPECT_EQ(attrs.Render(), QStringLiteral("class=\"b\" title=\"t\""));
 
-    attrs.Add(QStringLiteral("class"), std::make_shared<TIStringList>(
-                                           QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    attrs.Add(QStringLiteral("class"), std::make_shared<TIStringList>(QStringList{
+                                           QStringLiteral("one"), QStringLiteral("two")}));
     attrs.Add(QStringLiteral("title"), std::make_shared<TIStringList>());
     attrs.Add(QStringLiteral("title"), std::shared_ptr<IStringList>());
     EXPECT_EQ(attrs.Render(), QStringLiteral("class=\"one two\" title=\"t\""));
@@ -138,12 +139,12 @@ TEST(HTML, BuilderDocuments)
               QStringLiteral("<pre class=\"source\"><span class=\"k\">begin</span>\r\n"
                              "<span>x := 'a&lt;b';</span></pre>"));
     const QString doc = styled.HTMLDocument();
-    EXPECT_TRUE(doc.contains(QStringLiteral(
-        "<head>\r\n<title>A &amp; B</title>\r\n\r\n<style type=\"text/css\">\r\n"
-        ".k {\r\nfont-weight: bold;\r\n}\r\n</style>\r\n</head>")))
+    EXPECT_TRUE(doc.contains(
+        QStringLiteral("<head>\r\n<title>A &amp; B</title>\r\n\r\n<style type=\"text/css\">\r\n"
+                       ".k {\r\nfont-weight: bold;\r\n}\r\n</style>\r\n</head>")))
         << doc.toStdString();
-    EXPECT_TRUE(doc.contains(QStringLiteral("<body>\r\n") + styled.HTMLFragment()
-                             + QStringLiteral("\r\n</body>")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("<body>\r\n") + styled.HTMLFragment() +
+                             QStringLiteral("\r\n</body>")));
 }
 
 // Every document the builder makes must parse as XML, whatever text went into it.
@@ -151,11 +152,11 @@ TEST(HTML, DocumentsParseWithXmlLint)
 {
     THTMLBuilder empty;
     THTMLBuilder awkward;
-    awkward.SetTitle(QString::fromUtf16(u"<\"Title\"> & \u0007bell ")
-                     + AllControlCharacters());
+    awkward.SetTitle(QString::fromUtf16(u"<\"Title\"> & \u0007bell ") + AllControlCharacters());
     awkward.SetCSS(QStringLiteral("pre {\r\nmargin: 0;\r\n}"));
     awkward.OpenPre(QStringLiteral("a\"b<c"));
-    awkward.AddText(AllControlCharacters() + QString::fromUtf16(u" ]]> &amp; \uFFFF") + QChar(0xDC00));
+    awkward.AddText(AllControlCharacters() + QString::fromUtf16(u" ]]> &amp; \uFFFF") +
+                    QChar(0xDC00));
     awkward.NewLine();
     awkward.OpenSpan(QStringLiteral("k"));
     awkward.AddText(QString::fromUtf16(u"Größe € 😀"));

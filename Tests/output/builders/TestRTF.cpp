@@ -11,7 +11,8 @@
 #include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray Lang()
 {
@@ -100,23 +101,24 @@ TEST(RTF, HeaderFontAndColourTables)
     rtf.DocProperties().SetTitle(QStringLiteral("T"));
     rtf.AddText(QStringLiteral("body"));
     EXPECT_EQ(rtf.Render().ToRTFCode(),
-              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang" + Lang()
-                  + "{\\fonttbl{\\f0\\fprq1\\fmodern\\fcharset0 Courier New;}}"
-                    "{\\colortbl ;\\red0\\green0\\blue128;}{\\info{\\title T}}\r\nbody}");
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang" + Lang() +
+                  "{\\fonttbl{\\f0\\fprq1\\fmodern\\fcharset0 Courier New;}}"
+                  "{\\colortbl ;\\red0\\green0\\blue128;}{\\info{\\title T}}\r\nbody}");
 
     TRTFBuilder more(0);
     EXPECT_EQ(more.CodePage(), TEncoding::ANSICodePage());
     more.FontTable().Add(TRTFFont(QStringLiteral("Arial"), TRTFGenericFont::rgfSwiss, 0));
-    more.FontTable().Add(TRTFFont(QString::fromUtf16(u"Größe Sans"), TRTFGenericFont::rgfDontCare, 1));
+    more.FontTable().Add(
+        TRTFFont(QString::fromUtf16(u"Größe Sans"), TRTFGenericFont::rgfDontCare, 1));
     more.SetDefaultFontIdx(1);
     more.ColourTable().Add(clRed);
     more.ColourTable().Add(clWindow); // written with its current RGB value
     more.DocProperties().SetTitle(QString::fromUtf16(u"Жук"));
     const QByteArray code = more.Render().ToRTFCode();
-    EXPECT_TRUE(code.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff1\\deflang" + Lang()
-                                + "{\\fonttbl{\\f0\\fprq1\\fswiss\\fcharset0 Arial;}"
-                                  "{\\f1\\fprq1\\fnil\\fcharset1 Gr??e Sans;}}"
-                                  "{\\colortbl ;\\red255\\green0\\blue0;\\red"))
+    EXPECT_TRUE(code.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff1\\deflang" + Lang() +
+                                "{\\fonttbl{\\f0\\fprq1\\fswiss\\fcharset0 Arial;}"
+                                "{\\f1\\fprq1\\fnil\\fcharset1 Gr??e Sans;}}"
+                                "{\\colortbl ;\\red255\\green0\\blue0;\\red"))
         << code.toStdString();
     EXPECT_TRUE(code.endsWith(
         ";}{\\info{\\upr{\\title ???}{\\*\\ud{\\title \\u1046 ?\\u1091 ?\\u1082 ?}}}}\r\n}"))
@@ -139,12 +141,12 @@ TEST(RTF, BodyControlsAndSpacing)
     rtf.AddText(QStringLiteral("x"));
     rtf.EndGroup();
     rtf.BeginGroup();
-    rtf.AddText(QStringLiteral("y")); // no space straight after a group opens
+    rtf.AddText(QStringLiteral("y"));           // no space straight after a group opens
     rtf.SetFont(QStringLiteral("courier new")); // the default font: nothing written
     rtf.SetFont(QStringLiteral("Arial"));
     rtf.SetFontSize(9);
-    rtf.SetFontStyle(TFontStyle::fsUnderline | TFontStyle::fsBold | TFontStyle::fsItalic
-                     | TFontStyle::fsStrikeOut);
+    rtf.SetFontStyle(TFontStyle::fsUnderline | TFontStyle::fsBold | TFontStyle::fsItalic |
+                     TFontStyle::fsStrikeOut);
     rtf.SetParaSpacing(TRTFParaSpacing(6, 3));
     rtf.AddText(QStringLiteral("z"));
     rtf.SetFontStyle(TFontStyles(TFontStyle::fsStrikeOut)); // writes nothing, needs no space
@@ -219,7 +221,8 @@ TEST(RTF, DocumentValue)
         TRTF bad(TEncodedData(QString::fromUtf16(u"{\\rtf1 é}"), TEncodingType::etUTF8));
         ADD_FAILURE() << "non-ASCII data accepted";
     } catch (const ERTF& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Encoded data must contain only valid ASCII characters"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Encoded data must contain only valid ASCII characters"));
     }
 
     QBuffer buffer;
@@ -255,5 +258,6 @@ TEST(RTF, UnrtfReadsOurText)
     QString title;
     EXPECT_EQ(TextReadByUnrtf(rtf.Render(), &title),
               QString::fromUtf16(u"procedure A{b}\\c;\ncafé € ÿ Жук ！ end\n"));
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(title).toPlainText(), QString::fromUtf16(u"Unit café"));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(title).toPlainText(),
+              QString::fromUtf16(u"Unit café"));
 }

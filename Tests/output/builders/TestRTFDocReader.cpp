@@ -8,7 +8,8 @@
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct TRun
 {
@@ -60,8 +61,7 @@ TEST(RTFDocReader, ReadsWhatTheBuilderWrites)
     QTextEdit edit;
     LoadRTFIntoRichEdit(edit, rtf.Render());
     const QTextDocument& doc = *edit.document();
-    EXPECT_EQ(doc.toPlainText(),
-              QString::fromUtf16(u"plain {x}\\bold café Ж😀 after\nsecond\n"));
+    EXPECT_EQ(doc.toPlainText(), QString::fromUtf16(u"plain {x}\\bold café Ж😀 after\nsecond\n"));
     EXPECT_EQ(doc.metaInformation(QTextDocument::DocumentTitle), QString::fromUtf16(u"Жук & co"));
 
     const auto runs = Runs(doc);

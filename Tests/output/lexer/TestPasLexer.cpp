@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using enum THilitePasToken;
 using TTokens = std::vector<std::pair<THilitePasToken, QString>>;
@@ -28,9 +29,9 @@ TTokens Lex(const QString& source)
 
 std::string Show(const TTokens& tokens)
 {
-    static const char* const names[] = {"Keyword", "Comment", "CompilerDir", "Directive",
-                                        "Identifier", "String", "Char", "Number", "Float", "Hex",
-                                        "Symbol", "Whitespace", "EOL", "EOF", "Error"};
+    static const char* const names[] = {
+        "Keyword", "Comment", "CompilerDir", "Directive",  "Identifier", "String", "Char", "Number",
+        "Float",   "Hex",     "Symbol",      "Whitespace", "EOL",        "EOF",    "Error"};
     std::string s;
     for (const auto& [kind, text] : tokens) {
         QString shown = text;
@@ -60,31 +61,40 @@ TEST(PasLexer, TokenCases)
         // Empty text and line ends of every kind, LF then CR being two line ends.
         {u"", {}},
         {u"\n", {{tkEOL, lf}}},
-        {u"a\r\nb\rc\nd", {{tkIdentifier, "a"}, {tkEOL, lf}, {tkIdentifier, "b"}, {tkEOL, lf},
-                           {tkIdentifier, "c"}, {tkEOL, lf}, {tkIdentifier, "d"}}},
+        {u"a\r\nb\rc\nd",
+         {{tkIdentifier, "a"},
+          {tkEOL, lf},
+          {tkIdentifier, "b"},
+          {tkEOL, lf},
+          {tkIdentifier, "c"},
+          {tkEOL, lf},
+          {tkIdentifier, "d"}}},
         {u"\n\r", {{tkEOL, lf}, {tkEOL, lf}}},
         // White space: tab, vertical tab, form feed, no-break space, U+0085, U+2003.
-        {u" \t\v\f\u00A0\u0085\u2003x", {{tkWhitespace, S(u" \t\v\f\u00A0\u0085\u2003")},
-                                          {tkIdentifier, "x"}}},
+        {u" \t\v\f\u00A0\u0085\u2003x",
+         {{tkWhitespace, S(u" \t\v\f\u00A0\u0085\u2003")}, {tkIdentifier, "x"}}},
         // Keywords and directives ignore case; anything else is an identifier.
-        {u"BEGIN Begin read Foo_1 _x", {{tkKeyword, "BEGIN"}, {tkWhitespace, " "},
-                                        {tkKeyword, "Begin"}, {tkWhitespace, " "},
-                                        {tkDirective, "read"}, {tkWhitespace, " "},
-                                        {tkIdentifier, "Foo_1"}, {tkWhitespace, " "},
-                                        {tkIdentifier, "_x"}}},
-        {u"Größe Жук", {{tkIdentifier, S(u"Größe")}, {tkWhitespace, " "},
-                        {tkIdentifier, S(u"Жук")}}},
+        {u"BEGIN Begin read Foo_1 _x",
+         {{tkKeyword, "BEGIN"},
+          {tkWhitespace, " "},
+          {tkKeyword, "Begin"},
+          {tkWhitespace, " "},
+          {tkDirective, "read"},
+          {tkWhitespace, " "},
+          {tkIdentifier, "Foo_1"},
+          {tkWhitespace, " "},
+          {tkIdentifier, "_x"}}},
+        {u"Größe Жук",
+         {{tkIdentifier, S(u"Größe")}, {tkWhitespace, " "}, {tkIdentifier, S(u"Жук")}}},
         {u"&begin", {{tkSymbol, "&"}, {tkKeyword, "begin"}}},
         // Compiler directives and comments.
         {u"{$IFDEF X}", {{tkCompilerDir, "{$IFDEF X}"}}},
         {u"(*$R+*)", {{tkCompilerDir, "(*$R+*)"}}},
         {u"//$x\n", {{tkComment, "//$x"}, {tkEOL, lf}}},
         {u"{ $x}", {{tkComment, "{ $x}"}}},
-        {u"{ab\ncd}e", {{tkComment, "{ab"}, {tkEOL, lf}, {tkComment, "cd}"},
-                        {tkIdentifier, "e"}}},
+        {u"{ab\ncd}e", {{tkComment, "{ab"}, {tkEOL, lf}, {tkComment, "cd}"}, {tkIdentifier, "e"}}},
         {u"{$DEFINE\r\nX}", {{tkCompilerDir, "{$DEFINE"}, {tkEOL, lf}, {tkCompilerDir, "X}"}}},
-        {u"(* a\n\n*b**)", {{tkComment, "(* a"}, {tkEOL, lf}, {tkEOL, lf},
-                            {tkComment, "*b**)"}}},
+        {u"(* a\n\n*b**)", {{tkComment, "(* a"}, {tkEOL, lf}, {tkEOL, lf}, {tkComment, "*b**)"}}},
         {u"(*)x*)", {{tkComment, "(*)x*)"}}},
         {u"{ (* }", {{tkComment, "{ (* }"}}},
         {u"{ a", {{tkComment, "{ a"}}},
@@ -103,25 +113,55 @@ TEST(PasLexer, TokenCases)
         {u"1..9", {{tkNumber, "1"}, {tkSymbol, ".."}, {tkNumber, "9"}}},
         {u"a[1.)", {{tkIdentifier, "a"}, {tkSymbol, "["}, {tkNumber, "1"}, {tkSymbol, ".)"}}},
         {u"1. ", {{tkFloat, "1."}, {tkWhitespace, " "}}},
-        {u"3.14e-2 2E5 7.5", {{tkFloat, "3.14e-2"}, {tkWhitespace, " "}, {tkFloat, "2E5"},
-                             {tkWhitespace, " "}, {tkFloat, "7.5"}}},
+        {u"3.14e-2 2E5 7.5",
+         {{tkFloat, "3.14e-2"},
+          {tkWhitespace, " "},
+          {tkFloat, "2E5"},
+          {tkWhitespace, " "},
+          {tkFloat, "7.5"}}},
         {u"1e ", {{tkError, "1e"}, {tkWhitespace, " "}}},
         {u"1e+x", {{tkError, "1e+"}, {tkIdentifier, "x"}}},
         {u"42", {{tkNumber, "42"}}},
         // Symbols: only the ten pairs join.
-        {u"a:=b<>c<=d>=e(.f.)^@", {{tkIdentifier, "a"}, {tkSymbol, ":="}, {tkIdentifier, "b"},
-                                  {tkSymbol, "<>"}, {tkIdentifier, "c"}, {tkSymbol, "<="},
-                                  {tkIdentifier, "d"}, {tkSymbol, ">="}, {tkIdentifier, "e"},
-                                  {tkSymbol, "(."}, {tkIdentifier, "f"}, {tkSymbol, ".)"},
-                                  {tkSymbol, "^"}, {tkSymbol, "@"}}},
-        {u"+-*/=,;[]()", {{tkSymbol, "+"}, {tkSymbol, "-"}, {tkSymbol, "*"}, {tkSymbol, "/"},
-                          {tkSymbol, "="}, {tkSymbol, ","}, {tkSymbol, ";"}, {tkSymbol, "["},
-                          {tkSymbol, "]"}, {tkSymbol, "("}, {tkSymbol, ")"}}},
+        {u"a:=b<>c<=d>=e(.f.)^@",
+         {{tkIdentifier, "a"},
+          {tkSymbol, ":="},
+          {tkIdentifier, "b"},
+          {tkSymbol, "<>"},
+          {tkIdentifier, "c"},
+          {tkSymbol, "<="},
+          {tkIdentifier, "d"},
+          {tkSymbol, ">="},
+          {tkIdentifier, "e"},
+          {tkSymbol, "(."},
+          {tkIdentifier, "f"},
+          {tkSymbol, ".)"},
+          {tkSymbol, "^"},
+          {tkSymbol, "@"}}},
+        {u"+-*/=,;[]()",
+         {{tkSymbol, "+"},
+          {tkSymbol, "-"},
+          {tkSymbol, "*"},
+          {tkSymbol, "/"},
+          {tkSymbol, "="},
+          {tkSymbol, ","},
+          {tkSymbol, ";"},
+          {tkSymbol, "["},
+          {tkSymbol, "]"},
+          {tkSymbol, "("},
+          {tkSymbol, ")"}}},
         {u"=>:;", {{tkSymbol, "="}, {tkSymbol, ">"}, {tkSymbol, ":"}, {tkSymbol, ";"}}},
         // Characters outside every class, one error token each.
-        {u"!\"%?\\`|~\x01", {{tkError, "!"}, {tkError, "\""}, {tkError, "%"}, {tkError, "?"},
-                             {tkError, "\\"}, {tkError, "`"}, {tkError, "|"}, {tkError, "~"},
-                             {tkError, S(u"\x01")}}},
+        {u"!\"%?\\`|~\x01",
+         {{tkError, "!"},
+          {tkError, "\""},
+          {tkError, "%"},
+          {tkError, "?"},
+          {tkError, "\\"},
+          {tkError, "`"},
+          {tkError, "|"},
+          {tkError, "~"},
+          {tkError, S(u"\x01")}}},
     };
     for (const TLexCase& c : cases) {
         const QString source = S(c.Source);
@@ -192,6 +232,6 @@ TEST(PasLexer, FreePascalSourcesRoundTrip)
         threads.emplace_back(worker);
     for (auto& t : threads)
         t.join();
-    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " files failed, first: "
-                                    << failures.value(0).toStdString();
+    EXPECT_TRUE(failures.isEmpty())
+        << failures.size() << " files failed, first: " << failures.value(0).toStdString();
 }
