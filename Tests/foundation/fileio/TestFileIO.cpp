@@ -123,7 +123,7 @@ TEST(JavaScript, LiteralFuncWritesScriptLiterals)
     EXPECT_EQ(withFloat, QStringLiteral("k(2.5, -7)"))
         << "a decimal comma would make two arguments";
     EXPECT_EQ(TJavaScript::LiteralFunc(QStringLiteral("n"), {qQNaN(), -qInf(), 1e20}),
-              QStringLiteral("n(NaN, -Infinity, 1E+20)"));
+              QStringLiteral("n(NaN, -Infinity, 1E20)"));
     EXPECT_THROW(TJavaScript::LiteralFunc(QStringLiteral("f"), {QVariant(QStringList())}), EBug);
     EXPECT_THROW(TJavaScript::LoadScript(QStringLiteral("no-such.js"), TEncodingType::etUTF8),
                  EResNotFound);

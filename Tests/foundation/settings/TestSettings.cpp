@@ -214,7 +214,7 @@ TEST_F(SettingsTest, FloatsUseAPointInEveryLocaleAndStillReadTheLocaleForm)
     special->Save();
     EXPECT_TRUE(Text(UserFile())
                     .startsWith(QStringLiteral(
-                        "[Prefs]\r\nBig=1E+20\r\nNan=NAN\r\nInf=-INF\r\nTiny=-1.25E-")));
+                        "[Prefs]\r\nBig=1E20\r\nNan=NAN\r\nInf=-INF\r\nTiny=-1.25E-7")));
     const auto back = Settings()->ReadSection(S::ssPreferences);
     EXPECT_DOUBLE_EQ(back->GetFloat(QStringLiteral("Big"), 0), 1e20);
     EXPECT_DOUBLE_EQ(back->GetFloat(QStringLiteral("Tiny"), 0), -1.25e-7);
