@@ -418,7 +418,9 @@ void TDatabase::DeleteSnippet(TSnippet* snippet)
 {
     Assert(snippet && snippet->UserDefined(),
            "TDatabase.DeleteSnippet: Snippet is not user-defined");
-    Assert(fSnippets->Contains(snippet), "TDatabase.DeleteSnippet: Snippet is not in the database");
+    // The object itself, not just its ID: a temporary copy must not take the original with it.
+    Assert(fSnippets->Find(snippet->ID()) == snippet,
+           "TDatabase.DeleteSnippet: Snippet is not in the database");
     RunEdit(
         [&] {
             TriggerEvent(TDatabaseChangeEventKind::evBeforeSnippetDelete, snippet);
