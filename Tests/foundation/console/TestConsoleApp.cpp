@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -134,7 +135,14 @@ TEST(ConsoleApp, ChildPastItsTimeLimitIsKilledWithItsGroupAndReaped)
     EXPECT_LT(elapsed, 3000);
     EXPECT_EQ(app.ProcessHandle(), 0);
     ASSERT_NE(run.pid, 0);
-    EXPECT_TRUE(ProcessGroupGone(run.pid)); // killed and reaped: not even a zombie is left
+    // The child itself is reaped before Execute returns; a grandchild killed with the group dies
+    // asynchronously, so give the kernel a moment to deliver the signal.
+    bool gone = ProcessGroupGone(run.pid);
+    for (int i = 0; i < 100 && !gone; ++i) {
+        QThread::msleep(20);
+        gone = ProcessGroupGone(run.pid);
+    }
+    EXPECT_TRUE(gone);
     EXPECT_FALSE(run.output.contains("late"));
 }
 
