@@ -28,10 +28,15 @@ bool TQuery::ApplySearch(const ISearchPtr& search, bool refine)
     Assert(search != nullptr, "TQuery.ApplySearch: Search is nil");
     Assert(search->GetFilter() != nullptr, "TQuery.ApplySearch: Search.Filter is nil");
     Assert(!search->GetFilter()->IsNull(), "TQuery.ApplySearch: Search can't be null");
-    if (IsSearchActive() && !refine)
-        Reset();
-    if (!RunSearch(search))
+    // A new search starts from all snippets, but the current searches are only dropped once it
+    // has found something: one that finds nothing leaves the selection and the searches alone.
+    const bool restart = IsSearchActive() && !refine;
+    TSnippetList found;
+    if (!search->Execute(restart ? Database()->GetSnippets() : fSelection.get(), &found))
         return false;
+    if (restart)
+        fActiveSearches.clear();
+    fSelection->Assign(&found);
     fActiveSearches.append(search);
     return true;
 }

@@ -1,0 +1,415 @@
+#include "../dbobject/DBTestHelpers.h"
+
+#include "UExceptions.h"
+
+using namespace dbtest;
+
+namespace
+{
+
+using O = TTextSearchOption;
+using X = TXRefSearchOption;
+
+// A loose snippet for filters that need no database.
+std::unique_ptr<TSnippet> Loose(const QString& desc, const QString& source, const QString& extra)
+{
+    TSnippetData props;
+    props.Desc = Text(desc);
+    props.SourceCode = source;
+    props.Extra = Text(extra);
+    return std::make_unique<TSnippetEx>("Loose", props, true);
+}
+
+bool TextMatch(const QString& words, TSearchLogic logic, TTextSearchOptions options,
+               const TSnippet* snippet)
+{
+    return TSearchFilterFactory::CreateTextSearchFilter(words, logic, options)->Match(snippet);
+}
+
+TEST(TextSearch, TableOfCases)
+{
+    struct Case
+    {
+        const char* desc;
+        const char* source;
+        const char* extra;
+        const char* words;
+        TSearchLogic logic;
+        TTextSearchOptions options;
+        bool expected;
+    };
+    const TTextSearchOptions none;
+    const TTextSearchOptions whole = O::soWholeWord;
+    const TTextSearchOptions cased = O::soMatchCase;
+    const TTextSearchOptions both = O::soWholeWord | O::soMatchCase;
+    const auto And = TSearchLogic::slAnd;
+    const auto Or = TSearchLogic::slOr;
+    const Case cases[] = {
+        // Case.
+        {"", "WRITELN(x);", "", "WriteLn", And, none, true},
+        {"", "WRITELN(x);", "", "WriteLn", And, cased, false},
+        {"", "WriteLn(x);", "", "WriteLn", And, cased, true},
+        // Whole words and the punctuation they may carry.
+        {"Returns the word", "", "", "word", And, whole, true}, // full stop added
+        {"", "s := \"word\"", "", "word", And, whole, true},
+        {"", "s := 'word'", "", "word", And, whole, true},
+        {"", "x := word;", "", "word", And, whole, true},
+        {"", "f(word)", "", "word", And, whole, false}, // opening bracket stays attached
+        {"", "f(word)", "", "word", And, none, true},
+        {"", "wordy := 1;", "", "word", And, whole, false},
+        {"", "wordy := 1;", "", "word", And, none, true},
+        {"", "x := word);,", "", "word", And, whole, true},
+        {"", "\"word\";", "", "word", And, whole, true},
+        {"", "x := word!?", "", "word", And, whole, true},
+        {"", "x := word~^|", "", "word", And, whole, true},
+        // Not punctuation: they may belong to a name, a number or a directive.
+        {"", "x := word#", "", "word", And, whole, false},
+        {"", "x := word$", "", "word", And, whole, false},
+        {"", "x := word@", "", "word", And, whole, false},
+        {"", "x := word_", "", "word", And, whole, false},
+        {"", "x := word`", "", "word", And, whole, false},
+        {"", "x := word$", "", "word$", And, whole, true},
+        {"", "Word.", "", "word", And, both, false},
+        {"", "Word.", "", "Word", And, both, true},
+        // Without whole words a word is found across token boundaries.
+        {"", "a:=b;", "", "=b", And, none, true},
+        {"", "a:=b;", "", "=b", And, whole, false},
+        {"", "x\tword\r\ny", "", "word", And, whole, true},
+        // Where the text is searched: description, source and extra notes, not the name.
+        {"first", "second", "third", "first third", And, whole, true},
+        {"first", "second", "", "first third", And, whole, false},
+        {"first", "second", "", "first third", Or, whole, true},
+        {"", "", "", "loose", Or, none, false},
+        // Description and extra end as sentences, so they do not run together.
+        {"alpha", "", "beta", "alpha.", And, whole, true},
+        {"alpha", "", "beta", "alpha beta", And, none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " / " + c.words);
+        auto snippet = Loose(c.desc, c.source, c.extra);
+        EXPECT_EQ(TextMatch(c.words, c.logic, c.options, snippet.get()), c.expected);
+    }
+}
+
+// The search text is used as typed, so a leading or trailing space makes an empty word, and an
+// empty word must not match anything: not as a substring, not as the spaces between tokens.
+TEST(TextSearch, EmptyWordNeverMatches)
+{
+    auto empty = Loose("", "", "");
+    auto full = Loose("some words", "begin end;", "more");
+    const TTextSearchOptions optionSets[] = {
+        {}, O::soWholeWord, O::soMatchCase, O::soWholeWord | O::soMatchCase};
+    for (const TTextSearchOptions options : optionSets) {
+        for (const TSnippet* snippet : {empty.get(), full.get()}) {
+            EXPECT_FALSE(TextMatch(" ", TSearchLogic::slOr, options, snippet));
+            EXPECT_FALSE(TextMatch(" ", TSearchLogic::slAnd, options, snippet));
+            EXPECT_FALSE(TextMatch(" end", TSearchLogic::slAnd, options, snippet));
+        }
+        EXPECT_TRUE(TextMatch(" end ", TSearchLogic::slOr, options, full.get()));
+        EXPECT_FALSE(TextMatch(" end ", TSearchLogic::slOr, options, empty.get()));
+    }
+    auto filter = std::dynamic_pointer_cast<ITextSearchFilter>(
+        TSearchFilterFactory::CreateTextSearchFilter(" a \t b ", TSearchLogic::slOr, {}));
+    EXPECT_EQ(filter->GetWords(), QStringList({"", "a", "b", ""}));
+    EXPECT_THROW(TSearchFilterFactory::CreateTextSearchFilter("", TSearchLogic::slOr, {}),
+                 EAssertionFailed);
+}
+
+TEST(CompilerSearch, EveryOptionAndLogic)
+{
+    TSnippetData props;
+    props.CompilerResults[TCompilerID::ciD7] = TCompileResult::crWarning;
+    props.CompilerResults[TCompilerID::ciD2007] = TCompileResult::crSuccess;
+    props.CompilerResults[TCompilerID::ciFPC] = TCompileResult::crError;
+    // every other compiler: crQuery
+    TSnippetEx snippet("S", props, true);
+
+    using C = TCompilerSearchOption;
+    const auto And = TSearchLogic::slAnd;
+    const auto Or = TSearchLogic::slOr;
+    struct Case
+    {
+        TCompilerSearchCompilers compilers;
+        TSearchLogic logic;
+        C option;
+        bool expected;
+    };
+    const TCompilerSearchCompilers d7 = {TCompilerID::ciD7};
+    const TCompilerSearchCompilers d7d2007 = {TCompilerID::ciD7, TCompilerID::ciD2007};
+    const TCompilerSearchCompilers fpcd2 = {TCompilerID::ciFPC, TCompilerID::ciD2};
+    const Case cases[] = {
+        {d7, Or, C::soCompileOK, true},
+        {d7, Or, C::soCompileNoWarn, false},
+        {d7, Or, C::soCompileWarn, true},
+        {d7, Or, C::soCompileFail, false},
+        {d7, Or, C::soUntested, false},
+        {d7d2007, And, C::soCompileOK, true},
+        {d7d2007, And, C::soCompileNoWarn, false},
+        {d7d2007, Or, C::soCompileNoWarn, true},
+        {fpcd2, And, C::soCompileFail, false},
+        {fpcd2, Or, C::soCompileFail, true},
+        {fpcd2, Or, C::soUntested, true},
+        {fpcd2, And, C::soUntested, false},
+        {{TCompilerID::ciD2}, And, C::soUntested, true},
+        {{}, Or, C::soCompileOK, false},
+        {{}, And, C::soCompileFail, true},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i++);
+        auto filter =
+            TSearchFilterFactory::CreateCompilerSearchFilter(c.compilers, c.logic, c.option);
+        EXPECT_EQ(filter->Match(&snippet), c.expected);
+    }
+}
+
+TEST(Search, ExecuteGlyphsAndNullSearch)
+{
+    TSnippetList in;
+    TSnippetList found;
+    auto search = TSearchFactory::CreateSearch(
+        TSearchFilterFactory::CreateTextSearchFilter("x", TSearchLogic::slOr, {}));
+    found.Add(Loose("", "", "").release()); // stale content is cleared
+    TSnippet* stale = found.Items(0);
+    EXPECT_FALSE(search->Execute(&in, &found));
+    EXPECT_TRUE(found.IsEmpty());
+    delete stale;
+    EXPECT_THROW(search->Execute(&in, &in), EAssertionFailed);
+    EXPECT_THROW(search->Execute(nullptr, &found), EAssertionFailed);
+    EXPECT_THROW(TSearchFactory::CreateSearch(nullptr), EAssertionFailed);
+
+    auto null = TSearchFactory::CreateNullSearch();
+    EXPECT_TRUE(null->GetFilter()->IsNull());
+    EXPECT_FALSE(search->GetFilter()->IsNull());
+    auto glyph = [](const ISearchFilterPtr& f) {
+        return std::dynamic_pointer_cast<ISearchUIInfo>(f)->GlyphResourceName();
+    };
+    TSnippetIDList ids;
+    EXPECT_EQ(glyph(null->GetFilter()), "NULSEARCH");
+    EXPECT_EQ(glyph(search->GetFilter()), "TEXTSEARCH");
+    EXPECT_EQ(glyph(TSearchFilterFactory::CreateCompilerSearchFilter(
+                  {}, TSearchLogic::slOr, TCompilerSearchOption::soUntested)),
+              "COMPILERSEARCH");
+    EXPECT_EQ(glyph(TSearchFilterFactory::CreateManualSelectionSearchFilter(in)),
+              "SELECTIONSEARCH");
+    EXPECT_EQ(glyph(TSearchFilterFactory::CreateStoredSelectionSearchFilter(ids)),
+              "STOREDSELECTIONSEARCH");
+}
+
+// A database for reference searches: A requires B, B requires C, C requires A (a cycle); D is
+// seen-also by A and sees E; F requires A and sees A.
+class RefSearch : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        for (const char* name : {"E", "D", "C", "B", "A", "F"})
+            AddUser(name, EditData("user"));
+        Link("A", {"B"}, {"D"});
+        Link("B", {"C"}, {});
+        Link("C", {"A"}, {});
+        Link("D", {}, {"E"});
+        Link("F", {"A"}, {"A"});
+    }
+    static void Link(const QString& name, const QList<QString>& depends,
+                     const QList<QString>& xrefs)
+    {
+        TSnippet* snippet = Find(name);
+        TSnippetEditData data = Edit()->GetEditableSnippetInfo(snippet);
+        data.Refs.Depends->Clear();
+        for (const QString& d : depends)
+            data.Refs.Depends->Add(U(d));
+        for (const QString& x : xrefs)
+            data.Refs.XRef->Add(U(x));
+        Edit()->UpdateSnippet(snippet, data);
+    }
+    static QStringList Matches(const QString& base, TXRefSearchOptions options)
+    {
+        TSnippetList found;
+        TSearchFactory::CreateSearch(
+            TSearchFilterFactory::CreateXRefSearchFilter(Find(base), options))
+            ->Execute(Database()->GetSnippets(), &found);
+        return Names(&found);
+    }
+};
+
+TEST_F(RefSearch, TableOfOptions)
+{
+    struct Case
+    {
+        const char* base;
+        TXRefSearchOptions options;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"A", X::soRequired, {"B"}},
+        {"A", X::soRequired | X::soRequiredRecurse, {"A", "B", "C"}}, // the cycle reaches A
+        {"B", X::soRequired | X::soRequiredRecurse, {"A", "B", "C"}},
+        {"A", X::soRequiredRecurse, {}}, // recursion alone adds nothing
+        {"A", X::soRequiredReverse, {"C", "F"}},
+        {"A", X::soSeeAlso, {"D"}},
+        {"A", X::soSeeAlso | X::soSeeAlsoRecurse, {"D", "E"}},
+        {"A", X::soSeeAlsoReverse, {"F"}},
+        {"A", X::soIncludeSnippet, {"A"}},
+        {"D", X::soSeeAlso | X::soIncludeSnippet, {"D", "E"}},
+        // Recursing through requirements reaches the see-also references of what is required.
+        {"C",
+         X::soRequired | X::soRequiredRecurse | X::soSeeAlso | X::soSeeAlsoRecurse,
+         {"A", "B", "C", "D", "E"}},
+        {"C", X::soRequired | X::soRequiredRecurse | X::soSeeAlso, {"A", "B", "C"}},
+        {"E", X::soRequired | X::soSeeAlso | X::soRequiredReverse | X::soSeeAlsoReverse, {"D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + std::to_string(c.options.toInt()));
+        EXPECT_EQ(Matches(c.base, c.options), c.expected);
+    }
+}
+
+TEST_F(RefSearch, MatchWithoutInitialiseAndSelections)
+{
+    auto filter = TSearchFilterFactory::CreateXRefSearchFilter(Find("A"), X::soRequired);
+    EXPECT_TRUE(filter->Match(Find("B")));
+    EXPECT_FALSE(filter->Match(Find("C")));
+    EXPECT_THROW(TSearchFilterFactory::CreateXRefSearchFilter(nullptr, X::soRequired),
+                 EAssertionFailed);
+
+    // Selection filters hold their own copy of the IDs.
+    TSnippetList chosen;
+    chosen.Add(Find("B"));
+    chosen.Add(Find("MainA", false));
+    auto manual = TSearchFilterFactory::CreateManualSelectionSearchFilter(chosen);
+    chosen.Clear();
+    TSnippetIDList ids;
+    ids.Add(U("e"));
+    auto stored = TSearchFilterFactory::CreateStoredSelectionSearchFilter(ids);
+    ids.Clear();
+    TSnippetList found;
+    TSearchFactory::CreateSearch(manual)->Execute(Database()->GetSnippets(), &found);
+    EXPECT_EQ(Names(&found), QStringList({"B", "MainA"}));
+    TSearchFactory::CreateSearch(stored)->Execute(Database()->GetSnippets(), &found);
+    EXPECT_EQ(Names(&found), QStringList({"E"}));
+}
+
+// The query over a small database: A, B (source "needle") and C.
+class QueryTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        AddUser("A", EditData("user", "needle haystack"));
+        AddUser("B", EditData("user", "needle"));
+        AddUser("C", EditData("user", "straw"));
+    }
+    static ISearchPtr TextSearch(const QString& words)
+    {
+        return TSearchFactory::CreateSearch(TSearchFilterFactory::CreateTextSearchFilter(
+            words, TSearchLogic::slOr, O::soWholeWord));
+    }
+    static QStringList Selection() { return Names(Query()->GetSelection()); }
+    const QStringList all = {"A", "B", "C", "MainA", "Shared"};
+};
+
+TEST_F(QueryTest, ApplyRefineAndReset)
+{
+    EXPECT_EQ(Selection(), all);
+    EXPECT_TRUE(Query()->GetLatestSearch()->GetFilter()->IsNull());
+
+    EXPECT_TRUE(Query()->ApplySearch(TextSearch("needle"), false));
+    EXPECT_EQ(Selection(), QStringList({"A", "B"}));
+    ISearchPtr refine = TextSearch("haystack");
+    EXPECT_TRUE(Query()->ApplySearch(refine, true));
+    EXPECT_EQ(Selection(), QStringList({"A"}));
+    EXPECT_EQ(Query()->GetLatestSearch(), refine);
+
+    // A search that finds nothing changes nothing.
+    EXPECT_FALSE(Query()->ApplySearch(TextSearch("nothing"), true));
+    EXPECT_FALSE(Query()->ApplySearch(TextSearch("nothing"), false));
+    EXPECT_EQ(Selection(), QStringList({"A"}));
+    EXPECT_EQ(Query()->GetLatestSearch(), refine);
+
+    // Not refining starts again from all snippets.
+    EXPECT_TRUE(Query()->ApplySearch(TextSearch("straw"), false));
+    EXPECT_EQ(Selection(), QStringList({"C"}));
+
+    TSnippetList inCat;
+    Query()->GetCatSelection(Cat("user"), &inCat);
+    EXPECT_EQ(Names(&inCat), QStringList({"C"}));
+    Query()->GetCatSelection(Cat("main"), &inCat);
+    EXPECT_TRUE(inCat.IsEmpty());
+
+    Query()->Reset();
+    EXPECT_FALSE(Query()->IsSearchActive());
+    EXPECT_EQ(Selection(), all);
+    EXPECT_FALSE(Query()->Refresh());
+    EXPECT_THROW(Query()->ApplySearch(TSearchFactory::CreateNullSearch(), false), EAssertionFailed);
+    EXPECT_THROW(Query()->ApplySearch(nullptr, false), EAssertionFailed);
+}
+
+// Every edit brings the selection up to date through the active searches, in order.
+TEST_F(QueryTest, StaysRightThroughEdits)
+{
+    Query()->ApplySearch(TextSearch("needle"), false);
+    Query()->ApplySearch(TextSearch("haystack straw"), true);
+    EXPECT_EQ(Selection(), QStringList({"A"}));
+
+    AddUser("D", EditData("user", "needle straw"));
+    EXPECT_EQ(Selection(), QStringList({"A", "D"}));
+
+    TSnippetEditData data = Edit()->GetEditableSnippetInfo(Find("A"));
+    data.Props.SourceCode = "haystack";
+    Edit()->UpdateSnippet(Find("A"), data);
+    EXPECT_EQ(Selection(), QStringList({"D"}));
+
+    data.Props.SourceCode = "needle haystack";
+    Edit()->UpdateSnippet(Find("A"), data, "AA");
+    EXPECT_EQ(Selection(), QStringList({"AA", "D"}));
+
+    Edit()->DeleteSnippet(Find("D"));
+    EXPECT_EQ(Selection(), QStringList({"AA"}));
+
+    // The refining search, finding nothing now, leaves what the first one found.
+    Edit()->DeleteSnippet(Find("AA"));
+    EXPECT_EQ(Selection(), QStringList({"B"}));
+
+    // With the last match of the only search gone, it finds nothing and leaves all snippets
+    // selected, still active.
+    Query()->ApplySearch(TextSearch("straw"), false);
+    EXPECT_EQ(Selection(), QStringList({"C"}));
+    Edit()->DeleteSnippet(Find("C"));
+    EXPECT_EQ(Selection(), QStringList({"B", "MainA", "Shared"}));
+    EXPECT_TRUE(Query()->IsSearchActive());
+
+    // With no search active an edit selects all snippets, the new one too.
+    Query()->Reset();
+    AddUser("E", EditData("user"));
+    EXPECT_EQ(Selection(), QStringList({"B", "E", "MainA", "Shared"}));
+}
+
+// A reference search stays active while its base snippet is replaced or deleted: running it
+// again must use the object the database holds now, never the freed one.
+TEST_F(QueryTest, ReferenceSearchOutlivesItsBaseSnippet)
+{
+    TSnippetEditData data = Edit()->GetEditableSnippetInfo(Find("A"));
+    data.Refs.Depends->Add(U("B"));
+    Edit()->UpdateSnippet(Find("A"), data);
+    ASSERT_TRUE(Query()->ApplySearch(
+        TSearchFactory::CreateSearch(TSearchFilterFactory::CreateXRefSearchFilter(
+            Find("A"), X::soRequired | X::soIncludeSnippet)),
+        false));
+    EXPECT_EQ(Selection(), QStringList({"A", "B"}));
+
+    data.Props.SourceCode = "changed";
+    TSnippet* a2 = Edit()->UpdateSnippet(Find("A"), data);
+    EXPECT_EQ(Selection(), QStringList({"A", "B"}));
+    auto filter =
+        std::dynamic_pointer_cast<IXRefSearchFilter>(Query()->GetLatestSearch()->GetFilter());
+    EXPECT_EQ(filter->GetBaseSnippet(), a2);
+
+    Edit()->DeleteSnippet(a2);
+    EXPECT_EQ(Selection(), QStringList({"B", "C", "MainA", "Shared"}));
+    EXPECT_EQ(filter->GetBaseSnippet(), nullptr);
+}
+
+} // namespace
