@@ -1,0 +1,275 @@
+#include "DBIO.UIniDataReader.h"
+
+#include "UFormat.h"
+#include "UIOUtils.h"
+#include "UIniDataLoader.h"
+#include "UMainDBFileReader.h"
+#include "USnippetExtraHelper.h"
+#include "UStrUtils.h"
+#include "UXMLDocConsts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+const QString cMasterFileName = QStringLiteral("categories.ini");
+
+// Key of each compiler, in compiler ID order.
+const std::array<QString, CompilerIDCount> cCompilerKeys = {
+    QStringLiteral("Delphi2"),         QStringLiteral("Delphi3"),
+    QStringLiteral("Delphi4"),         QStringLiteral("Delphi5"),
+    QStringLiteral("Delphi6"),         QStringLiteral("Delphi7"),
+    QStringLiteral("Delphi2005Win32"), QStringLiteral("Delphi2006Win32"),
+    QStringLiteral("Delphi2007"),      QStringLiteral("Delphi2009Win32"),
+    QStringLiteral("Delphi2010"),      QStringLiteral("DelphiXE"),
+    QStringLiteral("DelphiXE2"),       QStringLiteral("DelphiXE3"),
+    QStringLiteral("DelphiXE4"),       QStringLiteral("DelphiXE5"),
+    QStringLiteral("DelphiXE6"),       QStringLiteral("DelphiXE7"),
+    QStringLiteral("DelphiXE8"),       QStringLiteral("Delphi10S"),
+    QStringLiteral("Delphi101B"),      QStringLiteral("FPC"),
+};
+
+// Only the first letter counts. Compiled with warnings is still a success in this database.
+TCompileResult CompileResultFromLetter(const QString& value)
+{
+    const QChar letter = value.isEmpty() ? QLatin1Char('?') : value.front();
+    if (letter == QLatin1Char('Y') || letter == QLatin1Char('W'))
+        return TCompileResult::crSuccess;
+    if (letter == QLatin1Char('N'))
+        return TCompileResult::crError;
+    return TCompileResult::crQuery;
+}
+
+TSnippetTestInfo TestInfoFromText(const QString& value)
+{
+    if (StrSameText(value, QStringLiteral("basic")))
+        return TSnippetTestInfo::stiBasic;
+    if (StrSameText(value, QStringLiteral("advanced")))
+        return TSnippetTestInfo::stiAdvanced;
+    return TSnippetTestInfo::stiNone;
+}
+
+std::shared_ptr<IStringList> CommaList(const QString& value)
+{
+    return std::make_shared<TIStringList>(value, QStringLiteral(","), false, true);
+}
+} // namespace
+
+void CheckBareFileName(const QString& fileName)
+{
+    const bool bad = fileName.isEmpty() || fileName == QLatin1String(".") ||
+                     fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+                     fileName.contains(QLatin1String("..")) || fileName.contains(QChar(0));
+    if (bad)
+        throw EDataIO(EAssignable::Fmt(
+            QStringLiteral("The database names the file \"%s\", which is not a plain file name "
+                           "inside the database folder"),
+            {QString(fileName).replace(QChar(0), QStringLiteral("\\0"))}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TIniDataReader::TIniFileCache
+
+TIniDataReader::TIniFileCache::TIniFileCache(const TMainDBFileReader& fileReader,
+                                             const TVersionNumber& version)
+    : fFileReader(fileReader), fVersion(version)
+{
+}
+
+TIniDataReader::TIniFileCache::~TIniFileCache() = default;
+
+TDatabaseIniFile& TIniDataReader::TIniFileCache::GetIniFile(const QString& pathToFile)
+{
+    auto it = fCache.find(pathToFile);
+    if (it == fCache.end())
+        it = fCache
+                 .emplace(pathToFile,
+                          std::make_unique<TDatabaseIniFile>(fFileReader, pathToFile, fVersion))
+                 .first;
+    return *it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TIniDataReader
+
+template <class T> T TIniDataReader::Guard(const std::function<T()>& op)
+{
+    try {
+        return op();
+    } catch (const EDataIO&) {
+        throw;
+    } catch (const EFileIOError& e) {
+        throw EDataIO(e);
+    } catch (const EIOUtils& e) {
+        // A file not in the database's encoding is as much a reading fault as a missing one.
+        throw EDataIO(e);
+    } catch (const EDatabaseIniFile& e) {
+        throw EDataIO(e);
+    }
+}
+
+TIniDataReader::TIniDataReader(const QString& dbDir)
+    : TIniDataReader(dbDir, TVersionInfo::ProductVerNum())
+{
+}
+
+TIniDataReader::TIniDataReader(const QString& dbDir, const TVersionNumber& version)
+    : fDBDir(dbDir), fVersion(version), fCatIDs(std::make_shared<TIStringList>())
+{
+    Guard<bool>([this] {
+        Init();
+        return true;
+    });
+}
+
+TIniDataReader::~TIniDataReader() = default;
+
+QString TIniDataReader::DataFile(const QString& fileName) const
+{
+    CheckBareFileName(fileName);
+    return QDir(fDBDir).filePath(fileName);
+}
+
+void TIniDataReader::Init()
+{
+    const QString masterFile = DataFile(cMasterFileName);
+    if (!QFileInfo(masterFile).isFile())
+        return;
+    fExists = true;
+    fFileReader = std::make_unique<TMainDBFileReader>(masterFile);
+    fIniFiles = std::make_unique<TIniFileCache>(*fFileReader, fVersion);
+    fMasterIni = std::make_unique<TDatabaseIniFile>(*fFileReader, masterFile, fVersion);
+    fCatIDs->CopyFrom(fMasterIni->ReadSections(), true);
+    // Every category file is opened here, so a broken one fails the whole read at once.
+    for (const QString& catID : *fCatIDs) {
+        const QStringList snippets = fIniFiles->GetIniFile(CatToCatIni(catID)).ReadSections();
+        for (const QString& snippet : snippets) {
+            const auto [it, added] = fSnippetCats.emplace(snippet, catID);
+            if (!added)
+                throw EDataIO(EAssignable::Fmt(
+                    QStringLiteral("Snippet \"%s\" is defined in both category \"%s\" and "
+                                   "category \"%s\" of the main database"),
+                    {snippet, it->second, catID}));
+        }
+    }
+}
+
+QString TIniDataReader::CatToCatIni(const QString& catID) const
+{
+    return DataFile(fMasterIni->ReadString(catID, QStringLiteral("Ini"), QString()));
+}
+
+TDatabaseIniFile& TIniDataReader::SnippetIniFile(const QString& snippet)
+{
+    const auto it = fSnippetCats.find(snippet);
+    if (it == fSnippetCats.end())
+        throw EDataIO(
+            EAssignable::Fmt(QStringLiteral("Snippet \"%s\" not found in database."), {snippet}));
+    return fIniFiles->GetIniFile(CatToCatIni(it->second));
+}
+
+bool TIniDataReader::DatabaseExists()
+{
+    return fExists;
+}
+
+std::shared_ptr<IStringList> TIniDataReader::GetAllCatIDs()
+{
+    return std::make_shared<TIStringList>(fCatIDs);
+}
+
+TCategoryData TIniDataReader::GetCatProps(const QString& catID)
+{
+    return Guard<TCategoryData>([&] {
+        TCategoryData result;
+        if (fMasterIni)
+            result.Desc = fMasterIni->ReadString(catID, QStringLiteral("Desc"), QString());
+        return result;
+    });
+}
+
+std::shared_ptr<IStringList> TIniDataReader::GetCatSnippets(const QString& catID)
+{
+    return Guard<std::shared_ptr<IStringList>>([&]() -> std::shared_ptr<IStringList> {
+        if (!fExists)
+            return std::make_shared<TIStringList>();
+        return std::make_shared<TIStringList>(
+            fIniFiles->GetIniFile(CatToCatIni(catID)).ReadSections());
+    });
+}
+
+TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
+{
+    return Guard<TSnippetData>([&] {
+        TDatabaseIniFile& ini = SnippetIniFile(snippet);
+        auto read = [&](const QString& key, const QString& def = QString()) {
+            return ini.ReadString(snippet, key, def);
+        };
+        TSnippetData props;
+        props.Cat = fSnippetCats.find(snippet)->second;
+
+        const QString kind = read(QStringLiteral("Kind"));
+        const auto kindIt = std::find_if(cSnippetKinds.begin(), cSnippetKinds.end(),
+                                         [&](const QString& k) { return StrSameText(k, kind); });
+        if (kindIt != cSnippetKinds.end())
+            props.Kind = static_cast<TSnippetKind>(kindIt - cSnippetKinds.begin());
+        else
+            props.Kind = ini.ReadBool(snippet, QStringLiteral("StandardFormat"), true)
+                             ? TSnippetKind::skRoutine
+                             : TSnippetKind::skFreeform;
+
+        // A fault in the description's mark-up is the database's fault and is reported.
+        const QString descEx = read(QStringLiteral("DescEx"));
+        props.Desc = !descEx.isEmpty()
+                         ? TSnippetExtraHelper::BuildActiveText(descEx)
+                         : TSnippetExtraHelper::PlainTextToActiveText(read(QStringLiteral("Desc")));
+
+        // Bad extra notes only lose the notes: the snippet is still worth showing.
+        try {
+            const QString extra = read(QStringLiteral("Extra"));
+            props.Extra =
+                !extra.isEmpty()
+                    ? TSnippetExtraHelper::BuildActiveText(extra)
+                    : TSnippetExtraHelper::BuildActiveText(read(QStringLiteral("Comments")),
+                                                           read(QStringLiteral("Credits")),
+                                                           read(QStringLiteral("Credits_URL")));
+        } catch (const EPelorin&) {
+            props.Extra = TActiveTextFactory::CreateActiveText();
+        } catch (const EAssertionFailed&) {
+            props.Extra = TActiveTextFactory::CreateActiveText();
+        }
+
+        props.DisplayName = read(QStringLiteral("DisplayName"));
+        props.SourceCode = fFileReader->ReadAllText(DataFile(read(QStringLiteral("Snip"))));
+        props.HiliteSource = true;
+        for (TCompilerID id : AllCompilerIDs)
+            props.CompilerResults[id] =
+                CompileResultFromLetter(read(cCompilerKeys[std::size_t(id)], QStringLiteral("?")));
+        props.TestInfo =
+            TestInfoFromText(read(QStringLiteral("TestInfo"), QStringLiteral("basic")));
+        return props;
+    });
+}
+
+std::shared_ptr<IStringList> TIniDataReader::GetSnippetReferences(const QString& snippet,
+                                                                  const QString& key)
+{
+    return Guard<std::shared_ptr<IStringList>>(
+        [&] { return CommaList(SnippetIniFile(snippet).ReadString(snippet, key, QString())); });
+}
+
+std::shared_ptr<IStringList> TIniDataReader::GetSnippetXRefs(const QString& snippet)
+{
+    return GetSnippetReferences(snippet, QStringLiteral("SeeAlso"));
+}
+
+std::shared_ptr<IStringList> TIniDataReader::GetSnippetDepends(const QString& snippet)
+{
+    return GetSnippetReferences(snippet, QStringLiteral("Depends"));
+}
+
+std::shared_ptr<IStringList> TIniDataReader::GetSnippetUnits(const QString& snippet)
+{
+    return GetSnippetReferences(snippet, QStringLiteral("Units"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DBIO.UFileIOIntf.h"
+#include "UComparers.h"
+#include "UVersionInfo.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class TDatabaseIniFile;
+class TMainDBFileReader;
+
+// Refuses any name that is not a bare file name (one with "/", "\", "..", NUL, or empty): names
+// read from a database may only ever address a file inside the database's own folder.
+void CheckBareFileName(const QString& fileName);
+
+// Reads the main database: "categories.ini", one ini file per category and one source file per
+// snippet, all in one read-only folder.
+class TIniDataReader : public IDataReader
+{
+public:
+    // Reads the master file and every category file, against the program's own version.
+    explicit TIniDataReader(const QString& dbDir);
+    // The same against Version, for the version-conditional blocks.
+    TIniDataReader(const QString& dbDir, const TVersionNumber& version);
+    ~TIniDataReader() override;
+
+    bool DatabaseExists() override;
+    std::shared_ptr<IStringList> GetAllCatIDs() override;
+    TCategoryData GetCatProps(const QString& catID) override;
+    std::shared_ptr<IStringList> GetCatSnippets(const QString& catID) override;
+    TSnippetData GetSnippetProps(const QString& snippet) override;
+    std::shared_ptr<IStringList> GetSnippetXRefs(const QString& snippet) override;
+    std::shared_ptr<IStringList> GetSnippetDepends(const QString& snippet) override;
+    std::shared_ptr<IStringList> GetSnippetUnits(const QString& snippet) override;
+
+    // The category ini files, opened on first use and kept, keyed by path ignoring case.
+    class TIniFileCache
+    {
+    public:
+        TIniFileCache(const TMainDBFileReader& fileReader, const TVersionNumber& version);
+        ~TIniFileCache();
+        TDatabaseIniFile& GetIniFile(const QString& pathToFile);
+
+    private:
+        const TMainDBFileReader& fFileReader;
+        TVersionNumber fVersion;
+        std::unordered_map<QString, std::unique_ptr<TDatabaseIniFile>,
+                           TStdHash<TTextEqualityComparer>, TStdEqual<TTextEqualityComparer>>
+            fCache;
+    };
+
+private:
+    void Init();
+    QString DataFile(const QString& fileName) const;
+    // The path of the category's ini file, checked to be a bare name.
+    QString CatToCatIni(const QString& catID) const;
+    // The category file that holds the snippet; EDataIO when no category holds it.
+    TDatabaseIniFile& SnippetIniFile(const QString& snippet);
+    std::shared_ptr<IStringList> GetSnippetReferences(const QString& snippet, const QString& key);
+    // Runs Op, turning the readers' own errors into EDataIO.
+    template <class T> T Guard(const std::function<T()>& op);
+
+    QString fDBDir;
+    TVersionNumber fVersion;
+    bool fExists = false;
+    std::unique_ptr<TMainDBFileReader> fFileReader;
+    std::unique_ptr<TIniFileCache> fIniFiles;
+    std::unique_ptr<TDatabaseIniFile> fMasterIni;
+    std::shared_ptr<IStringList> fCatIDs;
+    // Snippet name (ignoring case) -> the ID of the category whose file holds it.
+    std::unordered_map<QString, QString, TStdHash<TTextEqualityComparer>,
+                       TStdEqual<TTextEqualityComparer>>
+        fSnippetCats;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "UExceptions.h"
+#include "UIStringList.h"
+#include "UVersionInfo.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TMainDBFileReader;
+
+// The ini files of the main database: read from memory, merged with their version-specific
+// alternates and filtered by the version-conditional blocks they hold.
+
+class EDatabaseIniFile : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EDatabaseIniFile, EPelorin)
+};
+
+// An ini file held in memory, read from lines. Section and key names match ignoring case and are
+// trimmed, as are values; lines starting with ";" are comments; a line without "=" inside a
+// section is ignored. A section that appears again continues the first one, and the first
+// occurrence of a key is the one read.
+class TMemIniFile
+{
+public:
+    TMemIniFile() = default;
+    explicit TMemIniFile(const QStringList& lines);
+    virtual ~TMemIniFile();
+
+    void SetStrings(const QStringList& lines);
+    // Section names in the order they first appear.
+    QStringList ReadSections() const;
+    bool SectionExists(const QString& section) const;
+    virtual QString ReadString(const QString& section, const QString& key,
+                               const QString& def) const;
+    // The value as the platform's integer conversion reads it, else Def.
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    // ReadInteger != 0.
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+
+protected:
+    // The raw value, or null when the key is missing.
+    const QString* FindValue(const QString& section, const QString& key) const;
+
+private:
+    struct TSection
+    {
+        QString Name;
+        QHash<QString, QString> Values; // case-folded key -> value
+    };
+    std::vector<TSection> fSections;
+    QHash<QString, int> fIndex; // case-folded section name -> index into fSections
+};
+
+// A file and its alternates X.3.ini and X.4.ini.
+class TDatabaseFileMapper
+{
+public:
+    // The existing files among FileName and its two alternates, in that order.
+    static std::shared_ptr<IStringList> GetRelatedFiles(const QString& fileName);
+    // FileName with Suffix inserted before its extension.
+    static QString AlternateName(const QString& fileName, const QString& suffix);
+};
+
+// Evaluates the version-conditional blocks of the merged lines against a program version.
+class TDatabasePreprocessor
+{
+public:
+    // Against the program's own product version.
+    TDatabasePreprocessor();
+    explicit TDatabasePreprocessor(const TVersionNumber& version);
+
+    std::shared_ptr<IStringList> PreProcess(const std::shared_ptr<IStringList>& lines) const;
+
+private:
+    // Whether the block that Directive (trimmed) opens is taken; False with IsDirective False
+    // for a line that opens no block.
+    bool Evaluate(const QString& directive, bool& isDirective) const;
+
+    TVersionNumber fVersion;
+};
+
+// An ini file of the main database: the merged and preprocessed lines of the file and its
+// alternates. Values enclosed in double quotation marks are read without them.
+class TDatabaseIniFile : public TMemIniFile
+{
+public:
+    TDatabaseIniFile(const TMainDBFileReader& fileReader, const QString& fileName);
+    TDatabaseIniFile(const TMainDBFileReader& fileReader, const QString& fileName,
+                     const TVersionNumber& version);
+
+    QString ReadString(const QString& section, const QString& key,
+                       const QString& def) const override;
+
+private:
+    void Load(const TMainDBFileReader& fileReader, const QString& fileName,
+              const TDatabasePreprocessor& preprocessor);
+};

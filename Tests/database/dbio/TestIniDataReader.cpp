@@ -1,0 +1,275 @@
+#include "DBIOTestHelpers.h"
+
+#include "DBIO.UIniDataReader.h"
+#include "DBIO.UNulDataReader.h"
+#include "UIOUtils.h"
+#include "UIniDataLoader.h"
+#include "UMainDBFileReader.h"
+
+#include <QFileInfo>
+
+namespace
+{
+std::shared_ptr<IStringList> Lines(const QStringList& lines)
+{
+    return std::make_shared<TIStringList>(lines);
+}
+
+QStringList PreProcess(const QStringList& lines, const TVersionNumber& version)
+{
+    return TDatabasePreprocessor(version).PreProcess(Lines(lines))->ToArray();
+}
+
+QString ActiveTextString(const IActiveTextPtr& text)
+{
+    return text ? text->ToString() : QStringLiteral("<null>");
+}
+
+// A UTF-8 main database with one category file and the given files besides.
+void WriteMiniDB(const QString& dir, const QByteArray& catIni, const QByteArray& snippetsIni)
+{
+    WriteTestFile(dir + "/categories.ini", Utf8Bom() + catIni);
+    WriteTestFile(dir + "/cat.ini", Utf8Bom() + snippetsIni);
+}
+} // namespace
+
+TEST(DatabasePreprocessor, VersionBlocksAgainstProgramVersion)
+{
+    const TVersionNumber v(4, 13, 0, 0);
+    struct TCase
+    {
+        QString Directive;
+        bool Taken;
+    } cases[] = {
+        {";#if-ver-lt 4.14", true},
+        {";#if-ver-lt 4.13", false},
+        {";#if-ver-gt 4.12.9", true},
+        {";#if-ver-gt 4.13.0.0", false},
+        {";#if-ver-eq 4.13", true},
+        {";#if-ver-eq 4.13.0.1", false},
+        {";#if-ver-neq 4.13", false},
+        {";#if-ver-neq 5", true},
+        {";#if-ver-inrange 4.0 4.12.9", false},
+        {";#if-ver-inrange 4.0 4.13", true},
+        {";#if-ver-inrange 4.0", false}, // no upper bound: never
+        {"  ;#if-ver-lt   5.0  ", true}, // trimmed, several blanks between words
+        {";#if-ver-gt", true},           // missing version reads as 0.0.0.0
+    };
+    for (const TCase& c : cases) {
+        const QStringList out =
+            PreProcess({"before", c.Directive, "  kept untrimmed", ";#end-if", "after"}, v);
+        const QStringList expected = c.Taken ? QStringList{"before", "  kept untrimmed", "after"}
+                                             : QStringList{"before", "after"};
+        EXPECT_EQ(out, expected) << c.Directive.toStdString();
+    }
+}
+
+TEST(DatabasePreprocessor, LinesOutsideBlocksAndUnclosedBlocks)
+{
+    const TVersionNumber v(4, 0, 0, 0);
+    // Other ";#" lines vanish, ordinary lines are trimmed, directives inside a block are copied
+    // as they stand, and an unclosed block runs to the end.
+    EXPECT_EQ(PreProcess({"  a = 1  ", ";#anything", "; comment", ";#if-ver-lt 5", " ;#if-ver-gt 9",
+                          "x", " ;#end-if ", "b"},
+                         v),
+              (QStringList{"a = 1", "; comment", " ;#if-ver-gt 9", "x", "b"}));
+    EXPECT_EQ(PreProcess({";#if-ver-gt 5", "dropped", "also dropped"}, v), QStringList{});
+    EXPECT_THROW(PreProcess({";#if-ver-lt 4.x"}, v), EDatabaseIniFile);
+}
+
+TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    WriteTestFile(dir + "/categories.ini", "[c]\n");
+    WriteTestFile(dir + "/x.4.ini", "[S]\nq=\"abc\"\none=\"\nin=a\"b\"\nempty=\"\"\n");
+    WriteTestFile(dir + "/y.ini", "[S]\nk=first\n[T]\n");
+    WriteTestFile(dir + "/y.3.ini", "[s]\nk=second\nn=3\n");
+
+    // The alternates of a name, in order, only those that exist.
+    EXPECT_EQ(TDatabaseFileMapper::GetRelatedFiles(dir + "/y.ini")->ToArray(),
+              (QStringList{dir + "/y.ini", dir + "/y.3.ini"}));
+    EXPECT_EQ(TDatabaseFileMapper::AlternateName("a.b/c", ".3"), "a.b/c.3");
+
+    const TMainDBFileReader reader(dir + "/categories.ini");
+    const TDatabaseIniFile x(reader, dir + "/x.ini"); // only x.4.ini exists
+    EXPECT_EQ(x.ReadString("S", "q", ""), "abc");
+    EXPECT_EQ(x.ReadString("S", "one", ""), "\"");
+    EXPECT_EQ(x.ReadString("s", "IN", ""), "a\"b\"");
+    EXPECT_EQ(x.ReadString("S", "empty", "def"), "");
+
+    // A section continued in an alternate reads as one; the first value of a key counts.
+    const TDatabaseIniFile y(reader, dir + "/y.ini");
+    EXPECT_EQ(y.ReadSections(), (QStringList{"S", "T"}));
+    EXPECT_EQ(y.ReadString("S", "k", ""), "first");
+    EXPECT_EQ(y.ReadInteger("S", "n", 0), 3);
+
+    try {
+        TDatabaseIniFile missing(reader, dir + "/none.ini");
+        FAIL() << "no file, no error";
+    } catch (const EDatabaseIniFile& e) {
+        EXPECT_EQ(e.Message(), "Neither category file \"none.ini\" nor its alternate exists.");
+    }
+}
+
+TEST(IniDataReader, ReadsEverySnippetOfTheUtf8Database)
+{
+    TIniDataReader r(DBIOFixture("main-utf8"));
+    ASSERT_TRUE(r.DatabaseExists());
+    // "never" is in a block that the program version skips; "later" has only a ".4" file.
+    EXPECT_EQ(r.GetAllCatIDs()->ToArray(), (QStringList{"arrays", "strings", "later"}));
+    EXPECT_EQ(r.GetCatProps("strings").Desc, "String Routines");
+    EXPECT_EQ(r.GetCatProps("later").Desc, "Later Additions");
+    // The ".3" file's conditional block adds ArraySum, its other block is dropped.
+    EXPECT_EQ(r.GetCatSnippets("arrays")->ToArray(),
+              (QStringList{"ArrayMax", "ArrayMin", "ArraySum"}));
+    EXPECT_EQ(r.GetCatSnippets("later")->ToArray(), QStringList{"LaterClass"});
+
+    const TSnippetData max = r.GetSnippetProps("arraymax"); // names ignore case
+    EXPECT_EQ(max.Kind, TSnippetKind::skRoutine);
+    EXPECT_EQ(max.Cat, "arrays");
+    EXPECT_EQ(ActiveTextString(max.Desc), "Returns the largest value.\r\n");
+    EXPECT_FALSE(max.Desc->IsPlainText()); // the mono run survives
+    EXPECT_EQ(max.DisplayName, "Array Max");
+    EXPECT_TRUE(max.SourceCode.contains(QStringLiteral("// ünï")));
+    EXPECT_TRUE(max.HiliteSource);
+    EXPECT_EQ(max.TestInfo, TSnippetTestInfo::stiAdvanced);
+    TCompileResults expected;
+    expected[TCompilerID::ciD7] = TCompileResult::crSuccess; // "W" is a success here
+    expected[TCompilerID::ciFPC] = TCompileResult::crError;  // "y" in lower case stays unknown
+    EXPECT_EQ(max.CompilerResults, expected);
+    EXPECT_TRUE(max.Extra->IsEmpty());
+    EXPECT_EQ(r.GetSnippetDepends("ArrayMax")->ToArray(),
+              (QStringList{"ArrayMin", "ArraySum", "NoSuchSnippet"}));
+    EXPECT_EQ(r.GetSnippetUnits("ArrayMax")->ToArray(), (QStringList{"SysUtils", "Math"}));
+    EXPECT_EQ(r.GetSnippetXRefs("ArrayMax")->ToArray(), QStringList{"ArrayMin"});
+
+    const TSnippetData min = r.GetSnippetProps("ArrayMin");
+    EXPECT_EQ(min.Kind, TSnippetKind::skFreeform); // StandardFormat=0, no Kind
+    EXPECT_EQ(ActiveTextString(min.Desc),
+              QStringLiteral("Smallest value of an array, ünïcode.\r\n"));
+    EXPECT_TRUE(min.Desc->IsPlainText());
+    EXPECT_TRUE(ActiveTextString(min.Extra).contains("See the manual"));
+    EXPECT_TRUE(ActiveTextString(min.Extra).contains("example.com"));
+    EXPECT_EQ(min.CompilerResults[TCompilerID::ciD2010], TCompileResult::crSuccess);
+    EXPECT_EQ(min.CompilerResults[TCompilerID::ciD7], TCompileResult::crError);
+    EXPECT_EQ(min.TestInfo, TSnippetTestInfo::stiBasic); // the default
+    EXPECT_TRUE(r.GetSnippetDepends("ArrayMin")->ToArray().isEmpty());
+
+    const TSnippetData sum = r.GetSnippetProps("ArraySum");
+    EXPECT_EQ(sum.Kind, TSnippetKind::skRoutine); // neither Kind nor StandardFormat
+    EXPECT_TRUE(sum.Desc->IsEmpty());
+    EXPECT_EQ(ActiveTextString(sum.Extra), "Sums & totals.\r\n");
+    EXPECT_EQ(sum.DisplayName, "");
+
+    const TSnippetData quoted = r.GetSnippetProps("StrQuoted");
+    EXPECT_EQ(quoted.Kind, TSnippetKind::skConstant);
+    EXPECT_EQ(ActiveTextString(quoted.Desc), "abc\r\n");
+    EXPECT_EQ(quoted.DisplayName, "\"");
+    EXPECT_EQ(quoted.TestInfo, TSnippetTestInfo::stiNone);
+    EXPECT_TRUE(quoted.Extra->IsEmpty()); // bad notes are dropped, not an error
+
+    EXPECT_EQ(r.GetSnippetProps("LaterClass").Kind, TSnippetKind::skClass);
+
+    try {
+        r.GetSnippetProps("Nothing");
+        FAIL();
+    } catch (const EDataIO& e) {
+        EXPECT_EQ(e.Message(), "Snippet \"Nothing\" not found in database.");
+    }
+}
+
+TEST(IniDataReader, AnsiDatabaseAndEmptyFolder)
+{
+    TIniDataReader ansi(DBIOFixture("main-ansi"));
+    EXPECT_EQ(ansi.GetCatProps("misc").Desc, QStringLiteral("Divers éléments"));
+    const TSnippetData cafe = ansi.GetSnippetProps(QStringLiteral("CAFÉ"));
+    EXPECT_EQ(cafe.Kind, TSnippetKind::skFreeform);
+    EXPECT_EQ(cafe.SourceCode, QStringLiteral("// Café\r\nconst X = 1;\r\n"));
+    EXPECT_EQ(cafe.CompilerResults[TCompilerID::ciFPC], TCompileResult::crSuccess);
+
+    QTemporaryDir empty;
+    TIniDataReader none(empty.path());
+    EXPECT_FALSE(none.DatabaseExists());
+    EXPECT_EQ(none.GetAllCatIDs()->Count(), 0);
+
+    TNulDataReader nul;
+    EXPECT_TRUE(nul.DatabaseExists());
+    EXPECT_EQ(nul.GetAllCatIDs()->Count(), 0);
+    EXPECT_EQ(nul.GetCatSnippets("x")->Count(), 0);
+    EXPECT_EQ(nul.GetSnippetUnits("x")->Count(), 0);
+}
+
+TEST(IniDataReader, DamagedDatabasesFailWithEDataIO)
+{
+    const QByteArray cat = "[c]\nDesc=C\nIni=cat.ini\n";
+    struct TCase
+    {
+        const char* Name;
+        QByteArray CatIni;
+        QByteArray SnippetsIni; // null: written without a byte-order mark as "[A]"
+        const char* Message;    // part of the message
+    } cases[] = {
+        {"category file without preamble", cat, QByteArray(), "Preamble"},
+        {"duplicate snippet", "[c]\nIni=cat.ini\n[d]\nIni=cat.ini\n", "[Twice]\n",
+         "Snippet \"Twice\" is defined in both category \"c\" and category \"d\""},
+        {"missing category file", "[c]\nIni=gone.ini\n", "", "Neither category file \"gone.ini\""},
+        {"category file outside", "[c]\nIni=../cat.ini\n", "", "\"../cat.ini\""},
+        {"category file in a folder", "[c]\nIni=sub/cat.ini\n", "", "\"sub/cat.ini\""},
+        {"backslash", "[c]\nIni=sub\\cat.ini\n", "", "\"sub\\cat.ini\""},
+        {"no category file name", "[c]\nDesc=x\n", "", "\"\", which is not a plain file name"},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir tmp;
+        WriteTestFile(tmp.path() + "/categories.ini", Utf8Bom() + c.CatIni);
+        if (c.SnippetsIni.isNull())
+            WriteTestFile(tmp.path() + "/cat.ini", "[A]\n");
+        else
+            WriteTestFile(tmp.path() + "/cat.ini", Utf8Bom() + c.SnippetsIni);
+        try {
+            TIniDataReader r(tmp.path());
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EDataIO& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message)))
+                << c.Name << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(IniDataReader, SourceFileNamesMustBeBareNames)
+{
+    QTemporaryDir outside;
+    WriteTestFile(outside.path() + "/secret.dat", "secret");
+    const QString badNames[] = {"../secret.dat",
+                                outside.path() + "/secret.dat",
+                                "a\\b.dat",
+                                "..",
+                                "",
+                                QStringLiteral("a") + QChar(0) + "b.dat"};
+    for (const QString& bad : badNames) {
+        QTemporaryDir tmp;
+        WriteMiniDB(tmp.path(), "[c]\nIni=cat.ini\n",
+                    "[A]\nSnip=" + bad.toUtf8().replace('\0', "\\0") + "\n");
+        // Written through the byte array so the NUL case holds a real NUL.
+        if (bad.contains(QChar(0)))
+            WriteTestFile(tmp.path() + "/cat.ini",
+                          Utf8Bom() + QByteArray("[A]\nSnip=a\0b.dat\n", 17));
+        TIniDataReader r(tmp.path());
+        try {
+            r.GetSnippetProps("A");
+            ADD_FAILURE() << "accepted " << bad.toStdString();
+        } catch (const EDataIO& e) {
+            EXPECT_TRUE(e.Message().contains("not a plain file name")) << e.Message().toStdString();
+        }
+    }
+    // A missing source file is the reader's error, with the file layer's message.
+    QTemporaryDir tmp;
+    WriteMiniDB(tmp.path(), "[c]\nIni=cat.ini\n", "[A]\nSnip=gone.dat\n");
+    TIniDataReader r(tmp.path());
+    EXPECT_THROW(r.GetSnippetProps("A"), EDataIO);
+    // A fault in the description mark-up is the parser's own error.
+    WriteMiniDB(tmp.path(), "[c]\nIni=cat.ini\n", "[A]\nDescEx=<p>open\nSnip=x.dat\n");
+    WriteTestFile(tmp.path() + "/x.dat", Utf8Bom() + "x");
+    TIniDataReader r2(tmp.path());
+    EXPECT_THROW(r2.GetSnippetProps("A"), EActiveTextParserError);
+}
