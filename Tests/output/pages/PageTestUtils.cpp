@@ -1,0 +1,109 @@
+#include "PageTestUtils.h"
+
+#include "Compilers.UCompilers.h"
+#include "Compilers.UIntfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class PrivateFolders : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(fHome.path() + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(fHome.path() + QStringLiteral("/data")));
+    }
+    QString ConfigDir() const { return fHome.path() + QStringLiteral("/config"); }
+
+private:
+    QTemporaryDir fHome;
+};
+
+PrivateFolders* const gFolders =
+    static_cast<PrivateFolders*>(::testing::AddGlobalTestEnvironment(new PrivateFolders));
+
+bool Regenerating()
+{
+    const QByteArray value = qgetenv("PELORIN_REGENERATE");
+    return !value.isEmpty() && value != "0";
+}
+
+// Where two texts first differ, with the lines around it, for a readable failure.
+QString FirstDifference(const QString& expected, const QString& actual)
+{
+    const QStringList e = expected.split(QStringLiteral("\n"));
+    const QStringList a = actual.split(QStringLiteral("\n"));
+    for (qsizetype i = 0; i < qMax(e.size(), a.size()); ++i) {
+        const QString el = i < e.size() ? e[i] : QStringLiteral("<end of file>");
+        const QString al = i < a.size() ? a[i] : QStringLiteral("<end of file>");
+        if (el != al)
+            return QStringLiteral("line ") + QString::number(i + 1) +
+                   QStringLiteral("\n  golden: ") + el + QStringLiteral("\n  actual: ") + al;
+    }
+    return QStringLiteral("texts are equal");
+}
+
+} // namespace
+
+QString PrivateConfigDir()
+{
+    return gFolders->ConfigDir();
+}
+
+QString XmlLintErrors(const QString& document)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
+    if (!lint.waitForStarted(10000))
+        return QStringLiteral("xmllint could not be started");
+    lint.write(document.toUtf8());
+    lint.closeWriteChannel();
+    if (!lint.waitForFinished(30000)) {
+        lint.kill();
+        lint.waitForFinished();
+        return QStringLiteral("xmllint did not finish");
+    }
+    const QString errors = QString::fromUtf8(lint.readAllStandardError());
+    if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
+        return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
+    return {};
+}
+
+void ExpectMatchesGolden(const QString& name, const QString& actual)
+{
+    const QString path = QStringLiteral(PELORIN_FIXTURES_DIR "/pages/") + name;
+    if (Regenerating()) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
+        out.write(actual.toUtf8());
+        std::cout << "[ REGENERATED ] " << path.toStdString() << std::endl;
+        return;
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly))
+        << path.toStdString() << " is missing: run with PELORIN_REGENERATE=1 to write it";
+    const QString golden = QString::fromUtf8(in.readAll());
+    EXPECT_TRUE(golden == actual) << name.toStdString() << " differs from its golden file at "
+                                  << FirstDifference(golden, actual).toStdString();
+}
+
+void ConfigureCompilers(const QSet<TCompilerID>& shown, const QSet<TCompilerID>& available)
+{
+    const std::shared_ptr<ICompilers> compilers = TCompilersFactory::CreateCompilers();
+    for (const std::shared_ptr<ICompiler>& compiler : *compilers) {
+        compiler->SetDisplayable(shown.contains(compiler->GetID()));
+        if (available.contains(compiler->GetID()))
+            compiler->SetExecFile(QStringLiteral(PELORIN_SOURCE_DIR "/CMakeLists.txt"));
+    }
+    TPersistCompilers().Save(compilers);
+}

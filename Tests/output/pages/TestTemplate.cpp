@@ -1,0 +1,79 @@
+#include "PageTestUtils.h"
+#include "UHTMLTemplate.h"
+#include "UPlatformErrors.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+THTMLTemplate PageTemplate(const char* name)
+{
+    return THTMLTemplate(TModuleHandle::Program(), RT_HTML, QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(HTMLTemplate, PlaceholdersAreReplacedEverywhereExactlyAndOnlyOnce)
+{
+    // The snippet template uses ResourcePath and EditEventHandler twice each.
+    THTMLTemplate tplt = PageTemplate("info-snippet-tplt.html");
+    ASSERT_EQ(tplt.HTML().count(QStringLiteral("<%ResourcePath%>")), 2);
+    ASSERT_EQ(tplt.HTML().count(QStringLiteral("<%EditEventHandler%>")), 2);
+
+    // Another spelling is another placeholder.
+    tplt.ResolvePlaceholderHTML(QStringLiteral("resourcepath"), QStringLiteral("WRONG"));
+    EXPECT_EQ(tplt.HTML().count(QStringLiteral("<%ResourcePath%>")), 2);
+    EXPECT_FALSE(tplt.HTML().contains(QStringLiteral("WRONG")));
+
+    tplt.ResolvePlaceholderHTML(QStringLiteral("ResourcePath"), QStringLiteral("res://x/"));
+    EXPECT_FALSE(tplt.HTML().contains(QStringLiteral("<%ResourcePath%>")));
+    EXPECT_EQ(tplt.HTML().count(QStringLiteral("res://x/")), 2);
+
+    // HTML goes in as it is, text escaped; a replacement that looks like a placeholder is not
+    // resolved again.
+    tplt.ResolvePlaceholderHTML(QStringLiteral("SnippetName"), QStringLiteral("<b>A&amp;B</b>"));
+    tplt.ResolvePlaceholderText(QStringLiteral("EditEventHandler"),
+                                QStringLiteral("editSnippet(\"<%SnippetCSSClass%>\")"));
+    EXPECT_TRUE(tplt.HTML().contains(QStringLiteral(
+        "<h1 id=\"snippetname\" class=\"<%SnippetCSSClass%>\"><b>A&amp;B</b></h1>")));
+    EXPECT_EQ(tplt.HTML().count(QStringLiteral(
+                  "onclick=\"editSnippet(&quot;&lt;%SnippetCSSClass%&gt;&quot;);return false;\"")),
+              2);
+
+    // Placeholders never resolved stay.
+    EXPECT_TRUE(tplt.HTML().contains(QStringLiteral("<%SnippetPageFragments%>")));
+}
+
+TEST(HTMLTemplate, MissingTemplateIsAResourceError)
+{
+    EXPECT_THROW(PageTemplate("no-such-tplt.html"), EResNotFound);
+}
+
+// Every template, with each placeholder resolved to plain text, is a well-formed XHTML document,
+// and the style sheet it links is there.
+TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
+{
+    const QRegularExpression placeholder(QStringLiteral("<%([A-Za-z0-9]+)%>"));
+    int templates = 0;
+    QDirIterator it(QStringLiteral(":/html"), {QStringLiteral("*-tplt.html")});
+    while (it.hasNext()) {
+        const QString name = it.next().section(QLatin1Char('/'), -1);
+        SCOPED_TRACE(name.toStdString());
+        ++templates;
+        THTMLTemplate tplt(TModuleHandle::Program(), RT_HTML, name);
+        EXPECT_TRUE(tplt.HTML().contains(QStringLiteral("href=\"<%ResourcePath%>detail.css\"")));
+        QRegularExpressionMatchIterator m = placeholder.globalMatch(tplt.HTML());
+        while (m.hasNext()) {
+            const QString ph = m.next().captured(1);
+            tplt.ResolvePlaceholderText(ph, ph);
+        }
+        EXPECT_FALSE(tplt.HTML().contains(QStringLiteral("<%")));
+        EXPECT_EQ(XmlLintErrors(tplt.HTML()).toStdString(), "");
+    }
+    EXPECT_EQ(templates, 5);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/html/detail.css")));
+}
