@@ -1,0 +1,552 @@
+#include "DBIO.UXMLDataIO.h"
+
+#include "DBIO.UIniDataReader.h"
+#include "UFormat.h"
+#include "UIOUtils.h"
+#include "UPlatformErrors.h"
+#include "USnippetExtraHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace
+{
+const QString cRootNode = QStringLiteral("pelorin-data");
+const QString cWatermark = QStringLiteral("531257EA-1EE3-4B0F-8E46-C6E7F7140106");
+const int cEarliestVersion = 1;
+const int cCurrentVersion = 6;
+
+const QString cCategoriesNode = QStringLiteral("categories");
+const QString cCategoryNode = QStringLiteral("category");
+const QString cCatRoutinesNode = QStringLiteral("cat-routines");
+const QString cSnippetsNode = QStringLiteral("routines");
+const QString cSnippetNode = QStringLiteral("routine");
+const QString cIdAttr = QStringLiteral("id");
+const QString cNameAttr = QStringLiteral("name");
+const QString cDescriptionNode = QStringLiteral("description");
+const QString cCatIdNode = QStringLiteral("cat-id");
+const QString cSourceCodeNode = QStringLiteral("source-code");
+const QString cHighlightNode = QStringLiteral("highlight-source");
+const QString cDisplayNameNode = QStringLiteral("display-name");
+const QString cExtraNode = QStringLiteral("extra");
+const QString cCreditsUrlNode = QStringLiteral("credits-url");
+const QString cCreditsNode = QStringLiteral("credits");
+const QString cCommentsNode = QStringLiteral("comments");
+const QString cUnitsNode = QStringLiteral("units");
+const QString cDependsNode = QStringLiteral("depends");
+const QString cXRefNode = QStringLiteral("xref");
+const QString cVersionAttr = QStringLiteral("version");
+
+TXMLDataWriter::TFileOpHook& FileOpHook()
+{
+    static TXMLDataWriter::TFileOpHook hook;
+    return hook;
+}
+
+void NotifyFileOp(const QString& operation, const QString& fileName)
+{
+    if (FileOpHook())
+        FileOpHook()(operation, fileName);
+}
+
+bool IsXMLChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Text that XML cannot hold would make a file that never loads again: refuse it by name.
+void CheckXMLText(const QString& text, const QString& what)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!IsXMLChar(c))
+            throw EDataIO(EAssignable::Fmt(
+                QStringLiteral("%s holds the character #$%.4x, which cannot be saved in the user "
+                               "database: remove it and save again"),
+                {what, uint(c)}));
+    }
+}
+
+void CheckXMLText(const std::shared_ptr<IStringList>& names, const QString& what)
+{
+    if (names)
+        for (const QString& name : *names)
+            CheckXMLText(name, what);
+}
+
+QString SourceFileName(int fileNum)
+{
+    return Format(QStringLiteral("%d.dat"), {fileNum});
+}
+
+void RemoveDir(const QString& path)
+{
+    QDir dir(path);
+    if (dir.exists())
+        dir.removeRecursively();
+}
+} // namespace
+
+const QString TXMLDataIO::cDatabaseFileName = QStringLiteral("database.xml");
+const QString TXMLDataWriter::cStagingDirName = QStringLiteral(".save-new");
+const QString TXMLDataWriter::cBackupDirName = QStringLiteral(".save-old");
+
+// ---------------------------------------------------------------------------------------------
+// TXMLDataIO
+
+TXMLDataIO::TXMLDataIO(const QString& dbDir) : fDBDir(dbDir), fXMLDoc(TXMLDocHelper::CreateXMLDoc())
+{
+}
+
+TXMLDataIO::~TXMLDataIO() = default;
+
+QString TXMLDataIO::DataFile(const QString& fileName) const
+{
+    return QDir(fDBDir).filePath(fileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TXMLDataReader
+
+template <class T> T TXMLDataReader::Guard(const std::function<T()>& op)
+{
+    try {
+        return op();
+    } catch (const EDataIO&) {
+        throw;
+    } catch (const EPelorinXML& e) {
+        throw EDataIO(e);
+    } catch (const EXMLDocError& e) {
+        throw EDataIO(e);
+    } catch (const EFileIOError& e) {
+        throw EDataIO(e);
+    } catch (const EConvertError& e) {
+        // A version attribute that is not a number is a damaged file, not a program fault.
+        throw EDataIO(e);
+    }
+}
+
+TXMLDataReader::TXMLDataReader(const QString& dbDir) : TXMLDataIO(dbDir)
+{
+    Guard<bool>([this] {
+        Load();
+        return true;
+    });
+}
+
+void TXMLDataReader::Load()
+{
+    const QString fileName = DataFile(cDatabaseFileName);
+    if (!QFileInfo(fileName).isFile())
+        return;
+    fExists = true;
+    const QByteArray bytes = TFileIO::ReadAllBytes(fileName);
+    try {
+        fXMLDoc->LoadFromBytes(bytes);
+    } catch (const EDOMParseError&) {
+        throw EDataIO(QStringLiteral("User database file has an invalid format"));
+    }
+    TXMLDocHelper::ValidateProcessingInstr(fXMLDoc);
+    fVersion = TXMLDocHelper::ValidateRootNode(fXMLDoc, cRootNode, cWatermark,
+                                               TRange(cEarliestVersion, cCurrentVersion));
+    for (const QString& node : {cCategoriesNode, cSnippetsNode}) {
+        if (fXMLDoc->FindFirstChildNode(fXMLDoc->DocumentElement(), node).isNull())
+            throw EDataIO(EAssignable::Fmt(QStringLiteral("Document has no %s node."), {node}));
+    }
+}
+
+bool TXMLDataReader::DatabaseExists()
+{
+    return fExists;
+}
+
+QDomElement TXMLDataReader::FindCategoryNode(const QString& catID)
+{
+    if (!fIndexed) {
+        // A large database is looked up once per snippet and list: index the elements once.
+        fIndexed = true;
+        const QDomElement root = fXMLDoc->DocumentElement();
+        const QDomNode cats = fXMLDoc->FindFirstChildNode(root, cCategoriesNode);
+        const auto catNodes = fXMLDoc->FindChildNodes(cats, cCategoryNode);
+        for (const QDomNode& n : *catNodes) {
+            const QString id = n.toElement().attribute(cIdAttr);
+            if (!fCategoryNodes.contains(id))
+                fCategoryNodes.insert(id, n.toElement());
+        }
+        const QDomNode snippets = fXMLDoc->FindFirstChildNode(root, cSnippetsNode);
+        const auto snippetNodes = fXMLDoc->FindChildNodes(snippets, cSnippetNode);
+        for (const QDomNode& n : *snippetNodes) {
+            const QString name = n.toElement().attribute(cNameAttr);
+            if (!fSnippetNodes.contains(name))
+                fSnippetNodes.insert(name, n.toElement());
+        }
+    }
+    return fCategoryNodes.value(catID);
+}
+
+QDomElement TXMLDataReader::FindSnippetNode(const QString& snippet)
+{
+    FindCategoryNode(QString());
+    return fSnippetNodes.value(snippet);
+}
+
+QDomElement TXMLDataReader::SnippetNode(const QString& snippet)
+{
+    const QDomElement node = FindSnippetNode(snippet);
+    if (node.isNull())
+        throw EDataIO(EAssignable::Fmt(
+            QStringLiteral("Can't find reference to snippet \"%s\" in XML file"), {snippet}));
+    return node;
+}
+
+std::shared_ptr<IStringList> TXMLDataReader::GetAllCatIDs()
+{
+    return Guard<std::shared_ptr<IStringList>>([this] {
+        auto result = std::make_shared<TIStringList>();
+        if (!fExists)
+            return result;
+        const QDomNode cats =
+            fXMLDoc->FindFirstChildNode(fXMLDoc->DocumentElement(), cCategoriesNode);
+        if (cats.isNull())
+            throw EDataIO(QStringLiteral("No categories node in XML file"));
+        const auto catNodes = fXMLDoc->FindChildNodes(cats, cCategoryNode);
+        for (const QDomNode& n : *catNodes)
+            result->Add(n.toElement().attribute(cIdAttr));
+        return result;
+    });
+}
+
+TCategoryData TXMLDataReader::GetCatProps(const QString& catID)
+{
+    return Guard<TCategoryData>([&] {
+        const QDomElement node = FindCategoryNode(catID);
+        if (node.isNull())
+            throw EDataIO(EAssignable::Fmt(
+                QStringLiteral("Can't find reference to category \"%s\" in XML file"), {catID}));
+        TCategoryData result;
+        result.Desc = TXMLDocHelper::GetSubTagText(fXMLDoc, node, cDescriptionNode);
+        return result;
+    });
+}
+
+std::shared_ptr<IStringList> TXMLDataReader::GetCatSnippets(const QString& catID)
+{
+    return Guard<std::shared_ptr<IStringList>>([&] {
+        std::shared_ptr<IStringList> result = std::make_shared<TIStringList>();
+        const QDomElement node = FindCategoryNode(catID);
+        if (!node.isNull())
+            TXMLDocHelper::GetPascalNameList(
+                fXMLDoc, fXMLDoc->FindFirstChildNode(node, cCatRoutinesNode), result);
+        return result;
+    });
+}
+
+TSnippetData TXMLDataReader::GetSnippetProps(const QString& snippet)
+{
+    return Guard<TSnippetData>([&] {
+        const QDomElement node = SnippetNode(snippet);
+        auto text = [&](const QString& name) {
+            return TXMLDocHelper::GetSubTagText(fXMLDoc, node, name);
+        };
+        TSnippetData props;
+        props.Cat = text(cCatIdNode);
+        // A fault in the description's mark-up is reported: the file is damaged.
+        props.Desc = fVersion >= 6
+                         ? TSnippetExtraHelper::BuildActiveText(text(cDescriptionNode))
+                         : TSnippetExtraHelper::PlainTextToActiveText(text(cDescriptionNode));
+
+        const QString sourceFile = text(cSourceCodeNode);
+        if (sourceFile.isEmpty())
+            throw EDataIO(EAssignable::Fmt(
+                QStringLiteral("Source code file name missing for snippet \"%s\""), {snippet}));
+        CheckBareFileName(sourceFile);
+        props.SourceCode = TFileIO::ReadAllText(
+            DataFile(sourceFile), fVersion >= 5 ? TEncoding::UTF8() : TEncoding::Default(), false);
+
+        props.HiliteSource = TXMLDocHelper::GetHiliteSource(fXMLDoc, node, true);
+        props.DisplayName = text(cDisplayNameNode);
+        try {
+            props.Extra = fVersion >= 2
+                              ? TSnippetExtraHelper::BuildActiveText(text(cExtraNode))
+                              : TSnippetExtraHelper::BuildActiveText(
+                                    text(cCommentsNode), text(cCreditsNode), text(cCreditsUrlNode));
+        } catch (const EPelorin&) {
+            props.Extra = TActiveTextFactory::CreateActiveText();
+        } catch (const EAssertionFailed&) {
+            // Damaged notes lose only the notes.
+            props.Extra = TActiveTextFactory::CreateActiveText();
+        }
+        const TSnippetKind defaultKind = TXMLDocHelper::GetStandardFormat(fXMLDoc, node, false)
+                                             ? TSnippetKind::skRoutine
+                                             : TSnippetKind::skFreeform;
+        props.Kind = TXMLDocHelper::GetSnippetKind(fXMLDoc, node, defaultKind);
+        props.CompilerResults = TXMLDocHelper::GetCompilerResults(fXMLDoc, node);
+        props.TestInfo = TSnippetTestInfo::stiNone;
+        return props;
+    });
+}
+
+std::shared_ptr<IStringList> TXMLDataReader::GetSnippetReferences(const QString& snippet,
+                                                                  const QString& listName)
+{
+    return Guard<std::shared_ptr<IStringList>>([&] {
+        std::shared_ptr<IStringList> result = std::make_shared<TIStringList>();
+        const QDomElement node = SnippetNode(snippet);
+        TXMLDocHelper::GetPascalNameList(fXMLDoc, fXMLDoc->FindFirstChildNode(node, listName),
+                                         result);
+        return result;
+    });
+}
+
+std::shared_ptr<IStringList> TXMLDataReader::GetSnippetXRefs(const QString& snippet)
+{
+    return GetSnippetReferences(snippet, cXRefNode);
+}
+
+std::shared_ptr<IStringList> TXMLDataReader::GetSnippetDepends(const QString& snippet)
+{
+    return GetSnippetReferences(snippet, cDependsNode);
+}
+
+std::shared_ptr<IStringList> TXMLDataReader::GetSnippetUnits(const QString& snippet)
+{
+    return GetSnippetReferences(snippet, cUnitsNode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TXMLDataWriter
+
+void TXMLDataWriter::SetFileOpHook(const TFileOpHook& hook)
+{
+    FileOpHook() = hook;
+}
+
+TXMLDataWriter::TXMLDataWriter(const QString& dbDir) : TXMLDataIO(dbDir) {}
+
+TXMLDataWriter::~TXMLDataWriter()
+{
+    // An abandoned save leaves nothing behind.
+    if (fInitialised && !fFinalised)
+        RemoveDir(DataFile(cStagingDirName));
+}
+
+void TXMLDataWriter::Guard(const std::function<void()>& op)
+{
+    try {
+        op();
+    } catch (const EDataIO&) {
+        throw;
+    } catch (const EPelorin& e) {
+        throw EDataIO(e);
+    } catch (const EXMLDocError& e) {
+        throw EDataIO(e);
+    }
+}
+
+void TXMLDataWriter::RemoveWorkDirs() const
+{
+    RemoveDir(DataFile(cStagingDirName));
+    RemoveDir(DataFile(cBackupDirName));
+}
+
+void TXMLDataWriter::Initialise()
+{
+    Guard([this] {
+        if (!QDir().mkpath(fDBDir))
+            throw EDataIO(
+                EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""), {fDBDir}));
+        RemoveDir(DataFile(cStagingDirName));
+        if (!QDir().mkpath(DataFile(cStagingDirName)))
+            throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
+                                           {DataFile(cStagingDirName)}));
+        fFileNum = 0;
+        fInitialised = true;
+        fFinalised = false;
+        fCatElems.clear();
+        fSnippetElems.clear();
+        fXMLDoc = TXMLDocHelper::CreateXMLDoc();
+        QDomDocument& doc = fXMLDoc->Document();
+        doc.appendChild(doc.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        TXMLDocHelper::CreateComment(
+            fXMLDoc, QStringLiteral("This file was generated by Pelorin. Do not edit."));
+        const QDomElement root =
+            TXMLDocHelper::CreateRootNode(fXMLDoc, cRootNode, cWatermark, cCurrentVersion);
+        fCategoriesNode = fXMLDoc->CreateElement(root, cCategoriesNode);
+        fSnippetsNode = fXMLDoc->CreateElement(root, cSnippetsNode);
+    });
+}
+
+void TXMLDataWriter::WriteCatProps(const QString& catID, const TCategoryData& props)
+{
+    Guard([&] {
+        CheckXMLText(catID, Format(QStringLiteral("The ID of category \"%s\""), {catID}));
+        CheckXMLText(props.Desc,
+                     Format(QStringLiteral("The description of category \"%s\""), {catID}));
+        QDomElement cat = fXMLDoc->CreateElement(fCategoriesNode, cCategoryNode);
+        cat.setAttribute(cIdAttr, catID);
+        fXMLDoc->CreateElement(cat, cDescriptionNode, props.Desc);
+        fCatElems.insert(catID, cat);
+    });
+}
+
+void TXMLDataWriter::WriteCatSnippets(const QString& catID,
+                                      const std::shared_ptr<IStringList>& snipList)
+{
+    Guard([&] {
+        if (!snipList || snipList->Count() == 0)
+            return;
+        const QDomElement cat = fCatElems.value(catID);
+        Assert(!cat.isNull(), QStringLiteral("TXMLDataWriter.WriteCatSnippets: unknown category"));
+        CheckXMLText(snipList,
+                     Format(QStringLiteral("A snippet name of category \"%s\""), {catID}));
+        TXMLDocHelper::WritePascalNameList(fXMLDoc, cat, cCatRoutinesNode, snipList);
+    });
+}
+
+void TXMLDataWriter::WriteSnippetProps(const QString& snippetName, const TSnippetData& props)
+{
+    Guard([&] {
+        CheckXMLText(snippetName, QStringLiteral("A snippet name"));
+        CheckXMLText(props.Cat,
+                     Format(QStringLiteral("The category of snippet \"%s\""), {snippetName}));
+        CheckXMLText(props.DisplayName,
+                     Format(QStringLiteral("The display name of snippet \"%s\""), {snippetName}));
+        // REML writes every character outside printable ASCII as an entity, so both texts
+        // survive whatever they hold.
+        const QString desc =
+            props.Desc ? TSnippetExtraHelper::BuildREMLMarkup(props.Desc) : QString();
+        const QString extra = props.Extra && !props.Extra->IsEmpty()
+                                  ? TSnippetExtraHelper::BuildREMLMarkup(props.Extra)
+                                  : QString();
+        CheckXMLText(desc,
+                     Format(QStringLiteral("The description of snippet \"%s\""), {snippetName}));
+        CheckXMLText(extra,
+                     Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippetName}));
+
+        ++fFileNum;
+        const QString fileName = SourceFileName(fFileNum);
+        const QString stagedFile = QDir(DataFile(cStagingDirName)).filePath(fileName);
+        NotifyFileOp(QStringLiteral("write"), stagedFile);
+        TFileIO::WriteAllBytes(stagedFile, TEncoding::UTF8()->GetBytes(props.SourceCode));
+
+        QDomElement node = fXMLDoc->CreateElement(fSnippetsNode, cSnippetNode);
+        node.setAttribute(cNameAttr, snippetName);
+        fXMLDoc->CreateElement(node, cCatIdNode, props.Cat);
+        fXMLDoc->CreateElement(node, cDescriptionNode, desc);
+        fXMLDoc->CreateElement(node, cSourceCodeNode, fileName);
+        fXMLDoc->CreateElement(node, cHighlightNode,
+                               props.HiliteSource ? QStringLiteral("1") : QStringLiteral("0"));
+        fXMLDoc->CreateElement(node, cDisplayNameNode, props.DisplayName);
+        if (!extra.isEmpty())
+            fXMLDoc->CreateElement(node, cExtraNode, extra);
+        TXMLDocHelper::WriteSnippetKind(fXMLDoc, node, props.Kind);
+        TXMLDocHelper::WriteCompilerResults(fXMLDoc, node, props.CompilerResults);
+        fSnippetElems.insert(snippetName, node);
+    });
+}
+
+QDomElement TXMLDataWriter::SnippetElement(const QString& snippetName) const
+{
+    const QDomElement node = fSnippetElems.value(snippetName);
+    Assert(!node.isNull(), QStringLiteral("TXMLDataWriter: snippet written before its properties"));
+    return node;
+}
+
+void TXMLDataWriter::WriteNameList(const QString& snippetName, const QString& listName,
+                                   const std::shared_ptr<IStringList>& names)
+{
+    Guard([&] {
+        if (!names || names->Count() == 0)
+            return;
+        CheckXMLText(names,
+                     Format(QStringLiteral("A name required by snippet \"%s\""), {snippetName}));
+        TXMLDocHelper::WritePascalNameList(fXMLDoc, SnippetElement(snippetName), listName, names);
+    });
+}
+
+void TXMLDataWriter::WriteSnippetUnits(const QString& snippetName,
+                                       const std::shared_ptr<IStringList>& units)
+{
+    WriteNameList(snippetName, cUnitsNode, units);
+}
+
+void TXMLDataWriter::WriteSnippetDepends(const QString& snippetName,
+                                         const std::shared_ptr<IStringList>& depends)
+{
+    WriteNameList(snippetName, cDependsNode, depends);
+}
+
+void TXMLDataWriter::WriteSnippetXRefs(const QString& snippetName,
+                                       const std::shared_ptr<IStringList>& xRefs)
+{
+    WriteNameList(snippetName, cXRefNode, xRefs);
+}
+
+void TXMLDataWriter::Finalise()
+{
+    Guard([this] {
+        fXMLDoc->DocumentElement().setAttribute(cVersionAttr, cCurrentVersion);
+        if (!QDir().mkpath(fDBDir))
+            throw EDataIO(
+                EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""), {fDBDir}));
+        // Everything that can fail without touching a file happens before the swap.
+        const QByteArray xml = fXMLDoc->SaveToBytes();
+        Commit(xml);
+        fFinalised = true;
+    });
+}
+
+void TXMLDataWriter::Commit(const QByteArray& xml)
+{
+    const QDir dbDir(fDBDir);
+    const QDir stagingDir(DataFile(cStagingDirName));
+    const QDir backupDir(DataFile(cBackupDirName));
+    RemoveDir(backupDir.path());
+    if (!QDir().mkpath(backupDir.path()))
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
+                                       {backupDir.path()}));
+    const QStringList oldFiles =
+        dbDir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList movedOld;
+    QStringList installed;
+    auto move = [](const QString& from, const QString& to) {
+        if (!QFile::rename(from, to))
+            throw EDataIO(
+                EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""), {from, to}));
+    };
+    try {
+        // The old source files go aside, not away, until the new database is in place.
+        for (const QString& name : oldFiles) {
+            NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
+            move(dbDir.filePath(name), backupDir.filePath(name));
+            movedOld.append(name);
+        }
+        for (int num = 1; num <= fFileNum; ++num) {
+            const QString name = SourceFileName(num);
+            NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));
+            move(stagingDir.filePath(name), dbDir.filePath(name));
+            installed.append(name);
+        }
+        const QString xmlFile = DataFile(cDatabaseFileName);
+        NotifyFileOp(QStringLiteral("commit"), xmlFile);
+        QSaveFile file(xmlFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+            throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
+                                           {xmlFile, file.errorString()}));
+    } catch (...) {
+        for (const QString& name : installed)
+            QFile::remove(dbDir.filePath(name));
+        for (const QString& name : movedOld)
+            QFile::rename(backupDir.filePath(name), dbDir.filePath(name));
+        RemoveWorkDirs();
+        throw;
+    }
+    RemoveWorkDirs();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "DBIO.UFileIOIntf.h"
+#include "UXMLDocHelper.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The user database: "database.xml" and one source file per snippet, "1.dat", "2.dat" and so on,
+// in the user data folder.
+
+class TXMLDataIO
+{
+public:
+    explicit TXMLDataIO(const QString& dbDir);
+    virtual ~TXMLDataIO();
+    TXMLDataIO(const TXMLDataIO&) = delete;
+    TXMLDataIO& operator=(const TXMLDataIO&) = delete;
+
+    static const QString cDatabaseFileName; // "database.xml"
+
+protected:
+    QString DataFile(const QString& fileName) const;
+
+    QString fDBDir;
+    TXMLDocHelper::TXMLDoc fXMLDoc;
+};
+
+class TXMLDataReader : public TXMLDataIO, public IDataReader
+{
+public:
+    explicit TXMLDataReader(const QString& dbDir);
+
+    bool DatabaseExists() override;
+    std::shared_ptr<IStringList> GetAllCatIDs() override;
+    TCategoryData GetCatProps(const QString& catID) override;
+    std::shared_ptr<IStringList> GetCatSnippets(const QString& catID) override;
+    TSnippetData GetSnippetProps(const QString& snippet) override;
+    std::shared_ptr<IStringList> GetSnippetXRefs(const QString& snippet) override;
+    std::shared_ptr<IStringList> GetSnippetDepends(const QString& snippet) override;
+    std::shared_ptr<IStringList> GetSnippetUnits(const QString& snippet) override;
+
+    int Version() const { return fVersion; }
+
+private:
+    void Load();
+    // The element of the category or snippet; null when there is none.
+    QDomElement FindCategoryNode(const QString& catID);
+    QDomElement FindSnippetNode(const QString& snippet);
+    // As FindSnippetNode, but EDataIO when there is none.
+    QDomElement SnippetNode(const QString& snippet);
+    std::shared_ptr<IStringList> GetSnippetReferences(const QString& snippet,
+                                                      const QString& listName);
+    // Runs Op, turning the errors of the file and XML layers into EDataIO.
+    template <class T> T Guard(const std::function<T()>& op);
+
+    bool fExists = false;
+    int fVersion = 0;
+    // Built on first lookup: IDs and names to their elements (the first of each wins).
+    bool fIndexed = false;
+    QHash<QString, QDomElement> fCategoryNodes;
+    QHash<QString, QDomElement> fSnippetNodes;
+};
+
+// Writes the whole user database. Nothing of the previous database is touched until the new
+// one is complete: the source files are written to a staging folder, the old ones are moved to
+// a backup folder, the new ones moved in and "database.xml" replaced atomically last. When any
+// step fails, the previous files are put back and the error is raised.
+class TXMLDataWriter : public TXMLDataIO, public IDataWriter
+{
+public:
+    explicit TXMLDataWriter(const QString& dbDir);
+    ~TXMLDataWriter() override;
+
+    void Initialise() override;
+    void WriteCatProps(const QString& catID, const TCategoryData& props) override;
+    void WriteCatSnippets(const QString& catID,
+                          const std::shared_ptr<IStringList>& snipList) override;
+    void WriteSnippetProps(const QString& snippetName, const TSnippetData& props) override;
+    void WriteSnippetUnits(const QString& snippetName,
+                           const std::shared_ptr<IStringList>& units) override;
+    void WriteSnippetDepends(const QString& snippetName,
+                             const std::shared_ptr<IStringList>& depends) override;
+    void WriteSnippetXRefs(const QString& snippetName,
+                           const std::shared_ptr<IStringList>& xRefs) override;
+    void Finalise() override;
+
+    // Called before every file the save creates, moves or replaces, with what is about to
+    // happen ("write", "backup", "install", "commit") and the file: tests raise from it to see
+    // that a save failing at that point leaves the previous database intact.
+    using TFileOpHook = std::function<void(const QString& operation, const QString& fileName)>;
+    static void SetFileOpHook(const TFileOpHook& hook);
+
+    // Names of the working folders inside the database folder.
+    static const QString cStagingDirName;
+    static const QString cBackupDirName;
+
+private:
+    void Guard(const std::function<void()>& op);
+    void WriteNameList(const QString& snippetName, const QString& listName,
+                       const std::shared_ptr<IStringList>& names);
+    QDomElement SnippetElement(const QString& snippetName) const;
+    void Commit(const QByteArray& xml);
+    void RemoveWorkDirs() const;
+
+    int fFileNum = 0;
+    QDomElement fSnippetsNode;
+    QDomElement fCategoriesNode;
+    QHash<QString, QDomElement> fCatElems;
+    QHash<QString, QDomElement> fSnippetElems;
+    bool fInitialised = false;
+    bool fFinalised = false;
+};

@@ -1,0 +1,369 @@
+#include "DBIOTestHelpers.h"
+
+#include "DBIO.UXMLDataIO.h"
+#include "USnippetExtraHelper.h"
+
+#include <QProcess>
+#include <functional>
+
+namespace
+{
+QString Reml(const IActiveTextPtr& text)
+{
+    return text ? TSnippetExtraHelper::BuildREMLMarkup(text) : QString();
+}
+
+bool XmllintAccepts(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+struct TUserSnippet
+{
+    QString Name;
+    TSnippetData Props;
+    QStringList Units, Depends, XRefs;
+};
+
+struct TUserDB
+{
+    QList<std::pair<QString, TCategoryData>> Cats;
+    QHash<QString, QStringList> CatSnippets;
+    QList<TUserSnippet> Snippets;
+};
+
+void WriteDB(const QString& dir, const TUserDB& db)
+{
+    TXMLDataWriter w(dir);
+    w.Initialise();
+    for (const auto& [id, data] : db.Cats) {
+        w.WriteCatProps(id, data);
+        w.WriteCatSnippets(id, std::make_shared<TIStringList>(db.CatSnippets.value(id)));
+    }
+    for (const TUserSnippet& s : db.Snippets) {
+        w.WriteSnippetProps(s.Name, s.Props);
+        w.WriteSnippetUnits(s.Name, std::make_shared<TIStringList>(s.Units));
+        w.WriteSnippetDepends(s.Name, std::make_shared<TIStringList>(s.Depends));
+        w.WriteSnippetXRefs(s.Name, std::make_shared<TIStringList>(s.XRefs));
+    }
+    w.Finalise();
+}
+
+// Everything a reader gives back, as comparable text.
+QString Dump(const QString& dir)
+{
+    TXMLDataReader r(dir);
+    QString out;
+    const auto cats = r.GetAllCatIDs();
+    for (const QString& cat : *cats) {
+        out += "cat " + cat + " [" + r.GetCatProps(cat).Desc + "] " +
+               r.GetCatSnippets(cat)->GetText(",", true) + "\n";
+        const auto names = r.GetCatSnippets(cat);
+        for (const QString& name : *names) {
+            const TSnippetData p = r.GetSnippetProps(name);
+            out +=
+                QStringLiteral("  %1 kind=%2 cat=%3 desc=%4 src=%5 hilite=%6 dn=%7 extra=%8 res=")
+                    .arg(name)
+                    .arg(int(p.Kind))
+                    .arg(p.Cat, Reml(p.Desc), p.SourceCode)
+                    .arg(p.HiliteSource)
+                    .arg(p.DisplayName, Reml(p.Extra));
+            for (TCompileResult c : p.CompilerResults)
+                out += QString::number(int(c));
+            out += " u=" + r.GetSnippetUnits(name)->GetText(",", true) +
+                   " d=" + r.GetSnippetDepends(name)->GetText(",", true) +
+                   " x=" + r.GetSnippetXRefs(name)->GetText(",", true) + "\n";
+        }
+    }
+    return out;
+}
+
+TUserDB SampleDB()
+{
+    TUserDB db;
+    db.Cats = {{"user", {"User snippets"}}, {"empty", {"No user snippets"}}, {"more", {"More"}}};
+    db.CatSnippets = {{"user", {"Alpha", "Beta"}}, {"more", {"Gamma"}}};
+    TUserSnippet a{"Alpha", {}, {"SysUtils"}, {"Beta"}, {"Gamma"}};
+    a.Props.Kind = TSnippetKind::skRoutine;
+    a.Props.Cat = "user";
+    a.Props.Desc = TSnippetExtraHelper::BuildActiveText("<p>Alpha <strong>bold</strong> é</p>");
+    a.Props.SourceCode = QStringLiteral("procedure Alpha;\r\nbegin // ünï\r\nend;\r\n");
+    a.Props.DisplayName = "Alpha!";
+    a.Props.Extra = TSnippetExtraHelper::BuildActiveText("<p>See <mono>Beta</mono>.</p>");
+    a.Props.CompilerResults[TCompilerID::ciD7] = TCompileResult::crSuccess;
+    a.Props.CompilerResults[TCompilerID::ciDXE4] = TCompileResult::crWarning;
+    TUserSnippet b{"Beta", {}, {}, {}, {}};
+    b.Props.Cat = "user";
+    b.Props.Kind = TSnippetKind::skTypeDef;
+    b.Props.HiliteSource = false;
+    b.Props.Desc = TSnippetExtraHelper::PlainTextToActiveText("Beta");
+    b.Props.SourceCode = "type TBeta = Integer;";
+    TUserSnippet g{"Gamma", {}, {}, {}, {}};
+    g.Props.Cat = "more";
+    g.Props.Desc = TActiveTextFactory::CreateActiveText();
+    g.Props.SourceCode = "";
+    g.Props.CompilerResults[TCompilerID::ciFPC] = TCompileResult::crError;
+    db.Snippets = {a, b, g};
+    return db;
+}
+} // namespace
+
+TEST(XMLDataReader, ReadsFormatVersionsOneFiveAndSix)
+{
+    {
+        TXMLDataReader r(DBIOFixture("user-v1"));
+        EXPECT_EQ(r.Version(), 1);
+        EXPECT_EQ(r.GetCatSnippets("user")->ToArray(), QStringList{"OldOne"});
+        const TSnippetData p = r.GetSnippetProps("OldOne");
+        EXPECT_EQ(p.Kind, TSnippetKind::skRoutine); // standard-format 1, no kind
+        EXPECT_EQ(p.Desc->ToString(), "An old  snippet <plain>\r\n");
+        EXPECT_TRUE(p.Extra->ToString().contains("Old comment"));
+        EXPECT_TRUE(p.Extra->ToString().contains("example.org"));
+        EXPECT_EQ(p.SourceCode,
+                  QStringLiteral("// résumé\r\nprocedure OldOne;\r\nbegin\r\nend;\r\n"));
+        EXPECT_EQ(p.CompilerResults[TCompilerID::ciD7], TCompileResult::crSuccess);
+        EXPECT_EQ(p.CompilerResults[TCompilerID::ciDXE4], TCompileResult::crWarning); // "dXE4"
+        EXPECT_EQ(p.TestInfo, TSnippetTestInfo::stiNone);
+    }
+    {
+        TXMLDataReader r(DBIOFixture("user-v5"));
+        const TSnippetData five = r.GetSnippetProps("Five");
+        EXPECT_EQ(five.Kind, TSnippetKind::skFreeform); // neither kind nor standard-format
+        EXPECT_TRUE(five.Desc->IsPlainText());
+        EXPECT_EQ(five.Desc->ToString(), "Plain text five\r\n");
+        EXPECT_EQ(five.SourceCode,
+                  QStringLiteral("// ünicode five\nprocedure Five;\nbegin\nend;\n"));
+        EXPECT_FALSE(five.HiliteSource);
+        EXPECT_EQ(five.DisplayName, "Five!");
+        EXPECT_EQ(five.Extra->ToString(), "Extra five\r\n");
+        EXPECT_EQ(five.CompilerResults, TCompileResults());
+        EXPECT_EQ(r.GetSnippetUnits("Five")->ToArray(), QStringList{"Classes"});
+        EXPECT_EQ(r.GetSnippetDepends("Five")->ToArray(), QStringList{"FiveB"});
+        const TSnippetData b = r.GetSnippetProps("FiveB");
+        EXPECT_EQ(b.Kind, TSnippetKind::skTypeDef);
+        TCompileResults expected; // unknown IDs and letters stay unknown
+        expected[TCompilerID::ciFPC] = TCompileResult::crError;
+        EXPECT_EQ(b.CompilerResults, expected);
+        EXPECT_EQ(r.GetSnippetXRefs("FiveB")->ToArray(), QStringList{"Five"});
+    }
+    {
+        TXMLDataReader r(DBIOFixture("user-v6"));
+        const TSnippetData six = r.GetSnippetProps("Six");
+        EXPECT_EQ(six.Kind, TSnippetKind::skUnit);
+        EXPECT_FALSE(six.Desc->IsPlainText()); // REML parsed
+        EXPECT_EQ(six.Desc->ToString(), "Six bold\r\n");
+        EXPECT_EQ(r.GetCatProps("user").Desc, "Customised user category");
+    }
+}
+
+TEST(XMLDataReader, RefusesFilesItCannotRead)
+{
+    const QString wm = "watermark=\"531257EA-1EE3-4B0F-8E46-C6E7F7140106\"";
+    struct TCase
+    {
+        QByteArray Xml;
+        QString Message;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><pelorin-data " + wm.toUtf8() + " version=\"6\"><categories>",
+         "User database file has an invalid format"},
+        {"<?xml version=\"1.0\"?><pelorin-data " + wm.toUtf8() +
+             " version=\"7\"><categories/><routines/></pelorin-data>",
+         "Invalid document: unsupported document version 7"},
+        {"<?xml version=\"1.0\"?><pelorin-data " + wm.toUtf8() +
+             " version=\"6\"><categories/></pelorin-data>",
+         "Document has no routines node."},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir tmp;
+        WriteTestFile(tmp.path() + "/database.xml", c.Xml);
+        try {
+            TXMLDataReader r(tmp.path());
+            ADD_FAILURE() << "accepted " << c.Xml.toStdString();
+        } catch (const EDataIO& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    try {
+        TXMLDataReader r(DBIOFixture("user-v7"));
+        FAIL();
+    } catch (const EDataIO& e) {
+        EXPECT_EQ(e.Message(), "Invalid document: unsupported document version 7");
+    }
+    QTemporaryDir empty;
+    TXMLDataReader none(empty.path());
+    EXPECT_FALSE(none.DatabaseExists());
+
+    // A source file named outside the folder is refused before anything is opened.
+    QTemporaryDir tmp;
+    CopyFixture("user-v6", tmp.path());
+    QByteArray xml = ReadTestFile(tmp.path() + "/database.xml");
+    xml.replace("<source-code>1.dat</source-code>", "<source-code>../1.dat</source-code>");
+    WriteTestFile(tmp.path() + "/database.xml", xml);
+    TXMLDataReader r(tmp.path());
+    EXPECT_THROW(r.GetSnippetProps("Six"), EDataIO);
+    try {
+        r.GetSnippetProps("Nobody");
+        FAIL();
+    } catch (const EDataIO& e) {
+        EXPECT_EQ(e.Message(), "Can't find reference to snippet \"Nobody\" in XML file");
+    }
+}
+
+TEST(XMLDataWriter, WritesVersionSixThatReadsBackTheSame)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/db"; // the writer makes the folder
+    WriteTestFile(dir + "/4.dat", "old");
+    WriteTestFile(dir + "/9.dat", "old");
+    WriteTestFile(dir + "/keep.txt", "not ours");
+    const TUserDB db = SampleDB();
+    WriteDB(dir, db);
+
+    EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files),
+              (QStringList{"1.dat", "2.dat", "3.dat"}));
+    EXPECT_TRUE(QFile::exists(dir + "/keep.txt"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+    EXPECT_TRUE(XmllintAccepts(dir + "/database.xml"));
+    // Sources in UTF-8 without a byte-order mark.
+    EXPECT_EQ(ReadTestFile(dir + "/1.dat"),
+              QStringLiteral("procedure Alpha;\r\nbegin // ünï\r\nend;\r\n").toUtf8());
+
+    const QString xml = QString::fromUtf8(ReadTestFile(dir + "/database.xml"));
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(xml.contains("<!-- This file was generated by Pelorin. Do not edit. -->"));
+    EXPECT_TRUE(xml.contains("version=\"6\""));
+    const qsizetype alpha = xml.indexOf("<routine name=\"Alpha\">");
+    const QString alphaXml = xml.mid(alpha, xml.indexOf("</routine>", alpha) - alpha);
+    EXPECT_EQ(alphaXml.count("<compiler-result "), 2);
+    EXPECT_TRUE(xml.contains("<compiler-result id=\"d7\">Y</compiler-result>"));
+    EXPECT_TRUE(xml.contains("<compiler-result id=\"dDX4\">W</compiler-result>"));
+    EXPECT_EQ(xml.count("<cat-routines>"), 2); // not for the category without snippets
+
+    TXMLDataReader r(dir);
+    EXPECT_EQ(r.GetAllCatIDs()->ToArray(), (QStringList{"user", "empty", "more"}));
+    EXPECT_EQ(r.GetCatSnippets("user")->ToArray(), (QStringList{"Alpha", "Beta"}));
+    const TSnippetData a = r.GetSnippetProps("Alpha");
+    EXPECT_EQ(a.CompilerResults, db.Snippets[0].Props.CompilerResults);
+    EXPECT_EQ(Reml(a.Desc), Reml(db.Snippets[0].Props.Desc));
+    EXPECT_EQ(Reml(a.Extra), Reml(db.Snippets[0].Props.Extra));
+    EXPECT_EQ(a.SourceCode, db.Snippets[0].Props.SourceCode);
+    EXPECT_EQ(a.DisplayName, "Alpha!");
+    EXPECT_EQ(r.GetSnippetXRefs("Alpha")->ToArray(), QStringList{"Gamma"});
+    EXPECT_FALSE(r.GetSnippetProps("Beta").HiliteSource);
+    EXPECT_EQ(r.GetSnippetProps("Beta").Kind, TSnippetKind::skTypeDef);
+
+    // Load, save, load: the same database.
+    const QString first = Dump(dir);
+    QTemporaryDir again;
+    {
+        TXMLDataReader src(dir);
+        TUserDB copy;
+        const QStringList cats = src.GetAllCatIDs()->ToArray();
+        for (const QString& cat : cats) {
+            copy.Cats.append({cat, src.GetCatProps(cat)});
+            copy.CatSnippets.insert(cat, src.GetCatSnippets(cat)->ToArray());
+            for (const QString& n : copy.CatSnippets[cat])
+                copy.Snippets.append({n, src.GetSnippetProps(n), src.GetSnippetUnits(n)->ToArray(),
+                                      src.GetSnippetDepends(n)->ToArray(),
+                                      src.GetSnippetXRefs(n)->ToArray()});
+        }
+        WriteDB(again.path(), copy);
+    }
+    EXPECT_EQ(Dump(again.path()), first);
+}
+
+TEST(XMLDataWriter, TextXMLCannotHoldRoundTripsOrIsRefused)
+{
+    QTemporaryDir tmp;
+    TUserDB db = SampleDB();
+    // Mark-up writes these as character entities, so they survive.
+    db.Snippets[0].Props.Desc =
+        TSnippetExtraHelper::PlainTextToActiveText(QStringLiteral("bell\x07 and escape\x1B here"));
+    db.Snippets[0].Props.Extra =
+        TSnippetExtraHelper::PlainTextToActiveText(QStringLiteral("nul-ish\x01"));
+    WriteDB(tmp.path(), db);
+    EXPECT_TRUE(XmllintAccepts(tmp.path() + "/database.xml"));
+    TXMLDataReader r(tmp.path());
+    EXPECT_EQ(r.GetSnippetProps("Alpha").Desc->ToString(),
+              QStringLiteral("bell\x07 and escape\x1B here\r\n"));
+    EXPECT_EQ(r.GetSnippetProps("Alpha").Extra->ToString(), QStringLiteral("nul-ish\x01\r\n"));
+
+    // Plain-text fields cannot: the save is refused by name and the saved database stays.
+    const QByteArray before = ReadTestFile(tmp.path() + "/database.xml");
+    struct TCase
+    {
+        std::function<void(TUserDB&)> Spoil;
+        QString Message;
+    } cases[] = {
+        {[](TUserDB& d) { d.Snippets[1].Props.DisplayName = QStringLiteral("B\x01"); },
+         "The display name of snippet \"Beta\" holds the character #$0001"},
+        {[](TUserDB& d) { d.Cats[1].second.Desc = QStringLiteral("E\x1F"); },
+         "The description of category \"empty\" holds the character #$001F"},
+    };
+    for (const TCase& c : cases) {
+        TUserDB bad = SampleDB();
+        c.Spoil(bad);
+        try {
+            WriteDB(tmp.path(), bad);
+            ADD_FAILURE() << "saved " << c.Message.toStdString();
+        } catch (const EDataIO& e) {
+            EXPECT_TRUE(e.Message().startsWith(c.Message)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(ReadTestFile(tmp.path() + "/database.xml"), before);
+        EXPECT_FALSE(QDir(tmp.path() + "/" + TXMLDataWriter::cStagingDirName).exists());
+    }
+}
+
+TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    TUserDB old = SampleDB();
+    old.Snippets.removeLast();
+    old.CatSnippets["more"] = {};
+    WriteDB(dir, old);
+    const QString oldDump = Dump(dir);
+    const QByteArray oldXml = ReadTestFile(dir + "/database.xml");
+
+    // Count the file operations of a full save, then fail at each one in turn.
+    int total = 0;
+    TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
+    {
+        QTemporaryDir probe;
+        WriteDB(probe.path(), old);
+        WriteDB(probe.path(), SampleDB());
+    }
+    TXMLDataWriter::SetFileOpHook({});
+    ASSERT_GT(total, 8);
+
+    for (int failAt = 1; failAt <= total; ++failAt) {
+        int count = 0;
+        QString failedOp;
+        TXMLDataWriter::SetFileOpHook([&](const QString& op, const QString&) {
+            if (++count == failAt) {
+                failedOp = op;
+                throw EDataIO(QStringLiteral("disk full"));
+            }
+        });
+        bool failed = false;
+        try {
+            WriteDB(dir, SampleDB());
+        } catch (const EDataIO& e) {
+            failed = true;
+            EXPECT_EQ(e.Message(), "disk full");
+        }
+        TXMLDataWriter::SetFileOpHook({});
+        if (!failed)
+            break; // past the last operation of this save
+        EXPECT_EQ(ReadTestFile(dir + "/database.xml"), oldXml) << failedOp.toStdString();
+        EXPECT_EQ(Dump(dir), oldDump) << "failed at " << failAt << " " << failedOp.toStdString();
+        EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files), (QStringList{"1.dat", "2.dat"}));
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{});
+    }
+    WriteDB(dir, SampleDB());
+    EXPECT_NE(Dump(dir), oldDump);
+}
