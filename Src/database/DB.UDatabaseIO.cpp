@@ -1,0 +1,257 @@
+#include "DB.UDatabaseIO.h"
+
+#include "DBIO.UIniDataReader.h"
+#include "DBIO.UNulDataReader.h"
+#include "DBIO.UXMLDataIO.h"
+#include "UAppInfo.h"
+#include "UReservedCategories.h"
+
+#include <atomic>
+
+namespace
+{
+// Set when a load begins, cleared only when the user database has been read whole.
+std::atomic<bool> gUserDatabaseUnread{false};
+
+QString MainDir(const QString& dbDir)
+{
+    return dbDir.isEmpty() ? TAppInfo::AppDataDir() : dbDir;
+}
+
+QString UserDir(const QString& dbDir)
+{
+    return dbDir.isEmpty() ? TAppInfo::UserDataDir() : dbDir;
+}
+
+std::shared_ptr<IStringList> IDListNames(const ISnippetIDListPtr& ids)
+{
+    auto result = std::make_shared<TIStringList>();
+    if (ids)
+        for (int i = 0; i < ids->Count(); ++i)
+            result->Add(ids->GetItem(i).Name());
+    return result;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDatabaseIOFactory
+
+IDatabaseLoaderPtr TDatabaseIOFactory::CreateMainDBLoader(const QString& dbDir)
+{
+    return std::make_shared<TMainDatabaseLoader>(MainDir(dbDir));
+}
+
+IDatabaseLoaderPtr TDatabaseIOFactory::CreateUserDBLoader(const QString& dbDir)
+{
+    return std::make_shared<TUserDatabaseLoader>(UserDir(dbDir));
+}
+
+IDatabaseWriterPtr TDatabaseIOFactory::CreateWriter(const QString& dbDir)
+{
+    return std::make_shared<TDatabaseWriter>(UserDir(dbDir));
+}
+
+void TDatabaseIOFactory::InstallDatabaseHooks()
+{
+    TDatabaseIOHooks hooks;
+    // The folders are looked up at every load and save: the user may move the user database.
+    hooks.LoadMain = [](TSnippetList& snippets, TCategoryList& categories,
+                        const IDBDataItemFactoryPtr& factory) {
+        CreateMainDBLoader()->Load(snippets, categories, factory);
+    };
+    hooks.LoadUser = [](TSnippetList& snippets, TCategoryList& categories,
+                        const IDBDataItemFactoryPtr& factory) {
+        CreateUserDBLoader()->Load(snippets, categories, factory);
+    };
+    hooks.Write = [](const TSnippetList& snippets, const TCategoryList& categories,
+                     const IDBDataProviderPtr& provider) {
+        CreateWriter()->Write(snippets, categories, provider);
+    };
+    TDatabase::SetIOHooks(hooks);
+}
+
+bool TDatabaseIOFactory::UserDatabaseUnread()
+{
+    return gUserDatabaseUnread;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDatabaseLoader
+
+void TDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories,
+                           const IDBDataItemFactoryPtr& dbDataItemFactory)
+{
+    fReader = CreateReader();
+    fSnipList = &snipList;
+    fCategories = &categories;
+    fFactory = dbDataItemFactory;
+    try {
+        LoadCategories();
+        for (TCategory* cat : categories)
+            LoadSnippets(cat);
+        for (TSnippet* snippet : snipList) {
+            if (IsNativeSnippet(snippet))
+                LoadReferences(snippet);
+        }
+    } catch (const EPelorin& e) {
+        throw EDatabaseLoader(ErrorMessageHeading() + QStringLiteral("\r\n\r\n") + e.Message());
+    }
+}
+
+void TDatabaseLoader::LoadCategories()
+{
+    const std::shared_ptr<IStringList> catIDs = fReader->GetAllCatIDs();
+    for (const QString& catID : *catIDs) {
+        if (fCategories->Find(catID))
+            continue;
+        std::unique_ptr<TCategory> cat(
+            fFactory->CreateCategory(catID, IsUserDatabase(), fReader->GetCatProps(catID)));
+        fCategories->Add(cat.get());
+        cat.release();
+    }
+}
+
+void TDatabaseLoader::LoadSnippets(TCategory* cat)
+{
+    const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
+    for (const QString& name : *names) {
+        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase());
+        if (!snippet) {
+            std::unique_ptr<TSnippet> created(
+                fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
+            fSnipList->Add(created.get());
+            snippet = created.release();
+        }
+        if (IsNativeSnippet(snippet) && !cat->Snippets()->Contains(snippet))
+            cat->Snippets()->Add(snippet);
+    }
+}
+
+void TDatabaseLoader::LoadReferences(TSnippet* snippet)
+{
+    auto addRefs = [&](const std::shared_ptr<IStringList>& names, TSnippetList* refs) {
+        for (const QString& name : *names) {
+            TSnippet* target = FindSnippet(name, *fSnipList);
+            if (target && !refs->Contains(target))
+                refs->Add(target);
+        }
+    };
+    addRefs(fReader->GetSnippetDepends(snippet->Name()), snippet->Depends());
+    addRefs(fReader->GetSnippetXRefs(snippet->Name()), snippet->XRef());
+    snippet->Units().append(fReader->GetSnippetUnits(snippet->Name())->ToArray());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMainDatabaseLoader
+
+void TMainDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories,
+                               const IDBDataItemFactoryPtr& dbDataItemFactory)
+{
+    // From here until the user database is read, the user database must not be saved.
+    gUserDatabaseUnread = true;
+    TDatabaseLoader::Load(snipList, categories, dbDataItemFactory);
+}
+
+IDataReaderPtr TMainDatabaseLoader::CreateReader()
+{
+    auto reader = std::make_shared<TIniDataReader>(fDBDir);
+    if (!reader->DatabaseExists())
+        return std::make_shared<TNulDataReader>();
+    return reader;
+}
+
+TSnippet* TMainDatabaseLoader::FindSnippet(const QString& snippetName, const TSnippetList& snipList)
+{
+    return snipList.Find(snippetName, false);
+}
+
+bool TMainDatabaseLoader::IsNativeSnippet(const TSnippet* snippet)
+{
+    return !snippet->UserDefined();
+}
+
+QString TMainDatabaseLoader::ErrorMessageHeading()
+{
+    return QStringLiteral("Error loading the Pelorin database:");
+}
+
+// ---------------------------------------------------------------------------------------------
+// TUserDatabaseLoader
+
+void TUserDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories,
+                               const IDBDataItemFactoryPtr& dbDataItemFactory)
+{
+    gUserDatabaseUnread = true;
+    TDatabaseLoader::Load(snipList, categories, dbDataItemFactory);
+    gUserDatabaseUnread = false;
+}
+
+IDataReaderPtr TUserDatabaseLoader::CreateReader()
+{
+    auto reader = std::make_shared<TXMLDataReader>(fDBDir);
+    if (!reader->DatabaseExists())
+        return std::make_shared<TNulDataReader>();
+    return reader;
+}
+
+TSnippet* TUserDatabaseLoader::FindSnippet(const QString& snippetName, const TSnippetList& snipList)
+{
+    if (TSnippet* snippet = snipList.Find(snippetName, true))
+        return snippet;
+    return snipList.Find(snippetName, false);
+}
+
+bool TUserDatabaseLoader::IsNativeSnippet(const TSnippet* snippet)
+{
+    return snippet->UserDefined();
+}
+
+QString TUserDatabaseLoader::ErrorMessageHeading()
+{
+    return QStringLiteral("Error loading the user defined database:");
+}
+
+void TUserDatabaseLoader::LoadCategories()
+{
+    TDatabaseLoader::LoadCategories();
+    for (int i = 0; i < TReservedCategories::Count(); ++i) {
+        const TReservedCategoryInfo info = TReservedCategories::Info(i);
+        if (fCategories->Find(info.Name))
+            continue;
+        std::unique_ptr<TCategory> cat(fFactory->CreateCategory(info.Name, true, info.Data));
+        fCategories->Add(cat.get());
+        cat.release();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDatabaseWriter
+
+void TDatabaseWriter::Write(const TSnippetList& snipList, const TCategoryList& categories,
+                            const IDBDataProviderPtr& provider)
+{
+    if (gUserDatabaseUnread)
+        throw EDataIO(QStringLiteral(
+            "The user database was not saved: it could not be loaded, and saving now would "
+            "overwrite its files with an incomplete database. Correct the problem and reload the "
+            "database first."));
+    fSnipList = &snipList;
+    fCategories = &categories;
+    fProvider = provider;
+    fWriter = std::make_shared<TXMLDataWriter>(fDBDir);
+    fWriter->Initialise();
+    for (const TCategory* cat : categories) {
+        fWriter->WriteCatProps(cat->ID(), provider->GetCategoryProps(cat));
+        fWriter->WriteCatSnippets(cat->ID(), provider->GetCategorySnippets(cat));
+    }
+    for (const TSnippet* snippet : snipList) {
+        if (!snippet->UserDefined())
+            continue;
+        fWriter->WriteSnippetProps(snippet->Name(), provider->GetSnippetProps(snippet));
+        const TSnippetReferences refs = provider->GetSnippetRefs(snippet);
+        fWriter->WriteSnippetUnits(snippet->Name(), std::make_shared<TIStringList>(refs.Units));
+        fWriter->WriteSnippetDepends(snippet->Name(), IDListNames(refs.Depends));
+        fWriter->WriteSnippetXRefs(snippet->Name(), IDListNames(refs.XRef));
+    }
+    fWriter->Finalise();
+}

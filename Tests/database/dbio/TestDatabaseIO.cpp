@@ -1,0 +1,243 @@
+#include "DBIOTestHelpers.h"
+
+#include "DB.UDatabaseIO.h"
+#include "DB.UMain.h"
+#include "DBIO.UXMLDataIO.h"
+#include "UAppInfo.h"
+#include "UDatabaseLoader.h"
+#include "UQuery.h"
+#include "UReservedCategories.h"
+
+namespace
+{
+// The two master lists as the database object holds them.
+struct TLists
+{
+    TSnippetListEx Snippets{true};
+    TCategoryListEx Categories{true};
+    IDBDataItemFactoryPtr Factory = std::make_shared<TDBDataItemFactory>();
+
+    void Load(const QString& mainDir, const QString& userDir)
+    {
+        TDatabaseIOFactory::CreateMainDBLoader(mainDir)->Load(Snippets, Categories, Factory);
+        TDatabaseIOFactory::CreateUserDBLoader(userDir)->Load(Snippets, Categories, Factory);
+    }
+    void Save(const QString& userDir)
+    {
+        TDatabaseIOFactory::CreateWriter(userDir)->Write(
+            Snippets, Categories, std::make_shared<TUserDataProvider>(&Snippets, &Categories));
+    }
+    QStringList CatIDs() const
+    {
+        QStringList ids;
+        for (const TCategory* c : Categories)
+            ids << c->ID() + (c->UserDefined() ? "*" : "");
+        return ids;
+    }
+};
+
+QStringList Names(const TSnippetList* list)
+{
+    QStringList names;
+    for (const TSnippet* s : *list)
+        names << s->Name() + (s->UserDefined() ? "*" : "");
+    return names;
+}
+
+// A readable summary of both lists, for comparing a database before and after a save.
+QString Dump(const TLists& l)
+{
+    QString out;
+    for (const TCategory* c : l.Categories)
+        out += c->ID() + "|" + c->Description() + "|" + Names(c->Snippets()).join(",") + "\n";
+    for (const TSnippet* s : l.Snippets)
+        out += s->Name() + "|" + s->Category() + "|" + s->Description()->ToString() + "|" +
+               s->SourceCode() + "|" + s->DisplayName() + "|" + QString::number(int(s->Kind())) +
+               "|" + Names(s->Depends()).join(",") + "|" + Names(s->XRef()).join(",") + "|" +
+               s->Units().join(",") + "\n";
+    return out;
+}
+
+QString MissingDir()
+{
+    return QStringLiteral("/nonexistent/pelorin-test");
+}
+} // namespace
+
+TEST(DatabaseLoader, MainThenUserIntoTheSameLists)
+{
+    TLists l;
+    l.Load(DBIOFixture("main-utf8"), DBIOFixture("user-v6"));
+
+    // The user database's "arrays" is the main one; "user" keeps the user database's
+    // description; the other reserved categories are added once.
+    EXPECT_EQ(l.CatIDs(),
+              (QStringList{"arrays", "strings", "later", "user*", "imports*", "_swag_*"}));
+    EXPECT_EQ(l.Categories.Find("user")->Description(), "Customised user category");
+    EXPECT_EQ(Names(l.Categories.Find("arrays")->Snippets()),
+              (QStringList{"ArrayMax", "ArrayMax*", "ArrayMin", "ArraySum"}));
+    EXPECT_EQ(l.Snippets.Count(false), 5);
+    EXPECT_EQ(l.Snippets.Count(true), 2);
+
+    const TSnippet* mainMax = l.Snippets.Find("ArrayMax", false);
+    EXPECT_EQ(Names(mainMax->Depends()), (QStringList{"ArrayMin", "ArraySum"})); // unknown dropped
+    EXPECT_EQ(Names(mainMax->XRef()), QStringList{"ArrayMin"});
+    EXPECT_EQ(mainMax->Units(), (QStringList{"SysUtils", "Math"}));
+    EXPECT_EQ(mainMax->SourceCode(),
+              QStringLiteral("function ArrayMax(const A: array of Integer): Integer;\r\nbegin\r\n"
+                             "  Result := MaxIntValue(A); // ünï\r\nend;\r\n"));
+    // A name in both halves resolves to the user snippet, one only in the main half to that.
+    EXPECT_EQ(Names(l.Snippets.Find("Six", true)->Depends()),
+              (QStringList{"ArrayMax*", "ArrayMin"}));
+}
+
+TEST(DatabaseLoader, NoDatabasesGiveTheReservedCategories)
+{
+    TLists l;
+    QTemporaryDir emptyMain;
+    l.Load(emptyMain.path(), MissingDir());
+    ASSERT_EQ(l.Categories.Count(), TReservedCategories::Count());
+    for (int i = 0; i < TReservedCategories::Count(); ++i) {
+        EXPECT_EQ(l.Categories[i]->ID(), TReservedCategories::Info(i).Name);
+        EXPECT_EQ(l.Categories[i]->Description(), TReservedCategories::Info(i).Data.Desc);
+        EXPECT_TRUE(l.Categories[i]->UserDefined());
+        EXPECT_TRUE(l.Categories[i]->Snippets()->IsEmpty());
+    }
+    EXPECT_TRUE(l.Snippets.IsEmpty());
+}
+
+TEST(DatabaseLoader, ErrorsCarryTheHeadingOfTheHalfThatFailed)
+{
+    QTemporaryDir tmp;
+    const QString mainDir = tmp.path() + "/main";
+    const QString userDir = tmp.path() + "/user";
+    CopyFixture("main-utf8", mainDir);
+    CopyFixture("user-v6", userDir);
+
+    QFile::remove(userDir + "/2.dat");
+    try {
+        TLists().Load(mainDir, userDir);
+        FAIL();
+    } catch (const EDatabaseLoader& e) {
+        EXPECT_TRUE(
+            e.Message().startsWith("Error loading the user defined database:\r\n\r\nCannot "))
+            << e.Message().toStdString();
+    }
+
+    QFile::remove(mainDir + "/ArraySum.dat");
+    try {
+        TLists().Load(mainDir, userDir);
+        FAIL();
+    } catch (const EDatabaseLoader& e) {
+        EXPECT_TRUE(e.Message().startsWith("Error loading the Pelorin database:\r\n\r\nCannot "))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("ArraySum.dat"));
+    }
+
+    // The ini files are read while the reader is made: that error has no heading.
+    QFile::remove(mainDir + "/strings.ini");
+    try {
+        TLists().Load(mainDir, userDir);
+        FAIL();
+    } catch (const EDataIO& e) {
+        EXPECT_EQ(e.Message(), "Neither category file \"strings.ini\" nor its alternate exists.");
+    }
+}
+
+TEST(DatabaseWriter, SavesUserSnippetsAndEveryCategoryAndReloadsTheSame)
+{
+    QTemporaryDir tmp;
+    const QString userDir = tmp.path() + "/user";
+    CopyFixture("user-v6", userDir);
+    TLists first;
+    first.Load(DBIOFixture("main-utf8"), userDir);
+    first.Save(userDir);
+
+    const QString xml = QString::fromUtf8(ReadTestFile(userDir + "/database.xml"));
+    EXPECT_TRUE(xml.contains("<category id=\"strings\">"));
+    EXPECT_TRUE(xml.contains("<description>String Routines</description>"));
+    // Only user snippets are written, also in main-database categories.
+    EXPECT_EQ(xml.count("<routine "), 2);
+    EXPECT_TRUE(xml.contains("<cat-routines>\n        <pascal-name>ArrayMax</pascal-name>\n"
+                             "      </cat-routines>"))
+        << xml.toStdString();
+    EXPECT_EQ(QDir(userDir).entryList({"*.dat"}), (QStringList{"1.dat", "2.dat"}));
+
+    TLists second;
+    second.Load(DBIOFixture("main-utf8"), userDir);
+    EXPECT_EQ(Dump(second), Dump(first));
+}
+
+TEST(DatabaseWriter, UserDatabaseThatFailedToLoadIsNeverSavedOver)
+{
+    QTemporaryDir tmp;
+    const QString userDir = tmp.path() + "/user";
+    CopyFixture("user-v6", userDir);
+    QFile::remove(userDir + "/2.dat");
+    const QByteArray xml = ReadTestFile(userDir + "/database.xml");
+
+    TLists l;
+    EXPECT_THROW(l.Load(DBIOFixture("main-utf8"), userDir), EDatabaseLoader);
+    EXPECT_TRUE(TDatabaseIOFactory::UserDatabaseUnread());
+    try {
+        l.Save(userDir);
+        FAIL() << "saved over a database that failed to load";
+    } catch (const EDataIO& e) {
+        EXPECT_TRUE(e.Message().contains("could not be loaded")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadTestFile(userDir + "/database.xml"), xml);
+    EXPECT_TRUE(QFile::exists(userDir + "/1.dat"));
+
+    // A failing main database means the user database was never read: no save either.
+    QTemporaryDir broken;
+    WriteTestFile(broken.path() + "/categories.ini", "[c]\nIni=gone.ini\n");
+    EXPECT_THROW(TLists().Load(broken.path(), userDir), EDataIO);
+    EXPECT_THROW(l.Save(userDir), EDataIO);
+
+    // Once it loads again, saving is allowed again.
+    WriteTestFile(userDir + "/2.dat", "function ArrayMax: Integer;\nbegin\nend;\n");
+    TLists ok;
+    ok.Load(DBIOFixture("main-utf8"), userDir);
+    EXPECT_FALSE(TDatabaseIOFactory::UserDatabaseUnread());
+    EXPECT_NO_THROW(ok.Save(userDir));
+}
+
+TEST(DatabaseLoaderEntry, LoadsTheProgramsFoldersDirectlyAndInAThread)
+{
+    QTemporaryDir tmp;
+    qputenv("XDG_DATA_HOME", (tmp.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+    CopyFixture("main-utf8", tmp.path() + "/data/Corvane/Pelorin.4/Database");
+    CopyFixture("user-v5", tmp.path() + "/config/Corvane/Pelorin.4/UserDatabase");
+    ASSERT_EQ(TAppInfo::UserDataDir(), tmp.path() + "/config/Corvane/Pelorin.4/UserDatabase");
+
+    const TDatabaseIOHooks saved = TDatabase::IOHooks();
+    TDatabase::SetIOHooks({});
+    UDatabaseLoader::TDatabaseLoader::Load();
+    EXPECT_EQ(Database()->GetSnippets()->Count(), 7);
+    EXPECT_EQ(Query()->GetSelection()->Count(), 7);
+
+    // A reload in the worker; the main database changes on disk in between.
+    QFile::remove(tmp.path() + "/data/Corvane/Pelorin.4/Database/later.4.ini");
+    WriteTestFile(tmp.path() + "/data/Corvane/Pelorin.4/Database/categories.ini",
+                  Utf8Bom() + "[arrays]\nIni=arrays.ini\n");
+    TDatabaseLoaderThread thread;
+    thread.start();
+    ASSERT_TRUE(thread.wait(30000));
+    EXPECT_NO_THROW(thread.RethrowFatalException());
+    EXPECT_EQ(Names(Database()->GetSnippets()),
+              (QStringList{"ArrayMax", "ArrayMin", "ArraySum", "Five*", "FiveB*"}));
+
+    // A failed load in the worker reaches the waiting thread, and the database is empty.
+    QFile::remove(tmp.path() + "/config/Corvane/Pelorin.4/UserDatabase/2.dat");
+    TDatabaseLoaderThread failing;
+    failing.start();
+    ASSERT_TRUE(failing.wait(30000));
+    EXPECT_THROW(failing.RethrowFatalException(), EDatabaseLoader);
+    EXPECT_EQ(Database()->GetSnippets()->Count(), 0);
+    EXPECT_THROW(std::dynamic_pointer_cast<IDatabaseEdit>(Database())->Save(), EPelorin);
+    EXPECT_TRUE(QFile::exists(tmp.path() + "/config/Corvane/Pelorin.4/UserDatabase/1.dat"));
+
+    TDatabase::SetIOHooks(saved);
+    Database()->Clear();
+}
