@@ -2,6 +2,7 @@
 
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
+#include "UPreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,11 @@ public:
         ASSERT_TRUE(fHome.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(fHome.path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(fHome.path() + QStringLiteral("/data")));
+    }
+    void TearDown() override
+    {
+        // The preferences are written when released: let that happen while the folder exists.
+        FinalizePreferences();
     }
     QString ConfigDir() const { return fHome.path() + QStringLiteral("/config"); }
 

@@ -1,0 +1,353 @@
+#include "UDetailPageHTML.h"
+
+#include "Compilers.UCompilers.h"
+#include "Compilers.UIntfs.h"
+#include "DB.UCategory.h"
+#include "DB.UMain.h"
+#include "DB.USnippet.h"
+#include "UCSSUtils.h"
+#include "UExceptions.h"
+#include "UFormat.h"
+#include "UHTMLTemplate.h"
+#include "UHTMLUtils.h"
+#include "UInitialLetter.h"
+#include "UJavaScriptUtils.h"
+#include "UPreferences.h"
+#include "UQuery.h"
+#include "USnippetHTML.h"
+#include "USnippetPageHTML.h"
+#include "USnippetPageStructure.h"
+#include "UStrUtils.h"
+#include "USystemInfo.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const QString cEOL = QStringLiteral("\r\n");
+
+QString ExternalScript()
+{
+    return TJavaScript::LoadScript(QStringLiteral("external.js"), TEncodingType::etWindows1252);
+}
+
+QString OverflowXFixScript()
+{
+    // Engines without overflow-x need no fix, and the page must not keep a stale handler.
+    if (!TIEInfo::SupportsCSSOverflowX())
+        return QStringLiteral("window.onload = null;");
+    return TJavaScript::LoadScript(QStringLiteral("overflowXFix.js"), TEncodingType::etWindows1252);
+}
+
+QString CheckFrequencyText(uint16_t days)
+{
+    if (days == 0)
+        return QStringLiteral("never checked");
+    if (days == 1)
+        return QStringLiteral("checked every day");
+    return Format(QStringLiteral("checked every %d days"), {int(days)});
+}
+
+template <class TIntf> std::shared_ptr<TIntf> ViewAs(const IViewPtr& view)
+{
+    return std::dynamic_pointer_cast<TIntf>(view);
+}
+
+} // namespace
+
+// ---- TDetailPageHTML -------------------------------------------------------------------------
+
+TDetailPageHTML::TDetailPageHTML(const IViewPtr& view) : fView(view)
+{
+    Assert(view != nullptr, "TDetailPageHTML.Create: View is nil");
+}
+
+TDetailPageHTML::~TDetailPageHTML() = default;
+
+QString TNulPageHTML::Generate()
+{
+    return {};
+}
+
+QString TDetailPageTpltHTML::Generate()
+{
+    THTMLTemplate tplt(TModuleHandle::Program(), RT_HTML, GetTemplateResName());
+    ResolvePlaceholders(tplt);
+    return tplt.HTML();
+}
+
+void TDetailPageTpltHTML::ResolvePlaceholders(THTMLTemplate& tplt)
+{
+    tplt.ResolvePlaceholderHTML(QStringLiteral("ResourcePath"),
+                                MakeResourcePath(TModuleHandle::Program()));
+}
+
+// ---- Basic pages ------------------------------------------------------------------------------
+
+QString TBasicPageTpltHTML::GetTemplateResName() const
+{
+    return QStringLiteral("info-basic-tplt.html");
+}
+
+void TBasicPageTpltHTML::ResolvePlaceholders(THTMLTemplate& tplt)
+{
+    TDetailPageTpltHTML::ResolvePlaceholders(tplt);
+    tplt.ResolvePlaceholderHTML(QStringLiteral("BodyContent"), GetBodyContent());
+}
+
+QString TNewTabPageHTML::GetBodyContent() const
+{
+    return MakeCompoundTag(QStringLiteral("div"),
+                           THTMLAttributes::Make(QStringLiteral("id"), QStringLiteral("newtab")),
+                           MakeSafeHTMLText(View()->GetDescription()));
+}
+
+QString TDBUpdatedPageHTML::GetBodyContent() const
+{
+    return MakeCompoundTag(QStringLiteral("h1"), MakeSafeHTMLText(View()->GetDescription())) +
+           cEOL +
+           MakeCompoundTag(
+               QStringLiteral("p"),
+               MakeSafeHTMLText(QStringLiteral("The database has been updated successfully.")));
+}
+
+// ---- Welcome page -----------------------------------------------------------------------------
+
+QString TWelcomePageHTML::MainDBWebPageURL()
+{
+    return QStringLiteral("https://pelorin.corvane.net/database/");
+}
+
+QString TWelcomePageHTML::GetTemplateResName() const
+{
+    return QStringLiteral("welcome-tplt.html");
+}
+
+void TWelcomePageHTML::ResolvePlaceholders(THTMLTemplate& tplt)
+{
+    TDetailPageTpltHTML::ResolvePlaceholders(tplt);
+    tplt.ResolvePlaceholderHTML(QStringLiteral("externalScript"), ExternalScript());
+
+    const TSnippetList* snippets = Database()->GetSnippets();
+    const int userCount = snippets->Count(true);
+    const int mainCount = snippets->Count(false);
+    tplt.ResolvePlaceholderHTML(QStringLiteral("HaveUserDB"), TCSS::DisplayProp(userCount > 0));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("NoUserDB"), TCSS::DisplayProp(userCount == 0));
+    tplt.ResolvePlaceholderText(QStringLiteral("UserDBCount"), QString::number(userCount));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("HaveMainDB"), TCSS::DisplayProp(mainCount > 0));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("NoMainDB"), TCSS::DisplayProp(mainCount == 0));
+    tplt.ResolvePlaceholderText(QStringLiteral("MainDBCount"), QString::number(mainCount));
+    tplt.ResolvePlaceholderText(QStringLiteral("MainDBWebPage"), MainDBWebPageURL());
+
+    const std::shared_ptr<ICompilers> compilers = TCompilersFactory::CreateAndLoadCompilers();
+    const bool haveCompilers = compilers->GetAvailableCount() > 0;
+    tplt.ResolvePlaceholderHTML(QStringLiteral("HaveCompilers"), TCSS::DisplayProp(haveCompilers));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("NoCompilers"), TCSS::DisplayProp(!haveCompilers));
+    QString compilerList;
+    for (const std::shared_ptr<ICompiler>& compiler : *compilers)
+        if (compiler->IsAvailable())
+            compilerList +=
+                MakeCompoundTag(QStringLiteral("li"), MakeSafeHTMLText(compiler->GetName())) + cEOL;
+    tplt.ResolvePlaceholderHTML(QStringLiteral("CompilerList"), compilerList);
+
+    const std::shared_ptr<IPreferences> prefs = Preferences();
+    tplt.ResolvePlaceholderText(QStringLiteral("ProgramAutoCheckFrequency"),
+                                CheckFrequencyText(prefs->GetAutoCheckProgramFrequency()));
+    tplt.ResolvePlaceholderText(QStringLiteral("DatabaseAutoCheckFrequency"),
+                                CheckFrequencyText(prefs->GetAutoCheckDatabaseFrequency()));
+}
+
+// ---- Snippet page -----------------------------------------------------------------------------
+
+TSnippetInfoPageHTML::TSnippetInfoPageHTML(const IViewPtr& view) : TDetailPageTpltHTML(view)
+{
+    Assert(ViewAs<ISnippetView>(view) != nullptr,
+           "TSnippetInfoPageHTML.Create: View is not snippet");
+}
+
+TSnippet* TSnippetInfoPageHTML::Snippet() const
+{
+    return ViewAs<ISnippetView>(View())->GetSnippet();
+}
+
+QString TSnippetInfoPageHTML::GetTemplateResName() const
+{
+    return QStringLiteral("info-snippet-tplt.html");
+}
+
+void TSnippetInfoPageHTML::ResolvePlaceholders(THTMLTemplate& tplt)
+{
+    TDetailPageTpltHTML::ResolvePlaceholders(tplt);
+    const TSnippet* snippet = Snippet();
+    const TSnippetHTML snippetHTML(snippet);
+    const bool userDefined = snippet->UserDefined();
+    tplt.ResolvePlaceholderHTML(QStringLiteral("externalScript"), ExternalScript());
+    tplt.ResolvePlaceholderHTML(QStringLiteral("overflowXFixScript"), OverflowXFixScript());
+    tplt.ResolvePlaceholderHTML(QStringLiteral("SnippetCSSClass"),
+                                userDefined ? QStringLiteral("userdb") : QStringLiteral("maindb"));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("TestingInfo"), TCSS::DisplayProp(!userDefined));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("EditLink"), TCSS::DisplayProp(userDefined));
+    tplt.ResolvePlaceholderText(
+        QStringLiteral("EditEventHandler"),
+        TJavaScript::LiteralFunc(QStringLiteral("editSnippet"), {snippet->Name()}));
+    tplt.ResolvePlaceholderHTML(QStringLiteral("TestingInfoImg"),
+                                userDefined ? QString() : snippetHTML.TestingImage());
+    tplt.ResolvePlaceholderHTML(QStringLiteral("SnippetName"), snippetHTML.SnippetName());
+    tplt.ResolvePlaceholderHTML(
+        QStringLiteral("SnippetPageFragments"),
+        RenderSnippetPageFragments(snippet,
+                                   Preferences()->GetPageStructures()->Pages(snippet->Kind())));
+}
+
+// ---- List pages -------------------------------------------------------------------------------
+
+const QList<TSnippet*>& TSnippetListPageHTML::SnippetList() const
+{
+    if (!fHaveSnippetList) {
+        for (TSnippet* snippet : *Query()->GetSelection())
+            if (IsSnippetRequired(snippet))
+                fSnippetList.append(snippet);
+        const TSnippet::TDisplayNameComparer comparer;
+        std::stable_sort(fSnippetList.begin(), fSnippetList.end(),
+                         [&comparer](TSnippet* left, TSnippet* right) {
+                             return comparer.Compare(left, right) < 0;
+                         });
+        fHaveSnippetList = true;
+    }
+    return fSnippetList;
+}
+
+QString TSnippetListPageHTML::SnippetListRows() const
+{
+    QString rows;
+    for (const TSnippet* snippet : SnippetList()) {
+        const TSnippetHTML snippetHTML(snippet);
+        rows +=
+            MakeTag(QStringLiteral("tr")) +
+            MakeCompoundTag(QStringLiteral("td"),
+                            THTMLAttributes::Make(QStringLiteral("class"), QStringLiteral("name")),
+                            snippetHTML.SnippetALink()) +
+            MakeCompoundTag(QStringLiteral("td"),
+                            THTMLAttributes::Make(QStringLiteral("class"), QStringLiteral("desc")),
+                            snippetHTML.Description()) +
+            MakeClosingTag(QStringLiteral("tr")) + cEOL;
+    }
+    return rows;
+}
+
+QString TSnippetListPageHTML::GetTemplateResName() const
+{
+    return SnippetList().isEmpty() ? QStringLiteral("info-empty-selection-tplt.html")
+                                   : QStringLiteral("info-snippet-list-tplt.html");
+}
+
+void TSnippetListPageHTML::ResolvePlaceholders(THTMLTemplate& tplt)
+{
+    TDetailPageTpltHTML::ResolvePlaceholders(tplt);
+    tplt.ResolvePlaceholderHTML(QStringLiteral("H1Class"), GetH1ClassName());
+    tplt.ResolvePlaceholderText(QStringLiteral("Heading"), GetHeading());
+    if (!SnippetList().isEmpty()) {
+        tplt.ResolvePlaceholderHTML(QStringLiteral("externalScript"), ExternalScript());
+        tplt.ResolvePlaceholderText(QStringLiteral("Narrative"), GetNarrative());
+        tplt.ResolvePlaceholderHTML(QStringLiteral("SnippetList"), SnippetListRows());
+    } else
+        tplt.ResolvePlaceholderText(QStringLiteral("Note"), GetEmptyListNote());
+}
+
+QString TSnippetListPageHTML::GetH1ClassName() const
+{
+    return QStringLiteral("maindb");
+}
+
+QString TSnippetListPageHTML::GetHeading() const
+{
+    return View()->GetDescription();
+}
+
+bool TCategoryPageHTML::IsSnippetRequired(const TSnippet* snippet) const
+{
+    return ViewAs<ICategoryView>(View())->GetCategory()->Snippets()->Contains(snippet);
+}
+
+QString TCategoryPageHTML::GetH1ClassName() const
+{
+    return ViewAs<ICategoryView>(View())->GetCategory()->UserDefined() ? QStringLiteral("userdb")
+                                                                       : QStringLiteral("maindb");
+}
+
+QString TCategoryPageHTML::GetNarrative() const
+{
+    return QStringLiteral("List of selected snippets in this category.");
+}
+
+QString TCategoryPageHTML::GetEmptyListNote() const
+{
+    return QStringLiteral("The current selection contains no snippets in this category.");
+}
+
+bool TSnipKindPageHTML::IsSnippetRequired(const TSnippet* snippet) const
+{
+    return snippet->Kind() == ViewAs<ISnippetKindView>(View())->GetKindInfo().Kind();
+}
+
+QString TSnipKindPageHTML::GetHeading() const
+{
+    return Format(QStringLiteral("%s Snippets"), {View()->GetDescription()});
+}
+
+QString TSnipKindPageHTML::GetNarrative() const
+{
+    return Format(QStringLiteral("List of all %s snippets in the current selection."),
+                  {StrToLower(View()->GetDescription())});
+}
+
+QString TSnipKindPageHTML::GetEmptyListNote() const
+{
+    return Format(QStringLiteral("There are no %s snippets in the current selection."),
+                  {StrToLower(View()->GetDescription())});
+}
+
+bool TAlphaListPageHTML::IsSnippetRequired(const TSnippet* snippet) const
+{
+    const QChar letter = ViewAs<IInitialLetterView>(View())->GetInitialLetter().ToChar();
+    return StrStartsText(QString(letter), snippet->DisplayName());
+}
+
+QString TAlphaListPageHTML::GetNarrative() const
+{
+    return Format(QStringLiteral("List of selected snippets beginning with the letter %s."),
+                  {QString(ViewAs<IInitialLetterView>(View())->GetInitialLetter().ToChar())});
+}
+
+QString TAlphaListPageHTML::GetEmptyListNote() const
+{
+    return Format(
+        QStringLiteral(
+            "The are no snippets in the current selection that begin with the letter %s."),
+        {QString(ViewAs<IInitialLetterView>(View())->GetInitialLetter().ToChar())});
+}
+
+// ---- Factory ----------------------------------------------------------------------------------
+
+std::unique_ptr<TDetailPageHTML> TDetailPageHTMLFactory::CreateGenerator(const IViewPtr& view)
+{
+    if (ViewAs<INulView>(view))
+        return std::make_unique<TNulPageHTML>(view);
+    if (ViewAs<IStartPageView>(view))
+        return std::make_unique<TWelcomePageHTML>(view);
+    if (ViewAs<ISnippetView>(view))
+        return std::make_unique<TSnippetInfoPageHTML>(view);
+    if (ViewAs<ICategoryView>(view))
+        return std::make_unique<TCategoryPageHTML>(view);
+    if (ViewAs<ISnippetKindView>(view))
+        return std::make_unique<TSnipKindPageHTML>(view);
+    if (ViewAs<IInitialLetterView>(view))
+        return std::make_unique<TAlphaListPageHTML>(view);
+    if (ViewAs<INewTabView>(view))
+        return std::make_unique<TNewTabPageHTML>(view);
+    if (ViewAs<IDBUpdateInfoView>(view))
+        return std::make_unique<TDBUpdatedPageHTML>(view);
+    Assert(false, "TDetailPageHTMLFactory.CreateGenerator: No HTML generator");
+    return nullptr;
+}
