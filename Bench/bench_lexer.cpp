@@ -25,7 +25,16 @@ const QString& CompilerSources()
     return text;
 }
 
-void BM_LexCompilerSources(benchmark::State& state)
+// What the caller reads of each token: only its kind (as a parser skipping most tokens does), or
+// its text as well, through the view or as a string (as a highlighter does).
+enum class TRead
+{
+    Kind,
+    View,
+    String
+};
+
+template <TRead Read> void BM_Lex(benchmark::State& state)
 {
     const QString& source = CompilerSources();
     if (source.isEmpty()) {
@@ -33,11 +42,18 @@ void BM_LexCompilerSources(benchmark::State& state)
         return;
     }
     qint64 tokens = 0;
+    qint64 chars = 0;
     for (auto _ : state) {
         THilitePasLexer lexer(source);
-        while (lexer.NextToken() != THilitePasToken::tkEOF)
+        while (lexer.NextToken() != THilitePasToken::tkEOF) {
             ++tokens;
+            if constexpr (Read == TRead::View)
+                chars += lexer.TokenView().size();
+            else if constexpr (Read == TRead::String)
+                chars += lexer.TokenStr().size();
+        }
         benchmark::DoNotOptimize(tokens);
+        benchmark::DoNotOptimize(chars);
     }
     state.SetBytesProcessed(state.iterations() * source.size() * qint64(sizeof(QChar)));
     state.counters["tokens"] = benchmark::Counter(double(tokens), benchmark::Counter::kIsRate);
@@ -45,4 +61,10 @@ void BM_LexCompilerSources(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LexCompilerSources)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lex<TRead::Kind>)->Name("BM_LexCompilerSources")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lex<TRead::View>)
+    ->Name("BM_LexCompilerSourcesTokenView")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lex<TRead::String>)
+    ->Name("BM_LexCompilerSourcesTokenStr")
+    ->Unit(benchmark::kMillisecond);

@@ -1,25 +1,133 @@
 #include "Hiliter.UPasLexer.h"
 
 #include "UExceptions.h"
-#include "UStringReader.h"
 
-#include <QHash>
-#include <QStringList>
+#include <QChar>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// The lexer reads the source's characters directly, with the NUL that always follows a QString's
+// characters as the end mark, and keeps each token as a stretch of the source: the highlighter
+// lexes whole files and must not pay for a string per token or a call per character.
 
 namespace
 {
 
 using enum THilitePasToken;
 
-const QChar LF(u'\n');
-const QChar NUL(0);
+constexpr char16_t NUL = u'\0';
+constexpr char16_t LF = u'\n';
+constexpr char16_t CR = u'\r';
 
-// The keywords, directives and symbols, keyed in lower case. Built once, on first use, which is
-// before any lexer reads a token.
-const QHash<QString, THilitePasToken>& EntityMap()
+// ---- Character classes ---------------------------------------------------------------------
+
+// What a character below 128 can start, and which token loops it can go on.
+enum TCharFlag : std::uint8_t
 {
-    static const QHash<QString, THilitePasToken> map = [] {
-        QHash<QString, THilitePasToken> m;
+    cfWhiteSpace = 1,
+    cfIdentStart = 2,
+    cfIdentChar = 4,
+    cfSymbol = 8,
+    cfDigit = 16,
+    cfHex = 32,
+    cfLineEnd = 64, // LF or CR
+};
+
+constexpr bool IsSymbolCharAscii(char16_t c)
+{
+    for (const char16_t s : u"#$&'()*+,-./:;<=>@[]^{}")
+        if (s != NUL && s == c)
+            return true;
+    return false;
+}
+
+constexpr std::array<std::uint8_t, 128> MakeCharFlags()
+{
+    std::array<std::uint8_t, 128> flags{};
+    for (char16_t c = 0; c < 128; ++c) {
+        std::uint8_t f = 0;
+        // The Unicode white space below 128, less the line ends and NUL.
+        if (c == u' ' || c == u'\t' || c == u'\v' || c == u'\f')
+            f |= cfWhiteSpace;
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool digit = c >= u'0' && c <= u'9';
+        if (letter || c == u'_')
+            f |= cfIdentStart | cfIdentChar;
+        if (digit)
+            f |= cfIdentChar | cfDigit;
+        if (digit || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'))
+            f |= cfHex;
+        if (IsSymbolCharAscii(c))
+            f |= cfSymbol;
+        if (c == LF || c == CR)
+            f |= cfLineEnd;
+        flags[c] = f;
+    }
+    return flags;
+}
+
+constexpr std::array<std::uint8_t, 128> CharFlags = MakeCharFlags();
+
+inline bool HasFlag(char16_t c, std::uint8_t flag)
+{
+    return c < 128 && (CharFlags[c] & flag) != 0;
+}
+
+// White space is whatever Unicode calls white space except NUL, LF and CR.
+inline bool IsWhiteSpace(char16_t c)
+{
+    return c < 128 ? (CharFlags[c] & cfWhiteSpace) != 0 : QChar::isSpace(char32_t(c));
+}
+
+inline bool IsIdentStart(char16_t c)
+{
+    return c < 128 ? (CharFlags[c] & cfIdentStart) != 0 : QChar::isLetter(char32_t(c));
+}
+
+inline bool IsIdentChar(char16_t c)
+{
+    return c < 128 ? (CharFlags[c] & cfIdentChar) != 0
+                   : QChar::isLetter(char32_t(c)) || QChar::isDigit(char32_t(c));
+}
+
+// Any Unicode decimal digit.
+inline bool IsDigit(char16_t c)
+{
+    return c < 128 ? (CharFlags[c] & cfDigit) != 0 : QChar::isDigit(char32_t(c));
+}
+
+inline bool IsSymbolChar(char16_t c)
+{
+    return HasFlag(c, cfSymbol);
+}
+
+inline bool IsHexDigit(char16_t c)
+{
+    return HasFlag(c, cfHex);
+}
+
+bool IsTwoCharSymbol(char16_t a, char16_t b)
+{
+    return (a == u'(' && (b == u'*' || b == u'.')) || (a == u'*' && b == u')') ||
+           (a == u'.' && (b == u')' || b == u'.')) || (a == u'/' && b == u'/') ||
+           ((a == u':' || a == u'>') && b == u'=') || (a == u'<' && (b == u'=' || b == u'>'));
+}
+
+// ---- The entity table ----------------------------------------------------------------------
+
+// The keywords, directives and symbols, in lower case, in an open-addressed hash table that is
+// filled by the compiler, so it is there before any code can look something up. Every entry is
+// ASCII, so a text is looked up by folding its ASCII capitals into a small buffer, with no string
+// made.
+class TEntityTable
+{
+public:
+    static constexpr int MaxLength = 14; // "implementation", "initialization", "resourcestring"
+
+    constexpr TEntityTable()
+    {
         const char* const keywords[] = {"and",         "array",      "as",
                                         "asm",         "at",         "begin",
                                         "case",        "class",      "const",
@@ -69,106 +177,189 @@ const QHash<QString, THilitePasToken>& EntityMap()
             {"..", tkSymbol},  {":=", tkSymbol},  {"<=", tkSymbol}, {">=", tkSymbol},
             {"<>", tkSymbol}};
         for (const char* k : keywords)
-            m.insert(QString::fromLatin1(k), tkKeyword);
+            Insert(k, tkKeyword);
         for (const char* d : directives)
-            m.insert(QString::fromLatin1(d), tkDirective);
+            Insert(d, tkDirective);
         for (const TSymbolEntry& s : symbols)
-            m.insert(QString::fromLatin1(s.Symbol), s.Token);
-        return m;
-    }();
-    return map;
-}
-
-bool IsWhiteSpace(QChar c)
-{
-    return c != NUL && c != LF && c != QChar(u'\r') && c.isSpace();
-}
-
-bool IsSymbolChar(QChar c)
-{
-    switch (c.unicode()) {
-    case u'#':
-    case u'$':
-    case u'&':
-    case u'\'':
-    case u'(':
-    case u')':
-    case u'*':
-    case u'+':
-    case u',':
-    case u'-':
-    case u'.':
-    case u'/':
-    case u':':
-    case u';':
-    case u'<':
-    case u'=':
-    case u'>':
-    case u'@':
-    case u'[':
-    case u']':
-    case u'^':
-    case u'{':
-    case u'}':
-        return true;
-    default:
-        return false;
+            Insert(s.Symbol, s.Token);
     }
-}
 
-bool IsTwoCharSymbol(QChar first, QChar second)
-{
-    const char16_t a = first.unicode();
-    const char16_t b = second.unicode();
-    return (a == u'(' && (b == u'*' || b == u'.')) || (a == u'*' && b == u')') ||
-           (a == u'.' && (b == u')' || b == u'.')) || (a == u'/' && b == u'/') ||
-           ((a == u':' || a == u'>') && b == u'=') || (a == u'<' && (b == u'=' || b == u'>'));
-}
+    // Text is already folded to lower case.
+    THilitePasToken Find(const char* text, int length, std::uint32_t hash) const
+    {
+        for (std::uint32_t i = Slot(hash);; i = (i + 1) & (SlotCount - 1)) {
+            const TSlot& slot = fSlots[i];
+            if (slot.Length == 0)
+                return tkError;
+            if (slot.Length == length && std::memcmp(slot.Text, text, std::size_t(length)) == 0)
+                return slot.Token;
+        }
+    }
 
-bool IsHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
-}
+    // Folds the ASCII capitals of Text into Folded and hashes it; false if Text is too long or
+    // has a character outside ASCII, when no entry can match it as it stands.
+    template <typename TChar>
+    static constexpr bool Fold(const TChar* text, qsizetype length, char* folded,
+                               std::uint32_t& hash)
+    {
+        if (length <= 0 || length > MaxLength)
+            return false;
+        std::uint32_t h = std::uint32_t(length);
+        for (qsizetype i = 0; i < length; ++i) {
+            auto c = std::uint32_t(static_cast<std::make_unsigned_t<TChar>>(text[i]));
+            if (c >= 128)
+                return false;
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+            folded[i] = char(c);
+            h = h * 31 + c;
+        }
+        hash = h;
+        return true;
+    }
 
-bool IsIdentStart(QChar c)
-{
-    return c.isLetter() || c == QChar(u'_');
-}
+private:
+    static constexpr int SlotBits = 9;
+    static constexpr std::uint32_t SlotCount = 1u << SlotBits;
 
-bool IsIdentChar(QChar c)
+    struct TSlot
+    {
+        char Text[MaxLength] = {};
+        std::uint8_t Length = 0;
+        THilitePasToken Token = tkError;
+    };
+
+    TSlot fSlots[SlotCount];
+
+    static constexpr std::uint32_t Slot(std::uint32_t hash)
+    {
+        return (hash * 2654435761u) >> (32 - SlotBits);
+    }
+
+    constexpr void Insert(const char* text, THilitePasToken token)
+    {
+        qsizetype length = 0;
+        while (text[length] != 0)
+            ++length;
+        char folded[MaxLength] = {};
+        std::uint32_t hash = 0;
+        if (!Fold(text, length, folded, hash))
+            throw "an entry is too long"; // fails the build, the table being made while compiling
+        std::uint32_t i = Slot(hash);
+        while (fSlots[i].Length != 0)
+            i = (i + 1) & (SlotCount - 1);
+        for (qsizetype k = 0; k < length; ++k)
+            fSlots[i].Text[k] = folded[k];
+        fSlots[i].Length = std::uint8_t(length);
+        fSlots[i].Token = token;
+    }
+};
+
+constexpr TEntityTable EntityTable;
+
+// Looks up a stretch of text ignoring case.
+THilitePasToken LookupText(const char16_t* text, qsizetype length)
 {
-    return c.isLetter() || c.isDigit() || c == QChar(u'_');
+    char folded[TEntityTable::MaxLength];
+    std::uint32_t hash = 0;
+    if (TEntityTable::Fold(text, length, folded, hash))
+        return EntityTable.Find(folded, int(length), hash);
+    if (length > TEntityTable::MaxLength)
+        return tkError;
+    // Outside ASCII: a character whose lower case is an ASCII letter (KELVIN SIGN is 'k') can
+    // still spell an entry once folded as Qt folds it.
+    const QString lower = QStringView(text, length).toString().toLower();
+    if (TEntityTable::Fold(reinterpret_cast<const char16_t*>(lower.utf16()), lower.size(), folded,
+                           hash))
+        return EntityTable.Find(folded, int(lower.size()), hash);
+    return tkError;
 }
 
 } // namespace
 
-THilitePasLexer::THilitePasLexer(const QString& source)
-    : fReader(std::make_unique<TStringReader>(source))
+// ---- The lexer ---------------------------------------------------------------------------------
+
+THilitePasLexer::THilitePasLexer(const QString& source) : fSource(source)
 {
+    // utf16() copies a string made over raw data, so the end mark is there in every case.
+    fText = reinterpret_cast<const char16_t*>(fSource.utf16());
 }
 
 THilitePasLexer::~THilitePasLexer() = default;
 
 THilitePasToken THilitePasLexer::LookupEntity(const QString& text)
 {
-    const auto& map = EntityMap();
-    const auto it = map.constFind(text.toLower());
-    return it == map.constEnd() ? tkError : it.value();
+    return LookupText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+const QString& THilitePasLexer::TokenStr() const
+{
+    if (!fTokenStrReady) {
+        const qsizetype length = fPos - fStart;
+        const char16_t* from = fText + fStart;
+        switch (fTextForm) {
+        case TTextForm::Slice:
+            fTokenStr.setUnicode(reinterpret_cast<const QChar*>(from), length);
+            break;
+        case TTextForm::LineEnd: {
+            const QChar lf(LF);
+            fTokenStr.setUnicode(&lf, 1);
+            break;
+        }
+        case TTextForm::Normalised: {
+            fTokenStr.resize(length);
+            char16_t* to = reinterpret_cast<char16_t*>(fTokenStr.data());
+            qsizetype n = 0;
+            for (qsizetype i = 0; i < length; ++i) {
+                const char16_t c = from[i];
+                if (c == CR) {
+                    to[n++] = LF;
+                    if (i + 1 < length && from[i + 1] == LF)
+                        ++i;
+                } else
+                    to[n++] = c;
+            }
+            fTokenStr.resize(n);
+            break;
+        }
+        }
+        fTokenStrReady = true;
+    }
+    return fTokenStr;
+}
+
+QStringView THilitePasLexer::TokenView() const
+{
+    switch (fTextForm) {
+    case TTextForm::Slice:
+        return QStringView(fText + fStart, fPos - fStart);
+    case TTextForm::LineEnd:
+        return QStringView(u"\n");
+    case TTextForm::Normalised:
+        break;
+    }
+    return QStringView(TokenStr());
 }
 
 void THilitePasLexer::TakeChar()
 {
-    fTokenStr.append(fReader->Ch());
-    fReader->NextChar();
+    // A CR LF pair is one character, read as LF; so is a lone CR.
+    if (fText[fPos] == CR) {
+        fTextForm = TTextForm::Normalised;
+        if (fText[fPos + 1] == LF)
+            ++fPos;
+    }
+    ++fPos;
 }
 
 THilitePasToken THilitePasLexer::NextToken()
 {
-    fTokenStr.clear();
-    const QChar c = fReader->Ch();
+    fStart = fPos;
+    fTextForm = TTextForm::Slice;
+    fTokenStrReady = false;
+    const char16_t c = Ch();
     if (fCommentState.InComment) {
-        if (c == LF)
+        if (c == LF || c == CR)
             fToken = ParseEOL();
         else if (c == NUL) {
             // The text ended inside a comment whose last piece was already returned.
@@ -182,14 +373,14 @@ THilitePasToken THilitePasLexer::NextToken()
         fToken = ParseIdent();
     else if (IsSymbolChar(c))
         fToken = ParseSymbol();
-    else if (c.isDigit())
+    else if (IsDigit(c))
         fToken = ParseNumber();
-    else if (c == LF)
+    else if (c == LF || c == CR)
         fToken = ParseEOL();
     else if (c == NUL)
         fToken = tkEOF;
     else {
-        TakeChar();
+        ++fPos;
         fToken = tkError;
     }
     return fToken;
@@ -198,79 +389,89 @@ THilitePasToken THilitePasLexer::NextToken()
 THilitePasToken THilitePasLexer::ParseEOL()
 {
     TakeChar();
+    fTextForm = TTextForm::LineEnd;
     return tkEOL;
 }
 
 THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
-    Assert(IsWhiteSpace(fReader->Ch()), ".ParseWhiteSpace: current char not whitespace");
-    while (IsWhiteSpace(fReader->Ch()))
-        TakeChar();
+    Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
+    do
+        ++fPos;
+    while (IsWhiteSpace(Ch()));
     return tkWhitespace;
 }
 
 THilitePasToken THilitePasLexer::ParseIdent()
 {
-    Assert(IsIdentStart(fReader->Ch()), ".ParseIdent: current char not valid ident char");
-    while (IsIdentChar(fReader->Ch()))
-        TakeChar();
-    const THilitePasToken kind = LookupEntity(fTokenStr);
+    Assert(IsIdentStart(Ch()), ".ParseIdent: current char not valid ident char");
+    do
+        ++fPos;
+    while (IsIdentChar(Ch()));
+    const THilitePasToken kind = LookupText(fText + fStart, fPos - fStart);
     return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
 }
 
 THilitePasToken THilitePasLexer::ParseSymbol()
 {
-    const QChar first = fReader->Ch();
+    const char16_t first = Ch();
     Assert(IsSymbolChar(first), ".ParseSymbol: current char not valid symbol char");
-    TakeChar();
-    if (IsTwoCharSymbol(first, fReader->Ch()))
-        TakeChar();
-    switch (LookupEntity(fTokenStr)) {
-    case tkComment:
-        return ParseCommentStart();
-    case tkString:
+    ++fPos;
+    const bool pair = IsTwoCharSymbol(first, Ch());
+    if (pair)
+        ++fPos;
+    switch (first) {
+    case u'{':
+        return ParseCommentStart(first);
+    case u'(':
+        return pair && fText[fStart + 1] == u'*' ? ParseCommentStart(first) : tkSymbol;
+    case u'/':
+        return pair ? ParseCommentStart(first) : tkSymbol;
+    case u'\'':
         return ParseString();
-    case tkChar:
+    case u'#':
         return ParseChar();
-    case tkHex:
+    case u'$':
         return ParseHex();
-    case tkSymbol:
-        return tkSymbol;
-    default:
+    case u'}':
         return tkError; // a closer without its opener
+    case u'*':
+        return pair ? tkError : tkSymbol;
+    default:
+        return tkSymbol;
     }
 }
 
 void THilitePasLexer::ParseWholeNumber()
 {
-    Assert(fReader->Ch().isDigit(), ".ParseWholeNumber: current char not a digit");
-    while (fReader->Ch().isDigit())
-        TakeChar();
+    Assert(IsDigit(Ch()), ".ParseWholeNumber: current char not a digit");
+    do
+        ++fPos;
+    while (IsDigit(Ch()));
 }
 
 THilitePasToken THilitePasLexer::ParseNumber()
 {
-    Assert(fReader->Ch().isDigit(), ".ParseNumber: current char not a digit");
+    Assert(IsDigit(Ch()), ".ParseNumber: current char not a digit");
     ParseWholeNumber();
     THilitePasToken kind = tkNumber;
-    if (fReader->Ch() == QChar(u'.')) {
-        const QChar after = fReader->NextChar();
-        if (after == QChar(u'.') || after == QChar(u')')) {
+    if (Ch() == u'.') {
+        const char16_t after = fText[fPos + 1];
+        if (after == u'.' || after == u')') {
             // A range (1..9) or the end of a (. .) index: the point belongs to the symbol.
-            fReader->PutBackChar();
             return tkNumber;
         }
-        fTokenStr.append(QChar(u'.'));
-        while (fReader->Ch().isDigit())
-            TakeChar();
+        ++fPos;
+        while (IsDigit(Ch()))
+            ++fPos;
         kind = tkFloat;
     }
-    const QChar e = fReader->Ch();
-    if (e == QChar(u'E') || e == QChar(u'e')) {
-        TakeChar();
-        if (fReader->Ch() == QChar(u'+') || fReader->Ch() == QChar(u'-'))
-            TakeChar();
-        if (!fReader->Ch().isDigit())
+    const char16_t e = Ch();
+    if (e == u'E' || e == u'e') {
+        ++fPos;
+        if (Ch() == u'+' || Ch() == u'-')
+            ++fPos;
+        if (!IsDigit(Ch()))
             return tkError;
         ParseWholeNumber();
         return tkFloat;
@@ -280,91 +481,106 @@ THilitePasToken THilitePasLexer::ParseNumber()
 
 THilitePasToken THilitePasLexer::ParseHex()
 {
-    while (IsHexDigit(fReader->Ch()))
-        TakeChar();
-    const QChar c = fReader->Ch();
-    return IsWhiteSpace(c) || IsSymbolChar(c) || c == LF ? tkHex : tkError;
+    while (IsHexDigit(Ch()))
+        ++fPos;
+    const char16_t c = Ch();
+    return IsWhiteSpace(c) || IsSymbolChar(c) || c == LF || c == CR ? tkHex : tkError;
 }
 
 THilitePasToken THilitePasLexer::ParseString()
 {
-    const QChar quote(u'\'');
-    while (fReader->Ch() != NUL) {
-        if (fReader->Ch() == quote) {
-            TakeChar();
-            if (fReader->Ch() != quote)
+    for (;;) {
+        const char16_t c = Ch();
+        if (c == NUL)
+            break;
+        if (c == u'\'') {
+            ++fPos;
+            if (Ch() != u'\'')
                 break; // the closing quote
-        }
-        TakeChar();
+            ++fPos;
+        } else if (c == CR) {
+            TakeChar();
+        } else
+            ++fPos;
     }
     return tkString;
 }
 
 THilitePasToken THilitePasLexer::ParseChar()
 {
-    const QChar c = fReader->Ch();
-    if (c == QChar(u'$')) {
-        TakeChar();
+    const char16_t c = Ch();
+    if (c == u'$') {
+        ++fPos;
         ParseHex();
         return tkChar;
     }
-    if (c.isDigit()) {
+    if (IsDigit(c)) {
         ParseWholeNumber();
         return tkChar;
     }
     return tkError;
 }
 
-QString THilitePasLexer::MatchingCommentCloser(const QString& opener)
+char16_t THilitePasLexer::MatchingCommentCloser(char16_t opener)
 {
-    if (opener == QLatin1String("{"))
-        return QStringLiteral("}");
-    if (opener == QLatin1String("(*"))
-        return QStringLiteral("*)");
-    if (opener == QLatin1String("//"))
-        return QString(LF);
-    Assert(false, "MatchingCommentCloser: invalid comment opener");
-    return {};
+    switch (opener) {
+    case u'{':
+        return u'}';
+    case u'(':
+        return u'*'; // of "*)"
+    case u'/':
+        return LF;
+    default:
+        Assert(false, "MatchingCommentCloser: invalid comment opener");
+        return NUL;
+    }
 }
 
-THilitePasToken THilitePasLexer::ParseCommentStart()
+THilitePasToken THilitePasLexer::ParseCommentStart(char16_t opener)
 {
     fCommentState.InComment = true;
-    fCommentState.CommentCloser = MatchingCommentCloser(fTokenStr);
-    const bool canBeDirective = fTokenStr != QLatin1String("//");
-    fCommentState.CommentType =
-        canBeDirective && fReader->Ch() == QChar(u'$') ? tkCompilerDir : tkComment;
+    fCommentState.CommentCloser = MatchingCommentCloser(opener);
+    const bool canBeDirective = opener != u'/';
+    fCommentState.CommentType = canBeDirective && Ch() == u'$' ? tkCompilerDir : tkComment;
     return ParseCommentInterior();
 }
 
 THilitePasToken THilitePasLexer::ParseCommentInterior()
 {
     Assert(fCommentState.InComment, ".ParseCommentInterior: called when not in comment");
-    const QString& closer = fCommentState.CommentCloser;
-    bool closed = false;
-    while (!closed && fReader->Ch() != NUL) {
-        const QChar c = fReader->Ch();
-        if (c == closer.at(0)) {
-            if (closer.size() == 1) {
+    const char16_t closer = fCommentState.CommentCloser;
+    const char16_t* const text = fText;
+    qsizetype pos = fPos;
+    for (;;) {
+        // Everything that matters is the closer or a character no greater than CR (NUL, LF, CR
+        // and a few others that are simply taken).
+        char16_t c = text[pos];
+        while (c > CR && c != closer)
+            c = text[++pos];
+        if (c == NUL)
+            break;
+        if (c == LF || c == CR) {
+            if (closer == LF)
+                fCommentState.InComment = false; // the line end is the next token
+            break;                               // else the comment goes on after it
+        }
+        if (c == closer) {
+            ++pos;
+            if (closer == u'}') {
                 fCommentState.InComment = false;
-                if (c != LF)
-                    TakeChar(); // a line end closing a // comment is the next token
-                closed = true;
-            } else {
-                TakeChar();
-                if (fReader->Ch() == closer.at(1)) {
-                    TakeChar();
-                    fCommentState.InComment = false;
-                    closed = true;
-                }
+                break;
             }
-        } else if (c == LF)
-            break; // the comment goes on after the line end
-        else
-            TakeChar();
+            if (text[pos] == u')') {
+                ++pos;
+                fCommentState.InComment = false;
+                break;
+            }
+        } else
+            ++pos;
     }
+    fPos = pos;
     const THilitePasToken kind = fCommentState.CommentType;
-    if (fReader->Ch() == NUL)
+    if (Ch() == NUL)
         fCommentState = TCommentState();
     return kind;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <memory>
+#include <QStringView>
 
 // Splits Pascal source into tokens for the highlighter and for reading routine headers. It never
 // fails: whatever it cannot classify becomes a tkError token, and the texts of all tokens joined
@@ -26,8 +26,6 @@ enum class THilitePasToken
     tkError
 };
 
-class TStringReader;
-
 class THilitePasLexer
 {
 public:
@@ -41,27 +39,54 @@ public:
     THilitePasToken NextToken();
 
     THilitePasToken Token() const { return fToken; }
-    const QString& TokenStr() const { return fTokenStr; }
+    // The current token's text. It is only copied out of the source when first asked for, so a
+    // caller that can work with a view should prefer TokenView.
+    const QString& TokenStr() const;
+    // The same text as TokenStr without copying it: a view into the source (or, for the few
+    // tokens whose text differs from the source because a line break in them is not a lone LF,
+    // into the lexer's own copy). Valid until the next call of NextToken.
+    QStringView TokenView() const;
+    // Where the current token lies in the source: the index of its first character and one past
+    // its last. A line end token covers the whole CR LF pair when the source has one.
+    qsizetype TokenStart() const { return fStart; }
+    qsizetype TokenEnd() const { return fPos; }
 
     // The kind a keyword, directive or symbol text stands for, ignoring case; tkError for any
     // other text.
     static THilitePasToken LookupEntity(const QString& text);
 
 private:
+    // How the current token's text is got from the source.
+    enum class TTextForm
+    {
+        Slice,     // the source characters as they stand
+        LineEnd,   // one LF, whatever line break the source has
+        Normalised // the source characters with each CR LF or lone CR made one LF
+    };
+
     // A comment may span lines: it is returned one line at a time, so what is open must be
     // remembered from one call to the next.
     struct TCommentState
     {
         bool InComment = false;
         THilitePasToken CommentType = THilitePasToken::tkComment;
-        QString CommentCloser;
+        // The character that ends the comment: '}', '*' (of "*)") or LF (a line end).
+        char16_t CommentCloser = u'}';
     };
 
-    QString fTokenStr;
+    QString fSource;
+    // The source's characters; always followed by a NUL, which the scanners use as the end.
+    const char16_t* fText = nullptr;
+    qsizetype fPos = 0;   // the current character
+    qsizetype fStart = 0; // where the current token starts
     THilitePasToken fToken = THilitePasToken::tkError;
+    TTextForm fTextForm = TTextForm::Slice;
     TCommentState fCommentState;
-    std::unique_ptr<TStringReader> fReader;
+    // The text of the current token once TokenStr or TokenView has needed a copy.
+    mutable QString fTokenStr;
+    mutable bool fTokenStrReady = false;
 
+    char16_t Ch() const { return fText[fPos]; }
     void TakeChar();
     THilitePasToken ParseEOL();
     THilitePasToken ParseWhiteSpace();
@@ -72,8 +97,8 @@ private:
     THilitePasToken ParseHex();
     THilitePasToken ParseString();
     THilitePasToken ParseChar();
-    THilitePasToken ParseCommentStart();
+    THilitePasToken ParseCommentStart(char16_t opener);
     THilitePasToken ParseCommentInterior();
 
-    static QString MatchingCommentCloser(const QString& opener);
+    static char16_t MatchingCommentCloser(char16_t opener);
 };

@@ -21,9 +21,13 @@ TTokens Lex(const QString& source)
     TTokens result;
     THilitePasLexer lexer(source);
     while (lexer.NextToken() != tkEOF) {
+        // The view is asked for first, before TokenStr has made its copy.
+        const QString viewed = lexer.TokenView().toString();
         result.emplace_back(lexer.Token(), lexer.TokenStr());
+        EXPECT_EQ(viewed, result.back().second);
     }
     EXPECT_TRUE(lexer.TokenStr().isEmpty());
+    EXPECT_TRUE(lexer.TokenView().isEmpty());
     return result;
 }
 
@@ -70,6 +74,11 @@ TEST(PasLexer, TokenCases)
           {tkEOL, lf},
           {tkIdentifier, "d"}}},
         {u"\n\r", {{tkEOL, lf}, {tkEOL, lf}}},
+        // A lone CR ends a line wherever an LF would.
+        {u"//x\ry", {{tkComment, "//x"}, {tkEOL, lf}, {tkIdentifier, "y"}}},
+        {u"{a\rb}", {{tkComment, "{a"}, {tkEOL, lf}, {tkComment, "b}"}}},
+        {u"'a\rb\r\r\nc'", {{tkString, "'a\nb\n\nc'"}}},
+        {u"$F\r", {{tkHex, "$F"}, {tkEOL, lf}}},
         // White space: tab, vertical tab, form feed, no-break space, U+0085, U+2003.
         {u" \t\v\f\u00A0\u0085\u2003x",
          {{tkWhitespace, S(u" \t\v\f\u00A0\u0085\u2003")}, {tkIdentifier, "x"}}},
@@ -171,15 +180,30 @@ TEST(PasLexer, TokenCases)
 
 TEST(PasLexer, CharacterZeroEndsTheText)
 {
-    QString source = QStringLiteral("a b");
-    source.insert(1, QChar(0));
-    THilitePasLexer lexer(source);
-    EXPECT_EQ(lexer.NextToken(), tkIdentifier);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(lexer.NextToken(), tkEOF);
-        EXPECT_EQ(lexer.Token(), tkEOF);
-        EXPECT_TRUE(lexer.TokenStr().isEmpty());
+    const std::pair<const char*, THilitePasToken> cases[] = {
+        {"a", tkIdentifier}, {"{a", tkComment}, {"'a", tkString}, {"1.", tkFloat}, {"$1", tkError}};
+    for (const auto& [before, kind] : cases) {
+        QString source = QString::fromLatin1(before) + QChar(0) + QStringLiteral("b}'");
+        THilitePasLexer lexer(source);
+        EXPECT_EQ(lexer.NextToken(), kind) << before;
+        EXPECT_EQ(lexer.TokenStr(), QString::fromLatin1(before));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lexer.NextToken(), tkEOF) << before;
+            EXPECT_EQ(lexer.Token(), tkEOF);
+            EXPECT_TRUE(lexer.TokenStr().isEmpty());
+        }
     }
+}
+
+// A lexer over a string that borrows its characters (and so has no NUL after them) reads only
+// those characters.
+TEST(PasLexer, RawDataSourceEndsAtItsLength)
+{
+    static const QChar chars[] = {u'a', u'b', u' ', u'c'};
+    THilitePasLexer lexer(QString::fromRawData(chars, 2));
+    EXPECT_EQ(lexer.NextToken(), tkIdentifier);
+    EXPECT_EQ(lexer.TokenStr(), QStringLiteral("ab"));
+    EXPECT_EQ(lexer.NextToken(), tkEOF);
 }
 
 // Every Pascal file of the Free Pascal sources lexes without failing, and the token texts joined
@@ -211,16 +235,25 @@ TEST(PasLexer, FreePascalSourcesRoundTrip)
             expected.replace(QChar(u'\r'), QChar(u'\n'));
             QString joined;
             joined.reserve(expected.size());
+            QString joinedViews;
+            joinedViews.reserve(expected.size());
+            bool contiguous = true;
             try {
                 THilitePasLexer lexer(source);
-                while (lexer.NextToken() != tkEOF)
+                qsizetype end = 0;
+                while (lexer.NextToken() != tkEOF) {
+                    joinedViews += lexer.TokenView();
                     joined += lexer.TokenStr();
+                    contiguous = contiguous && lexer.TokenStart() == end;
+                    end = lexer.TokenEnd();
+                }
+                contiguous = contiguous && lexer.TokenStart() == end && end == source.size();
             } catch (const std::exception& e) {
                 std::lock_guard guard(failuresLock);
                 failures << files.at(i) + QStringLiteral(": ") + QString::fromUtf8(e.what());
                 continue;
             }
-            if (joined != expected) {
+            if (joined != expected || joinedViews != expected || !contiguous) {
                 std::lock_guard guard(failuresLock);
                 failures << files.at(i) + QStringLiteral(": joined tokens differ");
             }
