@@ -116,7 +116,7 @@ QString TDBUpdatedPageHTML::GetBodyContent() const
 
 QString TWelcomePageHTML::MainDBWebPageURL()
 {
-    return QStringLiteral("https://pelorin.corvane.net/database/");
+    return QStringLiteral("https://www.corvane.example/pelorin/database/");
 }
 
 QString TWelcomePageHTML::GetTemplateResName() const

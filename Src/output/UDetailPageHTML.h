@@ -87,7 +87,8 @@ public:
     using TDetailPageTpltHTML::TDetailPageTpltHTML;
 
     // The web page from which the main database can be had, linked from the welcome page when
-    // it is not installed.
+    // it is not installed. The web services' host is not settled yet, so this is a reserved
+    // example address until it is.
     static QString MainDBWebPageURL();
 
 protected:
