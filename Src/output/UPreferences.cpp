@@ -342,7 +342,8 @@ std::shared_ptr<IHiliteAttrs> TPreferences::GetHiliteAttrs() const
 void TPreferences::SetHiliteAttrs(const std::shared_ptr<IHiliteAttrs>& value)
 {
     const Guard guard(fLock);
-    std::dynamic_pointer_cast<IAssignable>(fHiliteAttrs)->Assign(*value);
+    // No style resets the one held to the nul style, as assigning nothing to a style does.
+    std::dynamic_pointer_cast<THiliteAttrs>(fHiliteAttrs)->Assign(value.get());
 }
 
 std::shared_ptr<INamedHiliteAttrs> TPreferences::GetNamedHiliteAttrs() const
@@ -353,6 +354,7 @@ std::shared_ptr<INamedHiliteAttrs> TPreferences::GetNamedHiliteAttrs() const
 
 void TPreferences::SetNamedHiliteAttrs(const std::shared_ptr<INamedHiliteAttrs>& value)
 {
+    Assert(bool(value), "TPreferences.SetNamedHiliteAttrs: Value is nil");
     const Guard guard(fLock);
     std::dynamic_pointer_cast<IAssignable>(fNamedHiliteAttrs)->Assign(*value);
 }
@@ -380,6 +382,7 @@ void TPreferences::SetWarnings(const std::shared_ptr<IWarnings>& value)
 {
     // The copy is made before the lock is taken and swapped in under it: a worker still reading
     // the list it was given earlier never sees it half rewritten.
+    Assert(bool(value), "TPreferences.SetWarnings: Value is nil");
     auto copy = std::make_shared<TWarnings>();
     copy->Assign(*value);
     const Guard guard(fLock);
