@@ -1,0 +1,623 @@
+#include "USourceGen.h"
+
+#include "ActiveText.UMain.h"
+#include "ActiveText.UTextRenderer.h"
+#include "DB.USnippet.h"
+#include "DB.USnippetKind.h"
+#include "UExceptions.h"
+#include "UFormat.h"
+#include "UIStringList.h"
+#include "UPasTokenCursor.h"
+#include "UPreferences.h"
+#include "USnippetValidator.h"
+#include "UStrUtils.h"
+#include "UWarnings.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString EOL = QStringLiteral("\r\n");
+
+bool IsCallingConvention(const QString& word)
+{
+    static const QStringList conventions = {QStringLiteral("register"), QStringLiteral("pascal"),
+                                            QStringLiteral("cdecl"), QStringLiteral("stdcall"),
+                                            QStringLiteral("safecall")};
+    return conventions.contains(word, Qt::CaseInsensitive);
+}
+
+// Words that may name a method although the lexer sees them as directives.
+bool IsDirectiveWord(const QString& word)
+{
+    static const QSet<QString> words = [] {
+        const char* const list[] = {
+            "absolute", "abstract",   "assembler", "cdecl",       "contains",     "default",
+            "delayed",  "deprecated", "dispid",    "dynamic",     "experimental", "export",
+            "external", "far",        "final",     "forward",     "helper",       "implements",
+            "index",    "local",      "message",   "name",        "near",         "nodefault",
+            "overload", "override",   "package",   "pascal",      "platform",     "read",
+            "readonly", "reference",  "register",  "reintroduce", "requires",     "resident",
+            "safecall", "sealed",     "static",    "stdcall",     "stored",       "strict",
+            "unsafe",   "varargs",    "virtual",   "winapi",      "write",        "writeonly"};
+        QSet<QString> set;
+        for (const char* w : list)
+            set.insert(QString::fromLatin1(w));
+        return set;
+    }();
+    return words.contains(StrToLower(word));
+}
+
+bool IsRoutineWord(const QString& word)
+{
+    static const QStringList words = {QStringLiteral("function"), QStringLiteral("procedure"),
+                                      QStringLiteral("constructor"), QStringLiteral("destructor"),
+                                      QStringLiteral("operator")};
+    return words.contains(word, Qt::CaseInsensitive);
+}
+
+// An identifier, or a directive word used as one.
+bool IsIdentLike(const TPasTokenCursor& cursor)
+{
+    return cursor.Token() == THilitePasToken::tkIdentifier ||
+           (cursor.Token() == THilitePasToken::tkDirective && IsDirectiveWord(cursor.TokenStr()));
+}
+
+QString KindDisplayName(TSnippetKind kind)
+{
+    for (const TSnippetKindInfo& info : TSnippetKindInfoList::Items())
+        if (info.Kind() == kind)
+            return info.DisplayName();
+    return {};
+}
+
+void ValidateSnippet(const TSnippet* snippet)
+{
+    QString errorMsg;
+    if (!TSnippetValidator::Validate(snippet, errorMsg))
+        throw EPelorin(errorMsg);
+}
+
+void ValidateDependsList(const TSnippet* snippet)
+{
+    QString errorMsg;
+    if (!TSnippetValidator::ValidateDependsList(snippet, errorMsg))
+        throw EPelorin(errorMsg);
+}
+
+QString RenderPlainText(const std::shared_ptr<IActiveText>& text)
+{
+    if (!text)
+        return {};
+    TActiveTextTextRenderer renderer;
+    renderer.SetDisplayURLs(false);
+    return renderer.Render(text);
+}
+
+QString WarningsBlock()
+{
+    const auto warnings = Preferences()->GetWarnings();
+    if (warnings && warnings->GetEnabled() && !warnings->IsEmpty())
+        return warnings->Render();
+    return {};
+}
+
+QStringList SplitLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineBreak);
+}
+
+} // namespace
+
+bool IsValidPascalIdent(const QString& name, bool allowDots)
+{
+    if (allowDots) {
+        const QStringList parts = name.split(u'.');
+        for (const QString& part : parts)
+            if (!IsValidPascalIdent(part, false))
+                return false;
+        return true;
+    }
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!(letter || (i > 0 && digit)))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSourceComments
+
+QString TSourceComments::CommentStyleDesc(TCommentStyle style)
+{
+    switch (style) {
+    case TCommentStyle::csNone:
+        return QStringLiteral("No descriptive comments");
+    case TCommentStyle::csAfter:
+        return QStringLiteral("Comments after snippet header");
+    case TCommentStyle::csBefore:
+        return QStringLiteral("Comments before snippet");
+    }
+    return {};
+}
+
+QString TSourceComments::FormatSnippetComment(TCommentStyle style, bool truncateComments,
+                                              const std::shared_ptr<IActiveText>& text)
+{
+    if (style == TCommentStyle::csNone)
+        return {};
+    QStringList lines = SplitLines(RenderPlainText(text));
+    if (truncateComments) {
+        QString first;
+        for (const QString& line : lines)
+            if (!StrIsEmpty(line, true)) {
+                first = line;
+                break;
+            }
+        lines = QStringList{first};
+    }
+    const QString wrapped = StrTrimRight(StrWrap(lines, 78, 2, false));
+    if (style == TCommentStyle::csAfter)
+        return QStringLiteral("{") + wrapped + QStringLiteral("}");
+    return QStringLiteral("{") + EOL + wrapped + EOL + QStringLiteral("}");
+}
+
+QString TSourceComments::FormatHeaderComments(const std::shared_ptr<IStringList>& comments)
+{
+    if (!comments || comments->Count() == 0)
+        return {};
+    QString result = QStringLiteral("{");
+    for (const QString& comment : *comments) {
+        const QStringList lines =
+            comment.isEmpty() ? QStringList{QString()} : SplitLines(StrWrap(comment, 77, 0));
+        for (const QString& line : lines)
+            result += EOL + QStringLiteral(" * ") + line;
+    }
+    return result + EOL + QStringLiteral("}") + EOL + EOL;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRoutineFormatter
+
+void TRoutineFormatter::Split(const QString& source, QString& prototype, QString& body)
+{
+    const QString src = StrTrim(source);
+    const qsizetype openParen = src.indexOf(u'(');
+    const qsizetype closeParen = src.indexOf(u')');
+    qsizetype endOfHeader = src.indexOf(u';');
+    if (endOfHeader < 0) {
+        prototype.clear();
+        body = src;
+        return;
+    }
+    // A semicolon inside the parameter list does not end the header.
+    if (openParen < endOfHeader) {
+        const qsizetype afterParams = src.indexOf(u';', closeParen < 0 ? 0 : closeParen + 1);
+        endOfHeader = afterParams >= 0 ? afterParams : closeParen;
+    }
+    // Calling conventions and "overload" belong to the header, in whatever order they come;
+    // the header always ends at a semicolon so that nothing of the body is taken with it.
+    for (;;) {
+        const qsizetype next = src.indexOf(u';', endOfHeader + 1);
+        if (next < 0)
+            break;
+        const QString word = StrTrim(src.mid(endOfHeader + 1, next - endOfHeader - 1));
+        if (!IsCallingConvention(word) && StrToLower(word) != QStringLiteral("overload"))
+            break;
+        endOfHeader = next;
+    }
+    prototype = StrTrim(src.left(endOfHeader + 1));
+    body = StrTrim(src.mid(endOfHeader + 1));
+}
+
+QString TRoutineFormatter::ExtractPrototype(const TSnippet* routine)
+{
+    QString prototype, body;
+    Split(routine->SourceCode(), prototype, body);
+    return prototype;
+}
+
+QString TRoutineFormatter::FormatRoutinePrototype(const TSnippet* routine,
+                                                  TCommentStyle commentStyle, bool truncateComments)
+{
+    Assert(routine->Kind() == TSnippetKind::skRoutine,
+           "TRoutineFormatter.FormatRoutinePrototype: Routine must have kind skRoutine");
+    const QString prototype = ExtractPrototype(routine);
+    const QString comment = TSourceComments::FormatSnippetComment(commentStyle, truncateComments,
+                                                                  routine->Description());
+    switch (commentStyle) {
+    case TCommentStyle::csAfter:
+        return prototype + EOL + comment;
+    case TCommentStyle::csBefore:
+        return comment + EOL + prototype;
+    case TCommentStyle::csNone:
+        break;
+    }
+    return prototype;
+}
+
+QString TRoutineFormatter::FormatRoutine(TCommentStyle commentStyle, bool truncateComments,
+                                         const TSnippet* routine)
+{
+    Assert(routine->Kind() == TSnippetKind::skRoutine,
+           "TRoutineFormatter.FormatRoutine: Routine must have kind skRoutine");
+    const QString comment = TSourceComments::FormatSnippetComment(commentStyle, truncateComments,
+                                                                  routine->Description());
+    switch (commentStyle) {
+    case TCommentStyle::csAfter: {
+        QString prototype, body;
+        Split(routine->SourceCode(), prototype, body);
+        return prototype + EOL + comment + EOL + body;
+    }
+    case TCommentStyle::csBefore:
+        return comment + EOL + StrTrim(routine->SourceCode());
+    case TCommentStyle::csNone:
+        break;
+    }
+    return StrTrim(routine->SourceCode());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TConstAndTypeFormatter
+
+QString TConstAndTypeFormatter::FormatConstOrType(TCommentStyle commentStyle, bool truncateComments,
+                                                  const TSnippet* constOrType)
+{
+    Assert(constOrType->Kind() == TSnippetKind::skTypeDef ||
+               constOrType->Kind() == TSnippetKind::skConstant,
+           "TConstAndTypeFormatter.FormatConstOrType: ConstOrType must have kind skTypeDef or "
+           "skConstant");
+    const QString& source = constOrType->SourceCode();
+    const QString comment = TSourceComments::FormatSnippetComment(commentStyle, truncateComments,
+                                                                  constOrType->Description());
+    switch (commentStyle) {
+    case TCommentStyle::csNone:
+        return StrTrim(source);
+    case TCommentStyle::csBefore:
+        return comment + EOL + StrTrim(source);
+    case TCommentStyle::csAfter:
+        break;
+    }
+    const QString keyword = constOrType->Kind() == TSnippetKind::skConstant
+                                ? QStringLiteral("const")
+                                : QStringLiteral("type");
+    TPasTokenCursor cursor(source);
+    cursor.NextSignificant();
+    if (cursor.Token() != THilitePasToken::tkKeyword || !StrSameText(cursor.TokenStr(), keyword))
+        return source;
+    const QString head = StrTrimRight(source.left(cursor.TokenEnd()));
+    const QString body = QStringLiteral("  ") + StrTrim(source.mid(cursor.TokenEnd()));
+    return head + EOL + comment + EOL + body;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TClassFormatter
+
+void TClassFormatter::Split(const QString& source, QString& declaration, QString& definition)
+{
+    using enum THilitePasToken;
+    TPasTokenCursor cursor(source);
+    if (cursor.NextSignificant() != tkKeyword || !StrSameText(cursor.TokenStr(), "type"))
+        throw EPelorin(QStringLiteral("\"type\" must be first keyword in source code"));
+    if (cursor.NextSignificant() != tkIdentifier)
+        throw EPelorin(QStringLiteral("Class type name expected in source code"));
+    const QString className = cursor.TokenStr();
+
+    for (;;) {
+        const THilitePasToken token = cursor.Next();
+        if (token == tkEOF)
+            throw EPelorin(QStringLiteral("Invalid class or advanced record type"));
+        if (token == tkKeyword && StrSameText(cursor.TokenStr(), "implementation"))
+            throw EPelorin(QStringLiteral(
+                "\"implementation\" keyword not permitted in class or advanced record snippets."));
+        const bool isClass = token == tkKeyword && StrSameText(cursor.TokenStr(), "class");
+        if (!isClass && !IsRoutineWord(cursor.TokenStr()))
+            continue;
+        // A method implementation may start here: look ahead for "ClassName.MethodName".
+        const qsizetype candidateStart = cursor.TokenStart();
+        if (isClass) {
+            const THilitePasToken next = cursor.NextSignificant(false);
+            if (next != tkKeyword && !IsRoutineWord(cursor.TokenStr()))
+                continue;
+        }
+        cursor.NextSignificant(false);
+        if (!IsIdentLike(cursor) || !StrSameText(cursor.TokenStr(), className))
+            continue;
+        if (cursor.NextSignificant(false) != tkSymbol || cursor.TokenStr() != QStringLiteral("."))
+            continue;
+        cursor.NextSignificant(false);
+        if (!IsIdentLike(cursor))
+            continue;
+        declaration = source.left(candidateStart);
+        definition = source.mid(candidateStart);
+        return;
+    }
+}
+
+QString TClassFormatter::FormatClassDeclaration(TCommentStyle commentStyle, bool truncateComments,
+                                                const TSnippet* snippet)
+{
+    QString declaration, definition;
+    Split(snippet->SourceCode(), declaration, definition);
+    declaration = StrTrim(declaration);
+    const QString comment = TSourceComments::FormatSnippetComment(commentStyle, truncateComments,
+                                                                  snippet->Description());
+    switch (commentStyle) {
+    case TCommentStyle::csNone:
+        return declaration;
+    case TCommentStyle::csAfter:
+        if (!declaration.startsWith(QStringLiteral("type")))
+            return declaration;
+        return QStringLiteral("type") + EOL + comment + EOL + QStringLiteral("  ") +
+               StrTrim(declaration.mid(4));
+    case TCommentStyle::csBefore:
+        break;
+    }
+    return comment + EOL + declaration;
+}
+
+QString TClassFormatter::FormatClassDefinition(const TSnippet* snippet)
+{
+    QString declaration, definition;
+    Split(snippet->SourceCode(), declaration, definition);
+    return definition;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSourceAnalyser
+
+TSourceAnalyser::TSourceAnalyser()
+    : fIntfRoutines(std::make_unique<TSnippetList>()),
+      fAllRoutines(std::make_unique<TSnippetList>()),
+      fForwardRoutines(std::make_unique<TSnippetList>()),
+      fRequiredRoutines(std::make_unique<TSnippetList>())
+{
+}
+
+TSourceAnalyser::~TSourceAnalyser() = default;
+
+void TSourceAnalyser::AddSnippet(const TSnippet* snippet)
+{
+    Assert(snippet != nullptr, "TSourceAnalyser.AddSnippet: Snippet is nil");
+    ValidateSnippet(snippet);
+    switch (snippet->Kind()) {
+    case TSnippetKind::skRoutine:
+        AddIntfRoutine(snippet);
+        break;
+    case TSnippetKind::skConstant:
+    case TSnippetKind::skTypeDef:
+    case TSnippetKind::skClass:
+        AddTypeOrConst(snippet);
+        break;
+    case TSnippetKind::skFreeform:
+    case TSnippetKind::skUnit:
+        break;
+    }
+}
+
+void TSourceAnalyser::AddIntfRoutine(const TSnippet* routine)
+{
+    Assert(routine->Kind() == TSnippetKind::skRoutine,
+           "TSourceAnalyser.AddIntfRoutine: Routine must have kind skRoutine");
+    if (fIntfRoutines->Contains(routine))
+        return;
+    fIntfRoutines->Add(const_cast<TSnippet*>(routine));
+    AddUnits(routine);
+    RequireSnippets(routine);
+}
+
+void TSourceAnalyser::AddTypeOrConst(const TSnippet* typeOrConst)
+{
+    Assert(typeOrConst->Kind() == TSnippetKind::skConstant ||
+               typeOrConst->Kind() == TSnippetKind::skTypeDef ||
+               typeOrConst->Kind() == TSnippetKind::skClass,
+           "TSourceAnalyser.AddTypeOrConst: TypeOrConst must have kind skConstant, skTypeDef or "
+           "skClass");
+    if (fTypesAdded.contains(typeOrConst))
+        return;
+    // The validator refuses a snippet that requires itself; checking here as well means a loop
+    // among other snippets' dependencies can never recurse without end.
+    if (fTypesInProgress.contains(typeOrConst))
+        throw EPelorin(
+            EAssignable::Fmt(QStringLiteral("%0:s Snippet named \"%1:s\" cannot depend on itself."),
+                             {KindDisplayName(typeOrConst->Kind()), typeOrConst->Name()}));
+    ValidateDependsList(typeOrConst);
+    fTypesInProgress.insert(typeOrConst);
+    RequireSnippets(typeOrConst);
+    fTypesInProgress.remove(typeOrConst);
+    AddUnits(typeOrConst);
+    fTypesAndConsts.append(typeOrConst);
+    fTypesAdded.insert(typeOrConst);
+}
+
+void TSourceAnalyser::RequireSnippets(const TSnippet* snippet)
+{
+    if (snippet->Depends())
+        for (const TSnippet* required : *snippet->Depends())
+            RequireSnippet(required);
+}
+
+void TSourceAnalyser::RequireSnippet(const TSnippet* snippet)
+{
+    switch (snippet->Kind()) {
+    case TSnippetKind::skFreeform:
+        throw EPelorin(
+            EAssignable::Fmt(QStringLiteral("Can't depend on \"%s\" - it is freeform code"),
+                             {snippet->DisplayName()}));
+    case TSnippetKind::skRoutine:
+        if (fRequiredRoutines->Contains(snippet))
+            return;
+        fRequiredRoutines->Add(const_cast<TSnippet*>(snippet));
+        AddUnits(snippet);
+        RequireSnippets(snippet);
+        break;
+    case TSnippetKind::skUnit:
+        break;
+    case TSnippetKind::skConstant:
+    case TSnippetKind::skTypeDef:
+    case TSnippetKind::skClass:
+        AddTypeOrConst(snippet);
+        break;
+    }
+}
+
+void TSourceAnalyser::AddUnits(const TSnippet* snippet)
+{
+    for (const QString& unit : snippet->Units())
+        if (!fUnits.contains(unit, Qt::CaseInsensitive))
+            fUnits.append(unit);
+}
+
+void TSourceAnalyser::Generate()
+{
+    fForwardRoutines->Clear();
+    fAllRoutines->Clear();
+    for (TSnippet* routine : *fRequiredRoutines)
+        if (!fIntfRoutines->Contains(routine))
+            fForwardRoutines->Add(routine);
+    for (TSnippet* routine : *fIntfRoutines)
+        fAllRoutines->Add(routine);
+    for (TSnippet* routine : *fForwardRoutines)
+        fAllRoutines->Add(routine);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSourceGen
+
+TSourceGen::TSourceGen() : fSourceAnalyser(std::make_unique<TSourceAnalyser>()) {}
+
+TSourceGen::~TSourceGen() = default;
+
+void TSourceGen::IncludeSnippet(const TSnippet* snippet)
+{
+    fSourceAnalyser->AddSnippet(snippet);
+}
+
+void TSourceGen::IncludeSnippets(const TSnippetList& snips)
+{
+    for (const TSnippet* snippet : snips)
+        IncludeSnippet(snippet);
+}
+
+QString TSourceGen::UnitAsString(const QString& unitName, TCommentStyle commentStyle,
+                                 bool truncateComments,
+                                 const std::shared_ptr<IStringList>& headerComments)
+{
+    fSourceAnalyser->Generate();
+    const TSourceAnalyser& a = *fSourceAnalyser;
+    QString result;
+    result += TSourceComments::FormatHeaderComments(headerComments);
+    result += Format(QStringLiteral("unit %s;"), {unitName}) + EOL + EOL;
+    const QString warnings = WarningsBlock();
+    if (!warnings.isEmpty())
+        result += warnings + EOL;
+    result += QStringLiteral("interface") + EOL + EOL;
+    if (!a.Units().isEmpty()) {
+        result += QStringLiteral("uses") + EOL;
+        result += StrWrap(a.Units().join(QStringLiteral(", ")) + QStringLiteral(";"), 78, 2) + EOL;
+        result += EOL;
+    }
+    for (const TSnippet* snippet : a.TypesAndConsts()) {
+        if (snippet->Kind() == TSnippetKind::skClass)
+            result +=
+                TClassFormatter::FormatClassDeclaration(commentStyle, truncateComments, snippet);
+        else
+            result +=
+                TConstAndTypeFormatter::FormatConstOrType(commentStyle, truncateComments, snippet);
+        result += EOL + EOL;
+    }
+    for (const TSnippet* routine : a.IntfRoutines())
+        result +=
+            TRoutineFormatter::FormatRoutinePrototype(routine, commentStyle, truncateComments) +
+            EOL + EOL;
+    result += QStringLiteral("implementation") + EOL + EOL;
+    if (!a.ForwardRoutines().IsEmpty()) {
+        for (const TSnippet* routine : a.ForwardRoutines())
+            result += TRoutineFormatter::ExtractPrototype(routine) + EOL +
+                      QStringLiteral("  forward;") + EOL;
+        result += EOL;
+    }
+    for (const TSnippet* routine : a.AllRoutines())
+        result +=
+            TRoutineFormatter::FormatRoutine(commentStyle, truncateComments, routine) + EOL + EOL;
+    for (const TSnippet* snippet : a.TypesAndConsts())
+        if (snippet->Kind() == TSnippetKind::skClass)
+            result += TClassFormatter::FormatClassDefinition(snippet) + EOL + EOL;
+    result += QStringLiteral("end.") + EOL;
+    return result;
+}
+
+QString TSourceGen::IncFileAsString(TCommentStyle commentStyle, bool truncateComments,
+                                    const std::shared_ptr<IStringList>& headerComments)
+{
+    fSourceAnalyser->Generate();
+    const TSourceAnalyser& a = *fSourceAnalyser;
+    QString result = TSourceComments::FormatHeaderComments(headerComments);
+
+    if (!a.Units().isEmpty() || !a.ForwardRoutines().IsEmpty() || !a.TypesAndConsts().isEmpty()) {
+        result += QStringLiteral("{") + EOL;
+        bool listed = false;
+        if (!a.Units().isEmpty()) {
+            result += QStringLiteral("  Required unit(s):") + EOL;
+            for (const QString& unit : a.Units())
+                result += QStringLiteral("    ") + unit + EOL;
+            listed = true;
+        }
+        if (!a.TypesAndConsts().isEmpty()) {
+            if (listed)
+                result += EOL;
+            result += QStringLiteral("  Required constant(s) and / or type(s):") + EOL;
+            for (const TSnippet* snippet : a.TypesAndConsts())
+                result += QStringLiteral("    ") + snippet->DisplayName() + EOL;
+            listed = true;
+        }
+        if (!a.ForwardRoutines().IsEmpty()) {
+            if (listed)
+                result += EOL;
+            result += QStringLiteral("  Additional required routine(s):") + EOL;
+            for (const TSnippet* routine : a.ForwardRoutines())
+                result += QStringLiteral("    ") + routine->DisplayName() + EOL;
+        }
+        result += QStringLiteral("}") + EOL + EOL;
+    }
+
+    bool crossRefs = false;
+    for (const TSnippet* routine : a.IntfRoutines()) {
+        if (!a.RequiredRoutines().Contains(routine))
+            continue;
+        if (!crossRefs)
+            result += QStringLiteral("// Cross referenced routine(s):") + EOL;
+        crossRefs = true;
+        result +=
+            TRoutineFormatter::ExtractPrototype(routine) + EOL + QStringLiteral("  forward;") + EOL;
+    }
+    if (crossRefs)
+        result += EOL;
+
+    bool first = true;
+    for (const TSnippet* routine : a.IntfRoutines()) {
+        if (!first)
+            result += EOL;
+        first = false;
+        result += TRoutineFormatter::FormatRoutine(commentStyle, truncateComments, routine) + EOL;
+    }
+    return result;
+}
+
+QString TSourceGen::UnitNameFromFileName(const QString& fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
+
+bool TSourceGen::IsFileNameValidUnitName(const QString& fileName)
+{
+    return IsValidPascalIdent(UnitNameFromFileName(fileName), false);
+}

@@ -1,0 +1,192 @@
+// Units generated from a small library of real snippets compile with Free Pascal, in every
+// comment style: the splitting of routines and classes and the order of declarations are what a
+// compiler accepts, whatever line breaks the snippets were written with.
+
+#include "SnippetFixtures.h"
+#include "USourceGen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using enum TSnippetKind;
+
+struct TFpcRun
+{
+    int ExitCode = -1;
+    QString Output;
+};
+
+TFpcRun RunFpc(const QString& dir, const QString& fileName)
+{
+    QProcess fpc;
+    fpc.setWorkingDirectory(dir);
+    fpc.setProcessChannelMode(QProcess::MergedChannels);
+    fpc.start(QStandardPaths::findExecutable(QStringLiteral("fpc")),
+              {QStringLiteral("-Mdelphi"), QStringLiteral("-vew"), QStringLiteral("-Sghia"),
+               QStringLiteral("-Fu") + dir, fileName});
+    TFpcRun run;
+    if (!fpc.waitForFinished(60000))
+        return run;
+    run.ExitCode = fpc.exitCode();
+    run.Output = QString::fromLocal8Bit(fpc.readAll());
+    return run;
+}
+
+void WriteUnit(const QString& dir, const QString& unitName, const QString& source)
+{
+    QFile file(dir + QLatin1Char('/') + unitName + QStringLiteral(".pas"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(source.toUtf8());
+}
+
+// A library with every kind of compilable snippet. Sources are written with LF alone or with CR
+// LF; the generator must cope with either.
+class GeneratedUnitsCompile : public ::testing::Test
+{
+protected:
+    TSnippetSet fSet;
+    QList<TSnippet*> fHelpers; // chosen for the first unit
+    QList<TSnippet*> fMain;    // chosen for the second unit, which uses the first
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("fpc")).isEmpty())
+            GTEST_SKIP() << "fpc is not installed";
+        auto add = [&](const char* name, TSnippetKind kind, const char* source,
+                       const QStringList& units = {}) {
+            return fSet.Add(QString::fromLatin1(name), kind, QString::fromLatin1(source), units,
+                            false,
+                            {QStringLiteral("About %1.").arg(QLatin1String(name)),
+                             QStringLiteral("Second paragraph.")});
+        };
+        TSnippet* size = add("cBufSize", skConstant, "const\n  cBufSize = 4;");
+        TSnippet* greeting = add("cGreeting", skConstant, "const\r\n  cGreeting = 'Hello';");
+        TSnippet* buf = add("TBuf", skTypeDef, "type\n  TBuf = array[0..cBufSize - 1] of Byte;");
+        TSnippet* vec = add("TVec", skClass,
+                            "type\r\n"
+                            "  TVec = record\r\n"
+                            "    X, Y: Integer;\r\n"
+                            "    class operator Add(const A, B: TVec): TVec;\r\n"
+                            "    function Len: Integer;\r\n"
+                            "  end;\r\n"
+                            "\r\n"
+                            "class operator TVec.Add(const A, B: TVec): TVec;\r\n"
+                            "begin\r\n"
+                            "  Result.X := A.X + B.X;\r\n"
+                            "  Result.Y := A.Y + B.Y;\r\n"
+                            "end;\r\n"
+                            "\r\n"
+                            "function TVec.Len: Integer;\r\n"
+                            "begin\r\n"
+                            "  Result := Abs(X) + Abs(Y);\r\n"
+                            "end;\r\n");
+        TSnippet* counter = add("TCounter", skClass,
+                                "// Counts.\n"
+                                "type\n"
+                                "  TCounter = class(TObject)\n"
+                                "  strict private\n"
+                                "    fCount: Integer;\n"
+                                "    fBuf: TBuf;\n"
+                                "  public\n"
+                                "    procedure Step;\n"
+                                "    function Read: Integer;\n"
+                                "    class function Make: TCounter;\n"
+                                "    property Count: Integer read fCount;\n"
+                                "  end;\n"
+                                "\n"
+                                "class function TCounter.Make: TCounter;\n"
+                                "begin\n"
+                                "  Result := TCounter.Create;\n"
+                                "end;\n"
+                                "\n"
+                                "procedure TCounter.Step;\n"
+                                "begin\n"
+                                "  Inc(fCount);\n"
+                                "  fBuf[0] := Byte(fCount);\n"
+                                "end;\n"
+                                "\n"
+                                "function TCounter.Read: Integer;\n"
+                                "begin\n"
+                                "  Result := fCount;\n"
+                                "end;\n");
+        TSnippet* twice =
+            add("Twice", skRoutine,
+                "function Twice(X: Integer): Integer;\nbegin\n  Result := 2 * X;\nend;");
+        TSnippet* quad = add("Quad", skRoutine,
+                             "function Quad(X: Integer): Integer; stdcall;\r\n"
+                             "begin\r\n  Result := Twice(Twice(X));\r\nend;");
+        TSnippet* maxInt = add("MaxOf", skRoutine,
+                               "function MaxOf(A, B: Integer): Integer; overload; cdecl;\n"
+                               "begin\n  if A > B then Result := A else Result := B;\nend;");
+        TSnippet* upper =
+            add("UpperGreeting", skRoutine,
+                "function UpperGreeting: string;\r\n"
+                "begin\r\n  Result := UpperCase(cGreeting) + IntToStr(MaxOf(1, 2));\r\n"
+                "end;",
+                {"SysUtils"});
+        TSnippet* list = add("MakeList", skRoutine,
+                             "function MakeList(const S: array of string): TStringList;\n"
+                             "var\n  I: Integer;\n"
+                             "begin\n  Result := TStringList.Create;\n"
+                             "  for I := Low(S) to High(S) do\n    Result.Add(S[I]);\nend;",
+                             {"Classes", "sysutils"});
+        TSnippetSet::Depend(buf, {size});
+        TSnippetSet::Depend(counter, {buf});
+        TSnippetSet::Depend(quad, {twice});
+        TSnippetSet::Depend(upper, {greeting, maxInt});
+        fHelpers = {counter, vec, quad, upper, maxInt, list};
+
+        // The second unit's routines need the first unit, by its dotted name.
+        TSnippet* useCounter = add("CountTo", skRoutine,
+                                   "function CountTo(N: Integer): Integer;\r\n"
+                                   "var\r\n  C: TCounter;\r\n  I: Integer;\r\n"
+                                   "begin\r\n  C := TCounter.Make;\r\n  try\r\n"
+                                   "    for I := 1 to Quad(N) do\r\n      C.Step;\r\n"
+                                   "    Result := C.Read;\r\n  finally\r\n    C.Free;\r\n"
+                                   "  end;\r\nend;",
+                                   {"Pelorin.Fixture.Helpers"});
+        fMain = {useCounter};
+    }
+
+    QString Generate(const QList<TSnippet*>& chosen, const QString& unitName, TCommentStyle style,
+                     bool truncate)
+    {
+        TSourceGen gen;
+        for (TSnippet* s : chosen)
+            gen.IncludeSnippet(s);
+        return gen.UnitAsString(unitName, style, truncate);
+    }
+};
+
+TEST_F(GeneratedUnitsCompile, InEveryCommentStyle)
+{
+    for (TCommentStyle style :
+         {TCommentStyle::csNone, TCommentStyle::csAfter, TCommentStyle::csBefore}) {
+        for (bool truncate : {false, true}) {
+            SCOPED_TRACE(TSourceComments::CommentStyleDesc(style).toStdString() +
+                         (truncate ? ", truncated" : ""));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString helpers = QStringLiteral("Pelorin.Fixture.Helpers");
+            const QString main = QStringLiteral("Pelorin.Fixture.Main");
+            WriteUnit(dir.path(), helpers, Generate(fHelpers, helpers, style, truncate));
+            WriteUnit(dir.path(), main, Generate(fMain, main, style, truncate));
+            const TFpcRun run = RunFpc(dir.path(), main + QStringLiteral(".pas"));
+            EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+            // Both units were compiled, not merely found.
+            const QStringList ppus = QDir(dir.path()).entryList({QStringLiteral("*.ppu")});
+            EXPECT_TRUE(ppus.contains(helpers + QStringLiteral(".ppu"), Qt::CaseInsensitive) &&
+                        ppus.contains(main + QStringLiteral(".ppu"), Qt::CaseInsensitive))
+                << ppus.join(' ').toStdString();
+        }
+    }
+}
+
+} // namespace
