@@ -1,0 +1,194 @@
+#include "Hiliter.UHiliters.h"
+
+#include "Hiliter.UAttrs.h"
+#include "Hiliter.UCSS.h"
+#include "Hiliter.UPasParser.h"
+#include "UCSSBuilder.h"
+#include "UExceptions.h"
+#include "UHTMLBuilder.h"
+#include "URTFBuilder.h"
+
+#include <QCoreApplication>
+
+// THiliteRenderer
+
+THiliteRenderer::THiliteRenderer(const std::shared_ptr<IHiliteAttrs>& attrs)
+    : fAttrs(THiliteAttrsFactory::CloneAttrs(attrs))
+{
+    for (const THiliteElement e : AllHiliteElements) {
+        fElemAttrs[std::size_t(e)] = fAttrs->GetElement(e);
+        fElemIsNul[std::size_t(e)] = fElemAttrs[std::size_t(e)]->IsNul();
+    }
+}
+
+THiliteRenderer::~THiliteRenderer() = default;
+
+// THTMLHiliteRenderer
+
+THTMLHiliteRenderer::THTMLHiliteRenderer(THTMLBuilder* builder,
+                                         const std::shared_ptr<IHiliteAttrs>& attrs)
+    : THiliteRenderer(attrs), fBuilder(builder)
+{
+    Assert(builder != nullptr, "THTMLHiliteRenderer.Create: Builder is nil");
+}
+
+void THTMLHiliteRenderer::Initialise()
+{
+    fIsFirstLine = true;
+    fBuilder->OpenPre(THiliterCSS::GetMainCSSClassName());
+}
+
+void THTMLHiliteRenderer::Finalise()
+{
+    fBuilder->ClosePre();
+}
+
+void THTMLHiliteRenderer::BeginLine()
+{
+    // Lines are separated, not ended, by a break: nothing comes before the first.
+    if (fIsFirstLine)
+        fIsFirstLine = false;
+    else
+        fBuilder->NewLine();
+}
+
+void THTMLHiliteRenderer::EndLine() {}
+
+void THTMLHiliteRenderer::BeforeElem(THiliteElement elem)
+{
+    if (!IsNulElem(elem))
+        fBuilder->OpenSpan(THiliterCSS::GetElemCSSClassName(elem));
+}
+
+void THTMLHiliteRenderer::WriteElemText(const QString& text)
+{
+    fBuilder->AddText(text);
+}
+
+void THTMLHiliteRenderer::AfterElem(THiliteElement elem)
+{
+    if (!IsNulElem(elem))
+        fBuilder->CloseSpan();
+}
+
+// TRTFHiliteRenderer
+
+TRTFHiliteRenderer::TRTFHiliteRenderer(TRTFBuilder* builder,
+                                       const std::shared_ptr<IHiliteAttrs>& attrs)
+    : THiliteRenderer(attrs), fBuilder(builder)
+{
+    Assert(builder != nullptr, "TRTFHiliteRenderer.Create: Builder is nil");
+}
+
+void TRTFHiliteRenderer::Initialise()
+{
+    fBuilder->FontTable().Add(Attrs().GetFontName(), TRTFGenericFont::rgfModern, 0);
+    for (const THiliteElement e : AllHiliteElements)
+        fBuilder->ColourTable().Add(ElemAttrs(e).GetForeColor());
+    fBuilder->BeginGroup();
+    fBuilder->ClearParaFormatting();
+}
+
+void TRTFHiliteRenderer::Finalise()
+{
+    fBuilder->EndGroup();
+}
+
+void TRTFHiliteRenderer::BeginLine()
+{
+    fBuilder->ResetCharStyle();
+    fBuilder->SetFont(Attrs().GetFontName());
+    fBuilder->SetFontSize(Attrs().GetFontSize());
+}
+
+void TRTFHiliteRenderer::EndLine()
+{
+    fBuilder->EndPara();
+}
+
+void TRTFHiliteRenderer::BeforeElem(THiliteElement elem)
+{
+    if (IsNulElem(elem))
+        return;
+    const IHiliteElemAttrs& attrs = ElemAttrs(elem);
+    fBuilder->BeginGroup();
+    if (attrs.GetForeColor() != clNone)
+        fBuilder->SetColour(attrs.GetForeColor());
+    if (attrs.GetFontStyle())
+        fBuilder->SetFontStyle(attrs.GetFontStyle());
+}
+
+void TRTFHiliteRenderer::WriteElemText(const QString& text)
+{
+    fBuilder->AddText(text);
+}
+
+void TRTFHiliteRenderer::AfterElem(THiliteElement elem)
+{
+    if (!IsNulElem(elem))
+        fBuilder->EndGroup();
+}
+
+// TSyntaxHiliter
+
+TSyntaxHiliter::TSyntaxHiliter(IHiliteRenderer* renderer) : fRenderer(renderer) {}
+
+void TSyntaxHiliter::Hilite(const QString& rawCode, IHiliteRenderer* renderer)
+{
+    Assert(renderer != nullptr, "TSyntaxHiliter.Create: Renderer is nil");
+    TSyntaxHiliter hiliter(renderer);
+    hiliter.DoHilite(rawCode);
+}
+
+void TSyntaxHiliter::DoHilite(const QString& rawCode)
+{
+    THilitePasParser parser;
+    IHiliteRenderer* const r = fRenderer;
+    parser.OnElement = [r](THilitePasParser&, THiliteElement elem, const QString& text) {
+        r->BeforeElem(elem);
+        r->WriteElemText(text);
+        r->AfterElem(elem);
+    };
+    parser.OnLineBegin = [r](THilitePasParser&) { r->BeginLine(); };
+    parser.OnLineEnd = [r](THilitePasParser&) { r->EndLine(); };
+    r->Initialise();
+    parser.Parse(rawCode);
+    r->Finalise();
+}
+
+// Document highlighters
+
+TEncodedData TNulDocumentHiliter::Hilite(const QString& rawCode,
+                                         const std::shared_ptr<IHiliteAttrs>&, const QString&)
+{
+    return TEncodedData(rawCode, TEncodingType::etUnicode);
+}
+
+TEncodedData TXHTMLDocumentHiliter::Hilite(const QString& rawCode,
+                                           const std::shared_ptr<IHiliteAttrs>& attrs,
+                                           const QString& title)
+{
+    THTMLBuilder builder;
+    builder.SetTitle(title.isEmpty() ? QCoreApplication::translate("TXHTMLDocumentHiliter",
+                                                                   "Corvane Pelorin Database")
+                                     : title);
+    const std::shared_ptr<IHiliteAttrs> style =
+        attrs ? attrs : THiliteAttrsFactory::CreateNulAttrs();
+    TCSSBuilder cssBuilder;
+    THiliterCSS(style).BuildCSS(cssBuilder);
+    builder.SetCSS(cssBuilder.AsString());
+    THTMLHiliteRenderer renderer(&builder, style);
+    TSyntaxHiliter::Hilite(rawCode, &renderer);
+    return TEncodedData(builder.HTMLDocument(), TEncodingType::etUTF8);
+}
+
+TEncodedData TRTFDocumentHiliter::Hilite(const QString& rawCode,
+                                         const std::shared_ptr<IHiliteAttrs>& attrs,
+                                         const QString& title)
+{
+    TRTFBuilder builder(0);
+    builder.DocProperties().SetTitle(title);
+    TRTFHiliteRenderer renderer(&builder, attrs);
+    TSyntaxHiliter::Hilite(rawCode, &renderer);
+    return TEncodedData(builder.Render().ToBytes(), TEncodingType::etASCII);
+}

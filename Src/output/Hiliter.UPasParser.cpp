@@ -1,0 +1,200 @@
+#include "Hiliter.UPasParser.h"
+
+#include "Hiliter.UPasLexer.h"
+
+namespace
+{
+
+using enum THilitePasToken;
+using TParserState = THilitePasParser::TParserState;
+using TParserStates = THilitePasParser::TParserStates;
+
+// Case-insensitive test of a token against a lower-case ASCII word, without making a copy.
+bool SameWord(const QString& text, QLatin1StringView word)
+{
+    return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool IsChar(const QString& text, char16_t c)
+{
+    return text.size() == 1 && text.at(0).unicode() == c;
+}
+
+} // namespace
+
+const THilitePasParser::TContextDirectives& THilitePasParser::TContextDirectives::Instance()
+{
+    static const TContextDirectives table = [] {
+        using enum TParserState;
+        TContextDirectives t;
+        for (const char* d :
+             {"read", "write", "nodefault", "stored", "implements", "readonly", "writeonly"})
+            t.Add(QString::fromLatin1(d), {psInProperty});
+        t.Add(QStringLiteral("default"), {psInProperty, psAfterProperty});
+        t.Add(QStringLiteral("index"), {psInProperty, psInExports, psInExternal});
+        t.Add(QStringLiteral("name"), {psInExports, psInExternal});
+        t.Add(QStringLiteral("resident"), {psInExports});
+        t.Add(QStringLiteral("delayed"), {psInExternal});
+        for (const char* d : {"contains", "requires", "package"})
+            t.Add(QString::fromLatin1(d), {psInPackage});
+        t.Add(QStringLiteral("local"), {});
+        return t;
+    }();
+    return table;
+}
+
+void THilitePasParser::TContextDirectives::Add(const QString& dir, TParserStates supportedStates)
+{
+    fMap.insert(dir.toLower(), supportedStates);
+}
+
+bool THilitePasParser::TContextDirectives::IsReserved(const QString& dir,
+                                                      TParserStates states) const
+{
+    const auto it = fMap.constFind(dir.toLower());
+    return it == fMap.constEnd() || it.value().Intersects(states);
+}
+
+THilitePasParser::THilitePasParser() = default;
+
+THilitePasParser::~THilitePasParser() = default;
+
+void THilitePasParser::DoElement(THiliteElement elem, const QString& elemText)
+{
+    if (OnElement)
+        OnElement(*this, elem, elemText);
+}
+
+void THilitePasParser::DoLineBegin()
+{
+    if (OnLineBegin)
+        OnLineBegin(*this);
+}
+
+void THilitePasParser::DoLineEnd()
+{
+    if (OnLineEnd)
+        OnLineEnd(*this);
+}
+
+void THilitePasParser::Parse(const QString& source)
+{
+    using enum TParserState;
+    fLexer = std::make_unique<THilitePasLexer>(source);
+    fState = {psPreamble, psBetweenLines};
+    THilitePasToken token;
+    while ((token = fLexer->NextToken()) != tkEOF) {
+        if (fState.Contains(psPreamble)) {
+            switch (token) {
+            case tkComment:
+            case tkCompilerDir:
+            case tkWhitespace:
+            case tkEOL:
+            case tkError:
+                break;
+            default:
+                fState.Exclude(psPreamble);
+                if (SameWord(fLexer->TokenStr(), QLatin1StringView("package")))
+                    fState.Include(psInPackage);
+            }
+        }
+        if (token == tkEOL) {
+            // The line end itself is not an element.
+            if (fState.Contains(psBetweenLines)) {
+                DoLineBegin();
+                fState.Exclude(psBetweenLines);
+            }
+            DoLineEnd();
+            fState.Include(psBetweenLines);
+            continue;
+        }
+        // An escape covers exactly the one token after the &: it is dropped here and only an &
+        // classed now sets it again.
+        const bool escaped = fState.Contains(psKeywordEscape);
+        fState.Exclude(psKeywordEscape);
+        const THiliteElement elem =
+            fState.Contains(psInASM) ? ParseASMElem() : ParsePascalElem(escaped);
+        if (fState.Contains(psBetweenLines)) {
+            DoLineBegin();
+            fState.Exclude(psBetweenLines);
+        }
+        DoElement(elem, fLexer->TokenStr());
+    }
+}
+
+THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
+{
+    using enum TParserState;
+    using enum THiliteElement;
+    const QString& text = fLexer->TokenStr();
+    switch (fLexer->Token()) {
+    case tkKeyword:
+        if (SameWord(text, QLatin1StringView("asm")))
+            fState.Include(psInASM);
+        else if (SameWord(text, QLatin1StringView("property")))
+            fState.Include(psInProperty);
+        else if (SameWord(text, QLatin1StringView("exports")))
+            fState.Include(psInExports);
+        return escaped ? heIdentifier : heReserved;
+    case tkComment:
+        return heComment;
+    case tkCompilerDir:
+        return hePreProcessor;
+    case tkDirective:
+        if (SameWord(text, QLatin1StringView("external")))
+            fState.Include(psInExternal);
+        if (escaped)
+            return heIdentifier;
+        return TContextDirectives::Instance().IsReserved(text, fState) ? heReserved : heIdentifier;
+    case tkIdentifier:
+        return heIdentifier;
+    case tkString:
+    case tkChar:
+        return heString;
+    case tkNumber:
+        return heNumber;
+    case tkFloat:
+        return heFloat;
+    case tkHex:
+        return heHex;
+    case tkSymbol:
+        if (IsChar(text, u';')) {
+            if (fState.Contains(psInProperty)) {
+                fState.Exclude(psInProperty);
+                fState.Include(psAfterProperty);
+            } else
+                fState.Exclude(psAfterProperty);
+            fState.Exclude(psInExports);
+            fState.Exclude(psInExternal);
+        } else if (IsChar(text, u'&'))
+            fState.Include(psKeywordEscape);
+        return heSymbol;
+    case tkWhitespace:
+        return heWhitespace;
+    default:
+        return heError;
+    }
+}
+
+THiliteElement THilitePasParser::ParseASMElem()
+{
+    using enum THiliteElement;
+    switch (fLexer->Token()) {
+    case tkKeyword:
+        if (SameWord(fLexer->TokenStr(), QLatin1StringView("end"))) {
+            fState.Exclude(TParserState::psInASM);
+            return heReserved;
+        }
+        return heAssembler;
+    case tkComment:
+        return heComment;
+    case tkCompilerDir:
+        return hePreProcessor;
+    case tkWhitespace:
+        return heWhitespace;
+    case tkError:
+        return heError;
+    default:
+        return heAssembler;
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Hiliter.UGlobals.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class THilitePasLexer;
+
+// Classes the tokens of Pascal source as highlighter elements, with the little context that
+// changes a token's meaning: assembler blocks, property declarations, exports and external
+// clauses, packages and the & escape that makes a reserved word an identifier.
+class THilitePasParser
+{
+public:
+    enum class TParserState : uint8_t
+    {
+        psPreamble,      // nothing but comments, directives, white space and errors read yet
+        psInPackage,     // the source is a package
+        psBetweenLines,  // a line end was seen and the next line has not begun
+        psInASM,         // inside an asm block
+        psInProperty,    // inside a property declaration, up to its ;
+        psAfterProperty, // from the ; of a property declaration to the next ;
+        psInExports,     // inside an exports clause, up to ;
+        psInExternal,    // after external, up to ;
+        psKeywordEscape  // the previous token was &
+    };
+
+    // A set of parser states.
+    class TParserStates
+    {
+    public:
+        constexpr TParserStates() = default;
+        constexpr TParserStates(std::initializer_list<TParserState> states)
+        {
+            for (const TParserState s : states)
+                fBits |= Bit(s);
+        }
+        constexpr bool Contains(TParserState s) const { return (fBits & Bit(s)) != 0; }
+        constexpr bool Intersects(TParserStates other) const { return (fBits & other.fBits) != 0; }
+        constexpr bool IsEmpty() const { return fBits == 0; }
+        constexpr void Include(TParserState s) { fBits |= Bit(s); }
+        constexpr void Exclude(TParserState s) { fBits &= uint16_t(~Bit(s)); }
+        constexpr bool operator==(const TParserStates&) const = default;
+
+    private:
+        static constexpr uint16_t Bit(TParserState s) { return uint16_t(1u << unsigned(s)); }
+        uint16_t fBits = 0;
+    };
+
+    // The directives that are reserved words only in some contexts, with those contexts. Every
+    // other directive is always reserved.
+    class TContextDirectives
+    {
+    public:
+        // The one table of the process, filled on first use.
+        static const TContextDirectives& Instance();
+
+        void Add(const QString& dir, TParserStates supportedStates);
+        // True when Dir is not in the table, or when States shares a state with Dir's.
+        bool IsReserved(const QString& dir, TParserStates states) const;
+
+    private:
+        QHash<QString, TParserStates> fMap; // keyed in lower case
+    };
+
+    using TParseElementEvent =
+        std::function<void(THilitePasParser& parser, THiliteElement elem, const QString& elemText)>;
+    using TParseLineEvent = std::function<void(THilitePasParser& parser)>;
+
+    THilitePasParser();
+    virtual ~THilitePasParser();
+    THilitePasParser(const THilitePasParser&) = delete;
+    THilitePasParser& operator=(const THilitePasParser&) = delete;
+
+    // Parses the whole of Source, raising the events as it goes. May be called again for
+    // another source: each call starts afresh.
+    void Parse(const QString& source);
+
+    TParseElementEvent OnElement;
+    TParseLineEvent OnLineBegin;
+    TParseLineEvent OnLineEnd;
+
+protected:
+    virtual void DoElement(THiliteElement elem, const QString& elemText);
+    virtual void DoLineBegin();
+    virtual void DoLineEnd();
+
+private:
+    // Escaped: the token follows an &.
+    THiliteElement ParsePascalElem(bool escaped);
+    THiliteElement ParseASMElem();
+
+    std::unique_ptr<THilitePasLexer> fLexer;
+    TParserStates fState;
+};

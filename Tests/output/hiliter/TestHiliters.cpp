@@ -1,0 +1,237 @@
+#include "Hiliter.UAttrs.h"
+#include "Hiliter.UCSS.h"
+#include "Hiliter.UFileHiliter.h"
+#include "Hiliter.UHiliters.h"
+#include "UCSSBuilder.h"
+#include "UExceptions.h"
+#include "UHTMLBuilder.h"
+#include "UPreferences.h"
+#include "URTFBuilder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using enum THiliteElement;
+
+std::shared_ptr<IHiliteAttrs> Style(TPredefinedHiliteStyle s)
+{
+    return THiliteAttrsFactory::CreatePredefinedAttrs(s);
+}
+
+// The pre element alone, as the XHTML renderer writes it into a builder.
+QString HTMLFragment(const QString& source, const std::shared_ptr<IHiliteAttrs>& attrs)
+{
+    THTMLBuilder builder;
+    THTMLHiliteRenderer renderer(&builder, attrs);
+    TSyntaxHiliter::Hilite(source, &renderer);
+    return builder.HTMLFragment();
+}
+
+struct TRTFParts
+{
+    QByteArray Body;
+    QByteArray Document;
+};
+
+TRTFParts RTFParts(const QString& source, const std::shared_ptr<IHiliteAttrs>& attrs)
+{
+    TRTFBuilder builder(1252);
+    TRTFHiliteRenderer renderer(&builder, attrs);
+    TSyntaxHiliter::Hilite(source, &renderer);
+    return {builder.Body(), builder.Render().ToBytes()};
+}
+
+std::string Str(const QString& s)
+{
+    return s.toStdString();
+}
+
+// Records what the highlighter tells a renderer.
+class TRecordingRenderer : public IHiliteRenderer
+{
+public:
+    QString Calls;
+    void Initialise() override { Calls += u'I'; }
+    void Finalise() override { Calls += u'F'; }
+    void BeginLine() override { Calls += u'B'; }
+    void EndLine() override { Calls += u'E'; }
+    void BeforeElem(THiliteElement) override { Calls += u'<'; }
+    void WriteElemText(const QString& text) override { Calls += text; }
+    void AfterElem(THiliteElement) override { Calls += u'>'; }
+};
+
+} // namespace
+
+TEST(SyntaxHiliter, DrivesTheRenderer)
+{
+    TRecordingRenderer r;
+    TSyntaxHiliter::Hilite(QStringLiteral("a b\nc\n"), &r);
+    EXPECT_EQ(Str(r.Calls), "IB<a>< ><b>EB<c>EF");
+    TRecordingRenderer empty;
+    TSyntaxHiliter::Hilite(QString(), &empty);
+    EXPECT_EQ(Str(empty.Calls), "IF");
+}
+
+TEST(SyntaxHiliter, MissingPartsAreAssertions)
+{
+    EXPECT_THROW(TSyntaxHiliter::Hilite(QStringLiteral("x"), nullptr), EAssertionFailed);
+    EXPECT_THROW(THTMLHiliteRenderer(nullptr, nullptr), EAssertionFailed);
+    EXPECT_THROW(TRTFHiliteRenderer(nullptr, nullptr), EAssertionFailed);
+    EXPECT_THROW(THiliterCSS(nullptr), EAssertionFailed);
+}
+
+TEST(HTMLHiliteRenderer, Lines)
+{
+    const auto rad = Style(TPredefinedHiliteStyle::hsRADStudio);
+    EXPECT_EQ(Str(HTMLFragment(QString(), rad)), "<pre class=\"pas-source\"></pre>");
+    EXPECT_EQ(Str(HTMLFragment(QStringLiteral("begin\nend"), rad)),
+              "<pre class=\"pas-source\"><span class=\"pas-reserved\">begin</span>\r\n"
+              "<span class=\"pas-reserved\">end</span></pre>");
+    // Line ends write nothing, so a final break changes nothing.
+    EXPECT_EQ(HTMLFragment(QStringLiteral("begin\nend\n"), rad),
+              HTMLFragment(QStringLiteral("begin\nend"), rad));
+    // Empty lines keep their breaks.
+    EXPECT_EQ(Str(HTMLFragment(QStringLiteral("\n\nx"), nullptr)),
+              "<pre class=\"pas-source\">\r\n\r\nx</pre>");
+}
+
+TEST(HTMLHiliteRenderer, SpansOnlyForElementsWithAttributes)
+{
+    auto attrs = THiliteAttrsFactory::CreateNulAttrs();
+    attrs->GetElement(heReserved)->SetFontStyle(TFontStyle::fsBold);
+    attrs->GetElement(heString)->SetForeColor(clRed);
+    EXPECT_EQ(Str(HTMLFragment(QStringLiteral("if s = '<&>' then"), attrs)),
+              "<pre class=\"pas-source\"><span class=\"pas-reserved\">if</span> s = "
+              "<span class=\"pas-string\">'&lt;&amp;&gt;'</span> "
+              "<span class=\"pas-reserved\">then</span></pre>");
+}
+
+TEST(RTFHiliteRenderer, EmptySourceAndLineEnds)
+{
+    const auto rad = Style(TPredefinedHiliteStyle::hsRADStudio);
+    // An opened and closed group with the paragraph reset and no paragraph.
+    EXPECT_EQ(RTFParts(QString(), rad).Body.toStdString(), "{\\pard}");
+    const QByteArray withBreak = RTFParts(QStringLiteral("x\ny\n"), nullptr).Body;
+    const QByteArray withoutBreak = RTFParts(QStringLiteral("x\ny"), nullptr).Body;
+    EXPECT_EQ(withBreak.count("\\par\r\n"), 2);
+    EXPECT_EQ(withoutBreak.count("\\par\r\n"), 1);
+    EXPECT_TRUE(withoutBreak.endsWith("y}"));
+}
+
+TEST(RTFHiliteRenderer, ReservedWordsInRADStudio)
+{
+    const TRTFParts rtf =
+        RTFParts(QStringLiteral("begin\nend"), Style(TPredefinedHiliteStyle::hsRADStudio));
+    EXPECT_EQ(rtf.Body.toStdString(), "{\\pard\\plain\\fs18{\\cf2\\b begin}\\par\r\n"
+                                      "\\plain\\fs18{\\cf2\\b end}}");
+    // Automatic colour, then the element colours in element order without repeats: green
+    // comments, navy reserved words, blue literals, teal directives, red errors.
+    EXPECT_NE(rtf.Document.indexOf("{\\colortbl ;\\red0\\green128\\blue0;\\red0\\green0\\blue128;"
+                                   "\\red0\\green0\\blue255;\\red0\\green128\\blue128;"
+                                   "\\red255\\green0\\blue0;}"),
+              -1)
+        << rtf.Document.toStdString();
+    EXPECT_EQ(rtf.Document.count("Courier New"), 1);
+    EXPECT_NE(rtf.Document.indexOf("{\\fonttbl{\\f0\\fprq1\\fmodern\\fcharset0 Courier New;}}"), -1)
+        << rtf.Document.toStdString();
+}
+
+TEST(HiliterCSS, Rules)
+{
+    TCSSBuilder nul;
+    THiliterCSS(THiliteAttrsFactory::CreateNulAttrs()).BuildCSS(nul);
+    EXPECT_EQ(
+        Str(nul.AsString()),
+        ".pas-source {\r\nfont-family: \"Courier New\", monospace;\r\nfont-size: 9pt;\r\n}\r\n");
+
+    auto attrs = THiliteAttrsFactory::CreateNulAttrs();
+    attrs->SetFontName(QStringLiteral("Mono"));
+    attrs->SetFontSize(11);
+    attrs->GetElement(heReserved)->SetFontStyle(TFontStyle::fsBold);
+    attrs->GetElement(heComment)->SetForeColor(clGreen);
+    attrs->GetElement(heComment)->SetFontStyle(TFontStyle::fsItalic | TFontStyle::fsUnderline |
+                                               TFontStyle::fsStrikeOut);
+    TCSSBuilder css;
+    THiliterCSS(attrs).BuildCSS(css);
+    EXPECT_EQ(Str(css.AsString()),
+              ".pas-source {\r\nfont-family: Mono, monospace;\r\n"
+              "font-size: 11pt;\r\n}\r\n"
+              ".pas-comment {\r\ncolor: #008000;\r\nfont-weight: normal;\r\n"
+              "font-style: italic;\r\ntext-decoration: underline "
+              "line-through;\r\n}\r\n"
+              ".pas-reserved {\r\nfont-weight: bold;\r\nfont-style: normal;\r\n"
+              "text-decoration: none;\r\n}\r\n");
+    EXPECT_EQ(Str(THiliterCSS::GetElemCSSClassName(hePreProcessor)), "pas-preproc");
+    EXPECT_EQ(Str(THiliterCSS::GetElemCSSClassName(heAssembler)), "pas-asm");
+}
+
+TEST(DocumentHiliters, XHTMLDocument)
+{
+    const QString doc =
+        TXHTMLDocumentHiliter::Hilite(QStringLiteral("x"), nullptr, QString()).ToString();
+    EXPECT_EQ(TXHTMLDocumentHiliter::Hilite(QString(), nullptr, QString()).EncodingType(),
+              TEncodingType::etUTF8);
+    EXPECT_TRUE(doc.contains(QStringLiteral("<title>Corvane Pelorin Database</title>")));
+    // Without a style the sheet holds only the rule of the pre element.
+    EXPECT_TRUE(doc.contains(QStringLiteral("font-family: \"Courier New\", monospace;")));
+    EXPECT_EQ(doc.count(QLatin1Char('{')), 1) << Str(doc);
+    EXPECT_TRUE(doc.contains(QStringLiteral("<pre class=\"pas-source\">x</pre>")));
+
+    const TEncodedData titled = TXHTMLDocumentHiliter::Hilite(QStringLiteral("s := 'Grüße';"),
+                                                              nullptr, QStringLiteral("A & B"));
+    EXPECT_TRUE(titled.Data().contains("<title>A &amp; B</title>"));
+    EXPECT_TRUE(titled.Data().contains("'Gr\xC3\xBC\xC3\x9F"
+                                       "e'"));
+}
+
+TEST(DocumentHiliters, RTFAndPlainDocuments)
+{
+    const TEncodedData rtf =
+        TRTFDocumentHiliter::Hilite(QStringLiteral("s := 'Grüße';"), nullptr, QStringLiteral("T"));
+    EXPECT_EQ(rtf.EncodingType(), TEncodingType::etASCII);
+    EXPECT_TRUE(rtf.Data().startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.Data().contains("{\\info{\\title T}}"));
+    EXPECT_TRUE(rtf.Data().contains("Gr\\'FC\\'DFe")) << rtf.Data().toStdString();
+
+    const QString raw = QStringLiteral("unit U;\r\n// ü\r\n");
+    const TEncodedData plain = TNulDocumentHiliter::Hilite(
+        raw, Style(TPredefinedHiliteStyle::hsDelphi7), QStringLiteral("ignored"));
+    EXPECT_EQ(plain.EncodingType(), TEncodingType::etUnicode);
+    EXPECT_EQ(plain.ToString(), raw);
+}
+
+TEST(FileHiliter, PicksTheDocumentForTheFileType)
+{
+    // The user's style comes from the preferences, which must read and write only here.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());
+
+    const QString src = QStringLiteral("begin end");
+    const QString title = QStringLiteral("T");
+    EXPECT_FALSE(TFileHiliter::IsHilitingSupported(TSourceFileType::sfText));
+    EXPECT_FALSE(TFileHiliter::IsHilitingSupported(TSourceFileType::sfPascal));
+    EXPECT_TRUE(TFileHiliter::IsHilitingSupported(TSourceFileType::sfHTML));
+    EXPECT_TRUE(TFileHiliter::IsHilitingSupported(TSourceFileType::sfRTF));
+
+    for (const bool want : {false, true}) {
+        for (const auto type : {TSourceFileType::sfText, TSourceFileType::sfPascal}) {
+            const TEncodedData d = TFileHiliter(want, type).Hilite(src, title);
+            EXPECT_EQ(d.EncodingType(), TEncodingType::etUnicode);
+            EXPECT_EQ(d.ToString(), src);
+        }
+    }
+    EXPECT_EQ(TFileHiliter(false, TSourceFileType::sfHTML).Hilite(src, title).Data(),
+              TXHTMLDocumentHiliter::Hilite(src, nullptr, title).Data());
+    EXPECT_EQ(TFileHiliter(false, TSourceFileType::sfRTF).Hilite(src, title).Data(),
+              TRTFDocumentHiliter::Hilite(src, nullptr, title).Data());
+    const auto user = Preferences()->GetHiliteAttrs();
+    EXPECT_EQ(TFileHiliter(true, TSourceFileType::sfHTML).Hilite(src, title).Data(),
+              TXHTMLDocumentHiliter::Hilite(src, user, title).Data());
+    EXPECT_EQ(TFileHiliter(true, TSourceFileType::sfRTF).Hilite(src, title).Data(),
+              TRTFDocumentHiliter::Hilite(src, user, title).Data());
+}
