@@ -142,15 +142,17 @@ void TIniDataReader::Init()
     fMasterIni = std::make_unique<TDatabaseIniFile>(*fFileReader, masterFile, fVersion);
     fCatIDs->CopyFrom(fMasterIni->ReadSections(), true);
     // Every category file is opened here, so a broken one fails the whole read at once.
+    fSnippetCats.reserve(4096);
     for (const QString& catID : *fCatIDs) {
-        const QStringList snippets = fIniFiles->GetIniFile(CatToCatIni(catID)).ReadSections();
+        TDatabaseIniFile& iniFile = fIniFiles->GetIniFile(CatToCatIni(catID));
+        const QStringList snippets = iniFile.ReadSections();
         for (const QString& snippet : snippets) {
-            const auto [it, added] = fSnippetCats.emplace(snippet, catID);
+            const auto [it, added] = fSnippetCats.emplace(snippet, TSnippetHome{catID, &iniFile});
             if (!added)
                 throw EDataIO(EAssignable::Fmt(
                     QStringLiteral("Snippet \"%s\" is defined in both category \"%s\" and "
                                    "category \"%s\" of the main database"),
-                    {snippet, it->second, catID}));
+                    {snippet, it->second.CatID, catID}));
         }
     }
 }
@@ -160,13 +162,22 @@ QString TIniDataReader::CatToCatIni(const QString& catID) const
     return DataFile(fMasterIni->ReadString(catID, QStringLiteral("Ini"), QString()));
 }
 
-TDatabaseIniFile& TIniDataReader::SnippetIniFile(const QString& snippet)
+const TIniDataReader::TSnippetHome& TIniDataReader::FindHome(const QString& snippet)
 {
+    if (fLastHome && snippet == fLastSnippet)
+        return *fLastHome;
     const auto it = fSnippetCats.find(snippet);
     if (it == fSnippetCats.end())
         throw EDataIO(
             EAssignable::Fmt(QStringLiteral("Snippet \"%s\" not found in database."), {snippet}));
-    return fIniFiles->GetIniFile(CatToCatIni(it->second));
+    fLastSnippet = snippet;
+    fLastHome = &it->second;
+    return it->second;
+}
+
+TDatabaseIniFile& TIniDataReader::SnippetIniFile(const QString& snippet)
+{
+    return *FindHome(snippet).IniFile;
 }
 
 bool TIniDataReader::DatabaseExists()
@@ -207,7 +218,7 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
             return ini.ReadString(snippet, key, def);
         };
         TSnippetData props;
-        props.Cat = fSnippetCats.find(snippet)->second;
+        props.Cat = FindHome(snippet).CatID;
 
         const QString kind = read(QStringLiteral("Kind"));
         const auto kindIt = std::find_if(cSnippetKinds.begin(), cSnippetKinds.end(),

@@ -71,8 +71,19 @@ private:
     std::unique_ptr<TIniFileCache> fIniFiles;
     std::unique_ptr<TDatabaseIniFile> fMasterIni;
     std::shared_ptr<IStringList> fCatIDs;
-    // Snippet name (ignoring case) -> the ID of the category whose file holds it.
-    std::unordered_map<QString, QString, TStdHash<TTextEqualityComparer>,
+    struct TSnippetHome
+    {
+        QString CatID;
+        TDatabaseIniFile* IniFile; // owned by the cache
+    };
+    // Snippet name (ignoring case) -> the category whose file holds it.
+    std::unordered_map<QString, TSnippetHome, TStdHash<TTextEqualityComparer>,
                        TStdEqual<TTextEqualityComparer>>
         fSnippetCats;
+    // The last snippet looked up: the loader asks for each snippet's properties and lists in a
+    // row.
+    QString fLastSnippet;
+    const TSnippetHome* fLastHome = nullptr;
+    // The snippet's home; EDataIO when no category holds it.
+    const TSnippetHome& FindHome(const QString& snippet);
 };

@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 const QString cRootNode = QStringLiteral("pelorin-data");
@@ -83,6 +88,30 @@ void CheckXMLText(const std::shared_ptr<IStringList>& names, const QString& what
 QString SourceFileName(int fileNum)
 {
     return Format(QStringLiteral("%d.dat"), {fileNum});
+}
+
+// The staging folder is private to the save, so its files need no atomic write of their own:
+// they are flushed together (FlushFileSystem) before anything of the old database moves.
+void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
+                                       {fileName, f.errorString()}));
+}
+
+// One flush of the whole file system is far cheaper than one per source file.
+void FlushFileSystem(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot flush the files of \"%s\": %s"),
+                                       {dir, QString::fromLocal8Bit(strerror(err))}));
+    }
+    ::close(fd);
 }
 
 void RemoveDir(const QString& path)
@@ -434,7 +463,7 @@ void TXMLDataWriter::WriteSnippetProps(const QString& snippetName, const TSnippe
         const QString fileName = SourceFileName(fFileNum);
         const QString stagedFile = QDir(DataFile(cStagingDirName)).filePath(fileName);
         NotifyFileOp(QStringLiteral("write"), stagedFile);
-        TFileIO::WriteAllBytes(stagedFile, TEncoding::UTF8()->GetBytes(props.SourceCode));
+        WriteStagedFile(stagedFile, TEncoding::UTF8()->GetBytes(props.SourceCode));
 
         QDomElement node = fXMLDoc->CreateElement(fSnippetsNode, cSnippetNode);
         node.setAttribute(cNameAttr, snippetName);
@@ -508,6 +537,7 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     const QDir dbDir(fDBDir);
     const QDir stagingDir(DataFile(cStagingDirName));
     const QDir backupDir(DataFile(cBackupDirName));
+    FlushFileSystem(stagingDir.path());
     RemoveDir(backupDir.path());
     if (!QDir().mkpath(backupDir.path()))
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),

@@ -29,6 +29,7 @@ void TMemIniFile::SetStrings(const QStringList& lines)
 {
     fSections.clear();
     fIndex.clear();
+    fExactIndex.clear();
     TSection* current = nullptr;
     for (const QString& rawLine : lines) {
         const QString line = StrTrim(rawLine);
@@ -40,6 +41,7 @@ void TMemIniFile::SetStrings(const QStringList& lines)
             auto it = fIndex.constFind(key);
             if (it == fIndex.constEnd()) {
                 fIndex.insert(key, int(fSections.size()));
+                fExactIndex.insert(name, int(fSections.size()));
                 fSections.push_back(TSection{name, {}});
                 current = &fSections.back();
             } else {
@@ -50,9 +52,9 @@ void TMemIniFile::SetStrings(const QStringList& lines)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
             continue;
-        const QString key = FoldKey(StrTrim(line.left(eq)));
-        if (!current->Values.contains(key))
-            current->Values.insert(key, StrTrim(line.mid(eq + 1)));
+        const QString key = StrTrim(line.left(eq));
+        if (!current->Find(key))
+            current->Entries.append(TEntry{key, StrTrim(line.mid(eq + 1))});
     }
 }
 
@@ -67,17 +69,36 @@ QStringList TMemIniFile::ReadSections() const
 
 bool TMemIniFile::SectionExists(const QString& section) const
 {
-    return fIndex.contains(FoldKey(section));
+    return FindSection(section) != nullptr;
+}
+
+const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const
+{
+    auto exact = fExactIndex.constFind(section);
+    if (exact != fExactIndex.constEnd())
+        return &fSections[*exact];
+    auto folded = fIndex.constFind(FoldKey(section));
+    return folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
 }
 
 const QString* TMemIniFile::FindValue(const QString& section, const QString& key) const
 {
-    auto sec = fIndex.constFind(FoldKey(section));
-    if (sec == fIndex.constEnd())
-        return nullptr;
-    const QHash<QString, QString>& values = fSections[*sec].Values;
-    auto it = values.constFind(FoldKey(key));
-    return it == values.constEnd() ? nullptr : &*it;
+    const TSection* sec = FindSection(section);
+    const TEntry* entry = sec ? sec->Find(key) : nullptr;
+    return entry ? &entry->Value : nullptr;
+}
+
+const TMemIniFile::TEntry* TMemIniFile::TSection::Find(const QString& key) const
+{
+    for (const TEntry& e : Entries) {
+        if (e.Key == key)
+            return &e;
+    }
+    for (const TEntry& e : Entries) {
+        if (e.Key.compare(key, Qt::CaseInsensitive) == 0)
+            return &e;
+    }
+    return nullptr;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key,

@@ -47,13 +47,25 @@ protected:
     const QString* FindValue(const QString& section, const QString& key) const;
 
 private:
+    struct TEntry
+    {
+        QString Key;
+        QString Value;
+    };
     struct TSection
     {
         QString Name;
-        QHash<QString, QString> Values; // case-folded key -> value
+        // A section holds a dozen keys or so: a short list is smaller and faster than a hash.
+        QList<TEntry> Entries;
+        const TEntry* Find(const QString& key) const;
     };
+    const TSection* FindSection(const QString& section) const;
+
     std::vector<TSection> fSections;
-    QHash<QString, int> fIndex; // case-folded section name -> index into fSections
+    // Section names to indexes into fSections: as written (most lookups use the names that
+    // ReadSections gave, which need no case folding) and case-folded.
+    QHash<QString, int> fExactIndex;
+    QHash<QString, int> fIndex;
 };
 
 // A file and its alternates X.3.ini and X.4.ini.
