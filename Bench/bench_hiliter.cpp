@@ -1,0 +1,81 @@
+// How fast source is highlighted: a large body of real source (every unit of the Free Pascal
+// compiler, joined into one text) and a snippet of the size the program shows most often, both
+// to a complete XHTML document in the default style; the RTF document of the large text too.
+#include "Hiliter.UAttrs.h"
+#include "Hiliter.UHiliters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+const QString& CompilerSources()
+{
+    static const QString text = [] {
+        QString all;
+        const QDir dir(QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler"));
+        for (const QString& name :
+             dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                all += QString::fromLatin1(f.readAll());
+        }
+        return all;
+    }();
+    return text;
+}
+
+// The first 50 lines of the highlighter's reference inputs.
+const QString& Snippet()
+{
+    static const QString text = [] {
+        QStringList lines;
+        for (const char* name : {"unit.pas", "snippet.pas"}) {
+            QFile f(QStringLiteral(PELORIN_FIXTURES_DIR "/hiliter/input/") +
+                    QString::fromLatin1(name));
+            if (f.open(QIODevice::ReadOnly))
+                lines += QString::fromUtf8(f.readAll()).split(u'\n');
+        }
+        return lines.mid(0, 50).join(u'\n');
+    }();
+    return text;
+}
+
+// Bytes are those of the source as read from disk (one byte a character here).
+void Run(benchmark::State& state, const QString& source, TDocumentHiliterClass hiliter)
+{
+    if (source.isEmpty()) {
+        state.SkipWithError("the source to highlight is not installed");
+        return;
+    }
+    const auto style = THiliteAttrsFactory::CreateDefaultAttrs();
+    for (auto _ : state) {
+        TEncodedData doc = hiliter(source, style, QStringLiteral("Benchmark"));
+        benchmark::DoNotOptimize(doc.Data().data());
+    }
+    state.SetBytesProcessed(state.iterations() * source.size());
+}
+
+void BM_HiliteCompilerSourcesToXHTML(benchmark::State& state)
+{
+    Run(state, CompilerSources(), &TXHTMLDocumentHiliter::Hilite);
+}
+
+void BM_HiliteCompilerSourcesToRTF(benchmark::State& state)
+{
+    Run(state, CompilerSources(), &TRTFDocumentHiliter::Hilite);
+}
+
+void BM_HiliteSnippetToXHTML(benchmark::State& state)
+{
+    Run(state, Snippet(), &TXHTMLDocumentHiliter::Hilite);
+}
+
+} // namespace
+
+BENCHMARK(BM_HiliteCompilerSourcesToXHTML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiliteCompilerSourcesToRTF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiliteSnippetToXHTML)->Unit(benchmark::kMicrosecond);
