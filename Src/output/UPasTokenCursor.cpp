@@ -1,7 +1,6 @@
 #include "UPasTokenCursor.h"
 
 #include "UExceptions.h"
-#include "UStrUtils.h"
 
 TPasTokenCursor::TPasTokenCursor(const QString& source) : fSource(source), fLexer(source) {}
 
@@ -47,12 +46,4 @@ THilitePasToken TPasTokenCursor::NextSignificant(bool skipDirectives)
             return token;
         }
     }
-}
-
-bool TPasTokenCursor::IsWord(const QString& word) const
-{
-    const THilitePasToken token = Token();
-    return (token == THilitePasToken::tkKeyword || token == THilitePasToken::tkDirective ||
-            token == THilitePasToken::tkIdentifier) &&
-           StrSameText(TokenStr(), word);
 }

@@ -25,9 +25,6 @@ public:
     qsizetype TokenStart() const { return fTokenStart; }
     qsizetype TokenEnd() const { return fPos; }
 
-    // The current token is a keyword, directive or identifier spelt Word, ignoring case.
-    bool IsWord(const QString& word) const;
-
 private:
     QString fSource;
     THilitePasLexer fLexer;

@@ -119,9 +119,13 @@ protected:
         TSnippet* twice =
             add("Twice", skRoutine,
                 "function Twice(X: Integer): Integer;\nbegin\n  Result := 2 * X;\nend;");
+        // Required but not chosen, so declared forward with its directives.
+        TSnippet* thrice = add("Thrice", skRoutine,
+                               "function Thrice(X: Integer): Integer; overload; stdcall;\n"
+                               "begin\n  Result := 3 * X;\nend;");
         TSnippet* quad = add("Quad", skRoutine,
                              "function Quad(X: Integer): Integer; stdcall;\r\n"
-                             "begin\r\n  Result := Twice(Twice(X));\r\nend;");
+                             "begin\r\n  Result := Twice(Twice(X)) + Thrice(0);\r\nend;");
         TSnippet* maxInt = add("MaxOf", skRoutine,
                                "function MaxOf(A, B: Integer): Integer; overload; cdecl;\n"
                                "begin\n  if A > B then Result := A else Result := B;\nend;");
@@ -139,7 +143,7 @@ protected:
                              {"Classes", "sysutils"});
         TSnippetSet::Depend(buf, {size});
         TSnippetSet::Depend(counter, {buf});
-        TSnippetSet::Depend(quad, {twice});
+        TSnippetSet::Depend(quad, {twice, thrice});
         TSnippetSet::Depend(upper, {greeting, maxInt});
         fHelpers = {counter, vec, quad, upper, maxInt, list};
 
