@@ -5,7 +5,6 @@
 #include <QChar>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 // The lexer reads the source's characters directly, with the NUL that always follows a QString's
@@ -69,6 +68,48 @@ constexpr std::array<std::uint8_t, 128> MakeCharFlags()
 }
 
 constexpr std::array<std::uint8_t, 128> CharFlags = MakeCharFlags();
+
+// What a token starting with a character below 128 is, for the first choice of NextToken.
+enum class TStart : std::uint8_t
+{
+    Other,
+    WhiteSpace,
+    Ident,
+    Symbol,
+    Digit,
+    LineEnd,
+    End
+};
+
+constexpr std::array<TStart, 128> MakeStarts()
+{
+    std::array<TStart, 128> starts{};
+    for (char16_t c = 0; c < 128; ++c) {
+        const std::uint8_t f = CharFlags[c];
+        starts[c] = c == NUL                  ? TStart::End
+                    : (f & cfWhiteSpace) != 0 ? TStart::WhiteSpace
+                    : (f & cfIdentStart) != 0 ? TStart::Ident
+                    : (f & cfSymbol) != 0     ? TStart::Symbol
+                    : (f & cfDigit) != 0      ? TStart::Digit
+                    : (f & cfLineEnd) != 0    ? TStart::LineEnd
+                                              : TStart::Other;
+    }
+    return starts;
+}
+
+constexpr std::array<TStart, 128> Starts = MakeStarts();
+
+// Each character below 128 that can go on an identifier, in lower case; 0 for the others.
+constexpr std::array<std::uint8_t, 128> MakeFoldedIdentChars()
+{
+    std::array<std::uint8_t, 128> folded{};
+    for (char16_t c = 1; c < 128; ++c)
+        if ((CharFlags[c] & cfIdentChar) != 0)
+            folded[c] = std::uint8_t(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    return folded;
+}
+
+constexpr std::array<std::uint8_t, 128> FoldedIdentChars = MakeFoldedIdentChars();
 
 inline bool HasFlag(char16_t c, std::uint8_t flag)
 {
@@ -184,56 +225,81 @@ public:
             Insert(s.Symbol, s.Token);
     }
 
-    // Text is already folded to lower case.
-    THilitePasToken Find(const char* text, int length, std::uint32_t hash) const
+    // A text of up to MaxLength characters folded to lower case and packed into two words, one
+    // byte a character and zeros after its end, so that two texts compare in two steps.
+    struct TKey
     {
-        for (std::uint32_t i = Slot(hash);; i = (i + 1) & (SlotCount - 1)) {
+        std::uint64_t Lo = 0;
+        std::uint64_t Hi = 0;
+        qsizetype Length = 0;
+    };
+
+    THilitePasToken Find(const TKey& key) const
+    {
+        for (std::uint32_t i = Slot(key);; i = (i + 1) & (SlotCount - 1)) {
             const TSlot& slot = fSlots[i];
             if (slot.Length == 0)
                 return tkError;
-            if (slot.Length == length && std::memcmp(slot.Text, text, std::size_t(length)) == 0)
+            if (slot.Lo == key.Lo && slot.Hi == key.Hi && slot.Length == key.Length)
                 return slot.Token;
         }
     }
 
-    // Folds the ASCII capitals of Text into Folded and hashes it; false if Text is too long or
-    // has a character outside ASCII, when no entry can match it as it stands.
+    // Folds the ASCII capitals of Text into Key; false if Text is empty or too long or has a
+    // character outside ASCII, when no entry can match it as it stands.
     template <typename TChar>
-    static constexpr bool Fold(const TChar* text, qsizetype length, char* folded,
-                               std::uint32_t& hash)
+    static constexpr bool Fold(const TChar* text, qsizetype length, TKey& key)
     {
         if (length <= 0 || length > MaxLength)
             return false;
-        std::uint32_t h = std::uint32_t(length);
-        for (qsizetype i = 0; i < length; ++i) {
-            auto c = std::uint32_t(static_cast<std::make_unsigned_t<TChar>>(text[i]));
+        // Two loops, so that each word is built in a register.
+        std::uint64_t lo = 0;
+        std::uint64_t hi = 0;
+        const qsizetype loLength = length < 8 ? length : 8;
+        for (qsizetype i = 0; i < loLength; ++i) {
+            const std::uint64_t c = FoldChar(text[i]);
             if (c >= 128)
                 return false;
-            if (c >= 'A' && c <= 'Z')
-                c += 'a' - 'A';
-            folded[i] = char(c);
-            h = h * 31 + c;
+            lo |= c << (8 * i);
         }
-        hash = h;
+        for (qsizetype i = 8; i < length; ++i) {
+            const std::uint64_t c = FoldChar(text[i]);
+            if (c >= 128)
+                return false;
+            hi |= c << (8 * (i - 8));
+        }
+        key.Lo = lo;
+        key.Hi = hi;
+        key.Length = length;
         return true;
     }
 
 private:
     static constexpr int SlotBits = 9;
+
+    // An ASCII capital in lower case; any other character as it is.
+    template <typename TChar> static constexpr std::uint64_t FoldChar(TChar ch)
+    {
+        const auto c = std::uint64_t(static_cast<std::make_unsigned_t<TChar>>(ch));
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    }
+
     static constexpr std::uint32_t SlotCount = 1u << SlotBits;
 
     struct TSlot
     {
-        char Text[MaxLength] = {};
-        std::uint8_t Length = 0;
+        std::uint64_t Lo = 0;
+        std::uint64_t Hi = 0;
+        std::uint32_t Length = 0; // 0 for an empty slot
         THilitePasToken Token = tkError;
     };
 
     TSlot fSlots[SlotCount];
 
-    static constexpr std::uint32_t Slot(std::uint32_t hash)
+    static constexpr std::uint32_t Slot(const TKey& key)
     {
-        return (hash * 2654435761u) >> (32 - SlotBits);
+        const std::uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+        return std::uint32_t(h >> (64 - SlotBits));
     }
 
     constexpr void Insert(const char* text, THilitePasToken token)
@@ -241,16 +307,15 @@ private:
         qsizetype length = 0;
         while (text[length] != 0)
             ++length;
-        char folded[MaxLength] = {};
-        std::uint32_t hash = 0;
-        if (!Fold(text, length, folded, hash))
+        TKey key;
+        if (!Fold(text, length, key))
             throw "an entry is too long"; // fails the build, the table being made while compiling
-        std::uint32_t i = Slot(hash);
+        std::uint32_t i = Slot(key);
         while (fSlots[i].Length != 0)
             i = (i + 1) & (SlotCount - 1);
-        for (qsizetype k = 0; k < length; ++k)
-            fSlots[i].Text[k] = folded[k];
-        fSlots[i].Length = std::uint8_t(length);
+        fSlots[i].Lo = key.Lo;
+        fSlots[i].Hi = key.Hi;
+        fSlots[i].Length = std::uint32_t(length);
         fSlots[i].Token = token;
     }
 };
@@ -260,18 +325,16 @@ constexpr TEntityTable EntityTable;
 // Looks up a stretch of text ignoring case.
 THilitePasToken LookupText(const char16_t* text, qsizetype length)
 {
-    char folded[TEntityTable::MaxLength];
-    std::uint32_t hash = 0;
-    if (TEntityTable::Fold(text, length, folded, hash))
-        return EntityTable.Find(folded, int(length), hash);
+    TEntityTable::TKey key;
+    if (TEntityTable::Fold(text, length, key))
+        return EntityTable.Find(key);
     if (length > TEntityTable::MaxLength)
         return tkError;
     // Outside ASCII: a character whose lower case is an ASCII letter (KELVIN SIGN is 'k') can
     // still spell an entry once folded as Qt folds it.
     const QString lower = QStringView(text, length).toString().toLower();
-    if (TEntityTable::Fold(reinterpret_cast<const char16_t*>(lower.utf16()), lower.size(), folded,
-                           hash))
-        return EntityTable.Find(folded, int(lower.size()), hash);
+    if (TEntityTable::Fold(reinterpret_cast<const char16_t*>(lower.utf16()), lower.size(), key))
+        return EntityTable.Find(key);
     return tkError;
 }
 
@@ -367,18 +430,37 @@ THilitePasToken THilitePasLexer::NextToken()
             fToken = tkEOF;
         } else
             fToken = ParseCommentInterior();
+    } else if (c < 128) {
+        switch (Starts[c]) {
+        case TStart::WhiteSpace:
+            fToken = ParseWhiteSpace();
+            break;
+        case TStart::Ident:
+            fToken = ParseIdent();
+            break;
+        case TStart::Symbol:
+            fToken = ParseSymbol();
+            break;
+        case TStart::Digit:
+            fToken = ParseNumber();
+            break;
+        case TStart::LineEnd:
+            fToken = ParseEOL();
+            break;
+        case TStart::End:
+            fToken = tkEOF;
+            break;
+        case TStart::Other:
+            ++fPos;
+            fToken = tkError;
+            break;
+        }
     } else if (IsWhiteSpace(c))
         fToken = ParseWhiteSpace();
     else if (IsIdentStart(c))
         fToken = ParseIdent();
-    else if (IsSymbolChar(c))
-        fToken = ParseSymbol();
     else if (IsDigit(c))
         fToken = ParseNumber();
-    else if (c == LF || c == CR)
-        fToken = ParseEOL();
-    else if (c == NUL)
-        fToken = tkEOF;
     else {
         ++fPos;
         fToken = tkError;
@@ -405,10 +487,50 @@ THilitePasToken THilitePasLexer::ParseWhiteSpace()
 THilitePasToken THilitePasLexer::ParseIdent()
 {
     Assert(IsIdentStart(Ch()), ".ParseIdent: current char not valid ident char");
-    do
-        ++fPos;
-    while (IsIdentChar(Ch()));
-    const THilitePasToken kind = LookupText(fText + fStart, fPos - fStart);
+    // An identifier is nearly always ASCII: its first characters are folded into the key of the
+    // entity table as they are read, so that it is read only once.
+    const char16_t* const text = fText;
+    qsizetype pos = fPos;
+    TEntityTable::TKey key;
+    std::uint64_t word = 0;
+    int shift = 0;
+    for (;;) {
+        const char16_t c = text[pos];
+        if (c >= 128) {
+            if (!IsIdentChar(c))
+                break;
+            // Outside ASCII: read the rest plainly and look it up the slow way.
+            do
+                ++pos;
+            while (IsIdentChar(text[pos]));
+            fPos = pos;
+            const THilitePasToken kind = LookupText(text + fStart, pos - fStart);
+            return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+        }
+        const std::uint64_t folded = FoldedIdentChars[c];
+        if (folded == 0)
+            break;
+        word |= folded << shift;
+        shift += 8;
+        ++pos;
+        if (shift == 64) {
+            if (pos - fStart == 8)
+                key.Lo = word;
+            word = 0;
+            shift = 0;
+        }
+    }
+    fPos = pos;
+    const qsizetype length = pos - fStart;
+    if (length > TEntityTable::MaxLength)
+        return tkIdentifier;
+    if (length <= 8) {
+        if (length < 8)
+            key.Lo = word;
+    } else
+        key.Hi = word;
+    key.Length = length;
+    const THilitePasToken kind = EntityTable.Find(key);
     return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
 }
 
