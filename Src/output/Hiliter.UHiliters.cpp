@@ -133,6 +133,12 @@ void TRTFHiliteRenderer::AfterElem(THiliteElement elem)
 
 TSyntaxHiliter::TSyntaxHiliter(IHiliteRenderer* renderer) : fRenderer(renderer) {}
 
+void TSyntaxHiliter::Hilite(const QString& rawCode,
+                            const std::shared_ptr<IHiliteRenderer>& renderer)
+{
+    Hilite(rawCode, renderer.get());
+}
+
 void TSyntaxHiliter::Hilite(const QString& rawCode, IHiliteRenderer* renderer)
 {
     Assert(renderer != nullptr, "TSyntaxHiliter.Create: Renderer is nil");
@@ -177,8 +183,7 @@ TEncodedData TXHTMLDocumentHiliter::Hilite(const QString& rawCode,
     TCSSBuilder cssBuilder;
     THiliterCSS(style).BuildCSS(cssBuilder);
     builder.SetCSS(cssBuilder.AsString());
-    THTMLHiliteRenderer renderer(&builder, style);
-    TSyntaxHiliter::Hilite(rawCode, &renderer);
+    TSyntaxHiliter::Hilite(rawCode, std::make_shared<THTMLHiliteRenderer>(&builder, style));
     return TEncodedData(builder.HTMLDocument(), TEncodingType::etUTF8);
 }
 
@@ -188,7 +193,6 @@ TEncodedData TRTFDocumentHiliter::Hilite(const QString& rawCode,
 {
     TRTFBuilder builder(0);
     builder.DocProperties().SetTitle(title);
-    TRTFHiliteRenderer renderer(&builder, attrs);
-    TSyntaxHiliter::Hilite(rawCode, &renderer);
+    TSyntaxHiliter::Hilite(rawCode, std::make_shared<TRTFHiliteRenderer>(&builder, attrs));
     return TEncodedData(builder.Render().ToBytes(), TEncodingType::etASCII);
 }

@@ -94,6 +94,8 @@ private:
 class TSyntaxHiliter : public TNoPublicConstructObject
 {
 public:
+    static void Hilite(const QString& rawCode, const std::shared_ptr<IHiliteRenderer>& renderer);
+    // For a renderer that lives on the caller's stack for the one run.
     static void Hilite(const QString& rawCode, IHiliteRenderer* renderer);
 
 protected:
@@ -102,7 +104,7 @@ protected:
 private:
     void DoHilite(const QString& rawCode);
 
-    IHiliteRenderer* fRenderer;
+    IHiliteRenderer* fRenderer; // the caller's
 };
 
 // A whole highlighted document of one format. Each kind is used through its Hilite, or picked

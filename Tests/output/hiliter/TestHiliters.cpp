@@ -25,8 +25,7 @@ std::shared_ptr<IHiliteAttrs> Style(TPredefinedHiliteStyle s)
 QString HTMLFragment(const QString& source, const std::shared_ptr<IHiliteAttrs>& attrs)
 {
     THTMLBuilder builder;
-    THTMLHiliteRenderer renderer(&builder, attrs);
-    TSyntaxHiliter::Hilite(source, &renderer);
+    TSyntaxHiliter::Hilite(source, std::make_shared<THTMLHiliteRenderer>(&builder, attrs));
     return builder.HTMLFragment();
 }
 
@@ -39,8 +38,7 @@ struct TRTFParts
 TRTFParts RTFParts(const QString& source, const std::shared_ptr<IHiliteAttrs>& attrs)
 {
     TRTFBuilder builder(1252);
-    TRTFHiliteRenderer renderer(&builder, attrs);
-    TSyntaxHiliter::Hilite(source, &renderer);
+    TSyntaxHiliter::Hilite(source, std::make_shared<TRTFHiliteRenderer>(&builder, attrs));
     return {builder.Body(), builder.Render().ToBytes()};
 }
 
@@ -67,17 +65,21 @@ public:
 
 TEST(SyntaxHiliter, DrivesTheRenderer)
 {
-    TRecordingRenderer r;
-    TSyntaxHiliter::Hilite(QStringLiteral("a b\nc\n"), &r);
-    EXPECT_EQ(Str(r.Calls), "IB<a>< ><b>EB<c>EF");
-    TRecordingRenderer empty;
-    TSyntaxHiliter::Hilite(QString(), &empty);
-    EXPECT_EQ(Str(empty.Calls), "IF");
+    const auto r = std::make_shared<TRecordingRenderer>();
+    TSyntaxHiliter::Hilite(QStringLiteral("a b\nc\n"), r);
+    EXPECT_EQ(Str(r->Calls), "IB<a>< ><b>EB<c>EF");
+    const auto empty = std::make_shared<TRecordingRenderer>();
+    TSyntaxHiliter::Hilite(QString(), empty);
+    EXPECT_EQ(Str(empty->Calls), "IF");
 }
 
 TEST(SyntaxHiliter, MissingPartsAreAssertions)
 {
-    EXPECT_THROW(TSyntaxHiliter::Hilite(QStringLiteral("x"), nullptr), EAssertionFailed);
+    EXPECT_THROW(TSyntaxHiliter::Hilite(QStringLiteral("x"), std::shared_ptr<IHiliteRenderer>()),
+                 EAssertionFailed);
+    EXPECT_THROW(
+        TSyntaxHiliter::Hilite(QStringLiteral("x"), static_cast<IHiliteRenderer*>(nullptr)),
+        EAssertionFailed);
     EXPECT_THROW(THTMLHiliteRenderer(nullptr, nullptr), EAssertionFailed);
     EXPECT_THROW(TRTFHiliteRenderer(nullptr, nullptr), EAssertionFailed);
     EXPECT_THROW(THiliterCSS(nullptr), EAssertionFailed);
