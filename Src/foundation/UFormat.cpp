@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 // Numbers are formatted with "." as the decimal point and "," as the thousands separator in every
 // locale: formatted numbers end up in files, scripts and logs as often as on screen, and a text
@@ -54,10 +55,34 @@ QString GroupThousands(const QString& intPart)
     return out;
 }
 
+// Delphi rounds the decimal digits of a value half away from zero (2.5 with no decimals is 3,
+// 0.125 with two is 0.13), where printf takes a value lying exactly halfway to the even digit. So
+// a value exactly halfway at the last digit kept is first moved one step away from zero. Conv is
+// 'f' (Decimals after the point) or 'E' (Decimals after the mantissa's point).
+double AwayAtExactHalf(double v, int decimals, char conv)
+{
+    // The digits printed are exact; a value that is not a tie differs from one well within the
+    // forty digits beyond the last digit kept.
+    const char* fmt = conv == 'f' ? "%.*f" : "%.*E";
+    const int len = std::snprintf(nullptr, 0, fmt, decimals + 40, v);
+    std::string s(std::size_t(len) + 1, '\0');
+    std::snprintf(s.data(), s.size(), fmt, decimals + 40, v);
+    const std::size_t dot = s.find('.');
+    if (dot == std::string::npos)
+        return v;
+    std::size_t i = dot + 1 + std::size_t(decimals);
+    if (i >= s.size() || s[i] != '5')
+        return v;
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (s[i] != '0')
+            return v;
+    return std::nextafter(v, v < 0 ? -HUGE_VAL : HUGE_VAL);
+}
+
 QString FormatFixed(double v, int prec, bool thousands)
 {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", prec, v);
+    std::snprintf(buf, sizeof buf, "%.*f", prec, AwayAtExactHalf(v, prec, 'f'));
     QString s = QString::fromLatin1(buf);
     if (!thousands)
         return s;
@@ -81,7 +106,7 @@ QString FormatScientific(double v, int prec)
     if (prec > 18)
         prec = 18;
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*E", prec - 1, v);
+    std::snprintf(buf, sizeof buf, "%.*E", prec - 1, AwayAtExactHalf(v, prec - 1, 'E'));
     QString s = QString::fromLatin1(buf);
     const int e = s.indexOf(QLatin1Char('E'));
     if (e < 0)
@@ -127,7 +152,8 @@ QString FormatGeneral(double v, int prec)
         return mant + QLatin1Char('E') + (sign == QLatin1Char('-') ? QStringLiteral("-") : QString()) + exp;
     }
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", std::max(0, prec - 1 - exponent), v);
+    const int decimals = std::max(0, prec - 1 - exponent);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, AwayAtExactHalf(v, decimals, 'f'));
     QString s = QString::fromLatin1(buf);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
