@@ -4,8 +4,14 @@
 
 #include <QChar>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define PELORIN_LEXER_SSE2 1
+#endif
 
 // The lexer reads the source's characters directly, with the NUL that always follows a QString's
 // characters as the end mark, and keeps each token as a stretch of the source: the highlighter
@@ -338,6 +344,65 @@ THilitePasToken LookupText(const char16_t* text, qsizetype length)
     return tkError;
 }
 
+#if PELORIN_LEXER_SSE2
+
+// ---- Eight characters at a time -----------------------------------------------------------
+
+// Most tokens are short runs of one class, whose lengths vary: finding a run's end in a block
+// of characters takes the guessing out of where it ends, which a character loop mispredicts.
+
+using TBlock = __m128i; // eight characters
+
+inline TBlock LoadBlock(const char16_t* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// All ones in each lane where Lo <= c <= Lo + Span, unsigned.
+inline TBlock InRange(TBlock c, char16_t lo, char16_t span)
+{
+    const TBlock offset = _mm_sub_epi16(c, _mm_set1_epi16(short(lo)));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(short(span))),
+                           _mm_setzero_si128());
+}
+
+inline TBlock Equal(TBlock c, char16_t value)
+{
+    return _mm_cmpeq_epi16(c, _mm_set1_epi16(short(value)));
+}
+
+// The ASCII letters, digits and '_'.
+inline TBlock AsciiIdentChars(TBlock c)
+{
+    const TBlock letter = InRange(_mm_or_si128(c, _mm_set1_epi16(0x20)), u'a', 25);
+    return _mm_or_si128(_mm_or_si128(letter, InRange(c, u'0', 9)), Equal(c, u'_'));
+}
+
+inline TBlock FoldAsciiCapitals(TBlock c)
+{
+    return _mm_add_epi16(c, _mm_and_si128(InRange(c, u'A', 25), _mm_set1_epi16(0x20)));
+}
+
+// The ASCII white space: space, tab, vertical tab and form feed.
+inline TBlock AsciiWhiteSpace(TBlock c)
+{
+    return _mm_or_si128(_mm_or_si128(Equal(c, u' '), Equal(c, u'\t')), InRange(c, u'\v', 1));
+}
+
+// One bit a lane, from lanes that are all ones or all zeros: sixteen lanes of two blocks.
+inline unsigned LaneBits(TBlock first, TBlock second)
+{
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
+}
+
+// Two bits a lane, for one block.
+inline unsigned LanePairBits(TBlock lanes)
+{
+    return unsigned(_mm_movemask_epi8(lanes));
+}
+
+#endif
+
 } // namespace
 
 // ---- The lexer ---------------------------------------------------------------------------------
@@ -346,6 +411,7 @@ THilitePasLexer::THilitePasLexer(const QString& source) : fSource(source)
 {
     // utf16() copies a string made over raw data, so the end mark is there in every case.
     fText = reinterpret_cast<const char16_t*>(fSource.utf16());
+    fLength = fSource.size();
 }
 
 THilitePasLexer::~THilitePasLexer() = default;
@@ -478,9 +544,21 @@ THilitePasToken THilitePasLexer::ParseEOL()
 THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
-    do
-        ++fPos;
-    while (IsWhiteSpace(Ch()));
+    qsizetype pos = fPos + 1;
+#if PELORIN_LEXER_SSE2
+    while (pos + 8 <= fLength) {
+        const unsigned bits = LanePairBits(AsciiWhiteSpace(LoadBlock(fText + pos)));
+        if (bits != 0xFFFF) {
+            pos += std::countr_zero(~bits) / 2;
+            break;
+        }
+        pos += 8;
+    }
+#endif
+    // The rest near the end of the text, and white space outside ASCII.
+    while (IsWhiteSpace(fText[pos]))
+        ++pos;
+    fPos = pos;
     return tkWhitespace;
 }
 
@@ -491,6 +569,35 @@ THilitePasToken THilitePasLexer::ParseIdent()
     // entity table as they are read, so that it is read only once.
     const char16_t* const text = fText;
     qsizetype pos = fPos;
+#if PELORIN_LEXER_SSE2
+    if (pos + 16 <= fLength) {
+        const TBlock first = LoadBlock(text + pos);
+        const TBlock second = LoadBlock(text + pos + 8);
+        const unsigned bits = LaneBits(AsciiIdentChars(first), AsciiIdentChars(second));
+        const int length = std::countr_zero(~bits); // 16 when every one is an identifier's
+        const char16_t after = text[pos + length];
+        if (length < 16 && (after < 128 || !IsIdentChar(after))) {
+            fPos = pos + length;
+            if (length > TEntityTable::MaxLength)
+                return tkIdentifier;
+            // Saturation turns only characters past the identifier into 0xFF; the mask clears
+            // them.
+            const TBlock folded =
+                _mm_packus_epi16(FoldAsciiCapitals(first), FoldAsciiCapitals(second));
+            const TBlock keep =
+                _mm_cmpgt_epi8(_mm_set1_epi8(char(length)),
+                               _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            const TBlock packed = _mm_and_si128(folded, keep);
+            TEntityTable::TKey key;
+            key.Lo = std::uint64_t(_mm_cvtsi128_si64(packed));
+            key.Hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
+            key.Length = length;
+            const THilitePasToken kind = EntityTable.Find(key);
+            return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+        }
+        // A long identifier or one outside ASCII: read on below.
+    }
+#endif
     TEntityTable::TKey key;
     std::uint64_t word = 0;
     int shift = 0;
@@ -676,6 +783,18 @@ THilitePasToken THilitePasLexer::ParseCommentInterior()
     for (;;) {
         // Everything that matters is the closer or a character no greater than CR (NUL, LF, CR
         // and a few others that are simply taken).
+#if PELORIN_LEXER_SSE2
+        while (pos + 8 <= fLength) {
+            const TBlock block = LoadBlock(text + pos);
+            const unsigned bits =
+                LanePairBits(_mm_or_si128(Equal(block, closer), InRange(block, NUL, CR)));
+            if (bits != 0) {
+                pos += std::countr_zero(bits) / 2;
+                break;
+            }
+            pos += 8;
+        }
+#endif
         char16_t c = text[pos];
         while (c > CR && c != closer)
             c = text[++pos];

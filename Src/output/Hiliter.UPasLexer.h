@@ -77,8 +77,9 @@ private:
     QString fSource;
     // The source's characters; always followed by a NUL, which the scanners use as the end.
     const char16_t* fText = nullptr;
-    qsizetype fPos = 0;   // the current character
-    qsizetype fStart = 0; // where the current token starts
+    qsizetype fLength = 0; // of the text, so that blocks of characters are read only inside it
+    qsizetype fPos = 0;    // the current character
+    qsizetype fStart = 0;  // where the current token starts
     THilitePasToken fToken = THilitePasToken::tkError;
     TTextForm fTextForm = TTextForm::Slice;
     TCommentState fCommentState;
