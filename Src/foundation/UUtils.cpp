@@ -72,7 +72,10 @@ bool ListFiles(const QString& dir, const QString& wildcard, QStringList* list, b
     QString pattern = wildcard;
     if (pattern.isEmpty() || pattern == QLatin1String("*.*"))
         pattern = QStringLiteral("*");
-    QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    // Names are case-sensitive here, so a wildcard must be too: "*.O" must not pick up, or let
+    // DeleteFiles remove, a file named "x.o".
+    QDir::Filters filters =
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive;
     if (includeDirs)
         filters |= QDir::Dirs;
     const QDir d(dir);

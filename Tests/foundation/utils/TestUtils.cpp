@@ -120,6 +120,10 @@ TEST(Utils, FolderHelpers)
     list.clear();
     EXPECT_TRUE(ListFiles(root + "/", "*.pas", &list, true, false));
     EXPECT_EQ(list, QStringList{root + "/two.pas"});
+    list.clear();
+    EXPECT_TRUE(ListFiles(root, "*.PAS", &list, false, true));
+    EXPECT_TRUE(list.isEmpty()) << list.join(", ").toStdString();
+    EXPECT_EQ(DeleteFiles(root, "TWO.*"), 0);
     try {
         ListFiles(root, "*", nullptr);
         ADD_FAILURE();
