@@ -82,9 +82,11 @@ QString TActiveText::ToString() const
 {
     QString result;
     for (const auto& elem : fElems) {
-        if (auto text = std::dynamic_pointer_cast<IActiveTextTextElem>(elem)) {
+        // Plain casts: searches call this for every snippet, and shared-pointer casts would add
+        // two atomic reference-count updates per element.
+        if (auto* text = dynamic_cast<const IActiveTextTextElem*>(elem.get())) {
             result += text->GetText();
-        } else if (auto action = std::dynamic_pointer_cast<IActiveTextActionElem>(elem)) {
+        } else if (auto* action = dynamic_cast<const IActiveTextActionElem*>(elem.get())) {
             if (action->GetState() == TActiveTextElemState::fsClose &&
                 action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock)
                 result += cCRLF;

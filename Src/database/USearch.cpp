@@ -5,6 +5,8 @@
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -95,24 +97,86 @@ QString TTextSearchFilter::NormalisedText(const TSnippet* snippet, TTextSearchOp
     return result;
 }
 
+// Matches the words against the snippet's text token by token, with the same rules as
+// NormalisedText but without building that text: a search runs over every snippet each time the
+// query is refreshed, so it must not allocate per token.
 bool TTextSearchFilter::Match(const TSnippet* snippet)
 {
-    const QString text = NormalisedText(snippet, fOptions);
     const bool matchCase = fOptions.testFlag(TTextSearchOption::soMatchCase);
     const bool wholeWord = fOptions.testFlag(TTextSearchOption::soWholeWord);
-    auto matches = [&](const QString& word) {
-        // An empty word would be found everywhere (or in the run of spaces between the token
-        // groups): it must never match.
-        if (word.isEmpty())
-            return false;
-        QString prepared = matchCase ? word : StrToLower(word);
-        if (wholeWord)
-            prepared = QLatin1Char(' ') + prepared + QLatin1Char(' ');
-        return text.contains(prepared, Qt::CaseSensitive);
+    const bool all = fLogic == TSearchLogic::slAnd;
+
+    // An empty word would be found everywhere (or in the run of spaces between the token groups
+    // of the normalised text): it never matches.
+    QStringList words;
+    words.reserve(fWords.size());
+    for (const QString& word : fWords) {
+        if (word.isEmpty()) {
+            if (all)
+                return false;
+            continue;
+        }
+        words.append(matchCase ? word : StrToLower(word));
+    }
+    if (words.isEmpty())
+        return false;
+    std::vector<bool> found(words.size(), false);
+    qsizetype remaining = words.size();
+
+    // True once the outcome is known to be a match.
+    auto checkToken = [&](QStringView token) {
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (found[i])
+                continue;
+            const QString& word = words[i];
+            bool hit;
+            if (wholeWord) {
+                // The token itself, or the token with one or more trailing punctuation
+                // characters taken off.
+                QStringView shortened = token;
+                hit = shortened == word;
+                while (!hit && !shortened.isEmpty() && sPunctuation.contains(shortened.back())) {
+                    shortened.chop(1);
+                    hit = !shortened.isEmpty() && shortened == word;
+                }
+            } else {
+                hit = token.contains(word);
+            }
+            if (hit) {
+                found[i] = true;
+                --remaining;
+                if (!all || remaining == 0)
+                    return true;
+            }
+        }
+        return false;
     };
-    if (fLogic == TSearchLogic::slAnd)
-        return std::all_of(fWords.begin(), fWords.end(), matches);
-    return std::any_of(fWords.begin(), fWords.end(), matches);
+
+    auto scan = [&](const QString& piece) {
+        const QString text = matchCase ? piece : StrToLower(piece);
+        const QChar* data = text.constData();
+        const qsizetype n = text.size();
+        qsizetype pos = 0;
+        while (pos < n) {
+            while (pos < n && StrIsWhiteSpaceChar(data[pos]))
+                ++pos;
+            qsizetype end = pos;
+            while (end < n && !StrIsWhiteSpaceChar(data[end]))
+                ++end;
+            QStringView token(data + pos, end - pos);
+            pos = end;
+            if (!token.isEmpty() && IsQuote(token.front()))
+                token = token.mid(1);
+            if (!token.isEmpty() && IsQuote(token.back()))
+                token.chop(1);
+            if (!token.isEmpty() && checkToken(token))
+                return true;
+        }
+        return false;
+    };
+
+    return scan(PlainSentence(snippet->Description())) || scan(snippet->SourceCode()) ||
+           scan(PlainSentence(snippet->Extra()));
 }
 
 QString TTextSearchFilter::GlyphResName() const

@@ -119,6 +119,13 @@ public:
     // is then unchanged.
     int Add(const T& item)
     {
+        // Lists are often filled in order (a search copies matches out of a sorted list): an item
+        // that sorts after the last one goes straight to the end with a single comparison.
+        if (!fList.empty() && fComparer->Compare(fList.back(), item) < 0) {
+            fList.push_back(item);
+            Notify(item, TCollectionNotification::cnAdded);
+            return Count() - 1;
+        }
         int index;
         if (Find(item, index) && !fPermitDuplicates)
             UContainers::RaiseListError(UContainers::DuplicateItemText());
