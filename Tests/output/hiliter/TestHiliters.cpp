@@ -7,8 +7,12 @@
 #include "UHTMLBuilder.h"
 #include "UPreferences.h"
 #include "URTFBuilder.h"
+#include "URTFDocReader.h"
 
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace
@@ -236,4 +240,29 @@ TEST(FileHiliter, PicksTheDocumentForTheFileType)
               TXHTMLDocumentHiliter::Hilite(src, user, title).Data());
     EXPECT_EQ(TFileHiliter(true, TSourceFileType::sfRTF).Hilite(src, title).Data(),
               TRTFDocumentHiliter::Hilite(src, user, title).Data());
+}
+
+// The program's own RTF reader gives back the source's text, and the style's look where it
+// applies.
+TEST(DocumentHiliters, RTFReadsBackAsTheSource)
+{
+    const QString source =
+        QStringLiteral("unit U; { \\ braces }\r\n\r\n  s := 'Grüße €';\r\nbegin end.");
+    QTextDocument doc;
+    TRTFDocReader::Read(
+        TRTFDocumentHiliter::Hilite(source, Style(TPredefinedHiliteStyle::hsRADStudio), {}).Data(),
+        doc);
+    QString text = doc.toPlainText();
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    QString expected = source;
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(Str(text), Str(expected));
+
+    QTextCursor at(&doc);
+    at.setPosition(int(text.indexOf(QStringLiteral("begin"))) + 1);
+    EXPECT_TRUE(at.charFormat().font().bold());
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 128));
+    at.setPosition(int(text.indexOf(QStringLiteral("braces"))));
+    EXPECT_TRUE(at.charFormat().font().italic());
 }
