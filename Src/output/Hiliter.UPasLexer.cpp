@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -421,52 +422,52 @@ THilitePasToken THilitePasLexer::LookupEntity(const QString& text)
     return LookupText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
 }
 
-const QString& THilitePasLexer::TokenStr() const
+void THilitePasLexer::MakeTokenStr() const
 {
-    if (!fTokenStrReady) {
-        const qsizetype length = fPos - fStart;
-        const char16_t* from = fText + fStart;
-        switch (fTextForm) {
-        case TTextForm::Slice:
-            fTokenStr.setUnicode(reinterpret_cast<const QChar*>(from), length);
-            break;
-        case TTextForm::LineEnd: {
-            const QChar lf(LF);
-            fTokenStr.setUnicode(&lf, 1);
-            break;
-        }
-        case TTextForm::Normalised: {
-            fTokenStr.resize(length);
-            char16_t* to = reinterpret_cast<char16_t*>(fTokenStr.data());
-            qsizetype n = 0;
-            for (qsizetype i = 0; i < length; ++i) {
-                const char16_t c = from[i];
-                if (c == CR) {
-                    to[n++] = LF;
-                    if (i + 1 < length && from[i + 1] == LF)
-                        ++i;
-                } else
-                    to[n++] = c;
-            }
-            fTokenStr.resize(n);
-            break;
-        }
-        }
-        fTokenStrReady = true;
-    }
-    return fTokenStr;
-}
-
-QStringView THilitePasLexer::TokenView() const
-{
+    const qsizetype length = fPos - fStart;
+    const char16_t* from = fText + fStart;
     switch (fTextForm) {
-    case TTextForm::Slice:
-        return QStringView(fText + fStart, fPos - fStart);
-    case TTextForm::LineEnd:
-        return QStringView(u"\n");
-    case TTextForm::Normalised:
+    case TTextForm::Slice: {
+        // Into the string's own buffer, which keeps its room from token to token unless a
+        // caller still shares it.
+        fTokenStr.resize(length);
+        char16_t* to = reinterpret_cast<char16_t*>(fTokenStr.data());
+        if (length <= 16) {
+            for (qsizetype i = 0; i < length; ++i)
+                to[i] = from[i];
+        } else
+            std::memcpy(to, from, std::size_t(length) * sizeof(char16_t));
         break;
     }
+    case TTextForm::LineEnd: {
+        const QChar lf(LF);
+        fTokenStr.setUnicode(&lf, 1);
+        break;
+    }
+    case TTextForm::Normalised: {
+        fTokenStr.resize(length);
+        char16_t* to = reinterpret_cast<char16_t*>(fTokenStr.data());
+        qsizetype n = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = from[i];
+            if (c == CR) {
+                to[n++] = LF;
+                if (i + 1 < length && from[i + 1] == LF)
+                    ++i;
+            } else
+                to[n++] = c;
+        }
+        fTokenStr.resize(n);
+        break;
+    }
+    }
+    fTokenStrReady = true;
+}
+
+QStringView THilitePasLexer::OtherTokenView() const
+{
+    if (fTextForm == TTextForm::LineEnd)
+        return QStringView(u"\n");
     return QStringView(TokenStr());
 }
 

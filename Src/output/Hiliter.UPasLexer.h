@@ -41,11 +41,20 @@ public:
     THilitePasToken Token() const { return fToken; }
     // The current token's text. It is only copied out of the source when first asked for, so a
     // caller that can work with a view should prefer TokenView.
-    const QString& TokenStr() const;
+    const QString& TokenStr() const
+    {
+        if (!fTokenStrReady)
+            MakeTokenStr();
+        return fTokenStr;
+    }
     // The same text as TokenStr without copying it: a view into the source (or, for the few
     // tokens whose text differs from the source because a line break in them is not a lone LF,
     // into the lexer's own copy). Valid until the next call of NextToken.
-    QStringView TokenView() const;
+    QStringView TokenView() const
+    {
+        return fTextForm == TTextForm::Slice ? QStringView(fText + fStart, fPos - fStart)
+                                             : OtherTokenView();
+    }
     // Where the current token lies in the source: the index of its first character and one past
     // its last. A line end token covers the whole CR LF pair when the source has one.
     qsizetype TokenStart() const { return fStart; }
@@ -87,6 +96,8 @@ private:
     mutable QString fTokenStr;
     mutable bool fTokenStrReady = false;
 
+    void MakeTokenStr() const;
+    QStringView OtherTokenView() const;
     char16_t Ch() const { return fText[fPos]; }
     void TakeChar();
     THilitePasToken ParseEOL();
