@@ -30,6 +30,18 @@ bool IsIntegral(const QVariant& v)
     }
 }
 
+// Delphi passes every integer narrower than Int64 as a 32-bit Integer, so a negative one reads as
+// its 32-bit two's complement in %u and %x (-1 is 4294967295, FFFFFFFF).
+qulonglong UnsignedOf(const QVariant& a)
+{
+    switch (a.typeId()) {
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::SChar: case QMetaType::Char:
+        return quint32(a.toInt());
+    default:
+        return a.toULongLong();
+    }
+}
+
 bool IsFloat(const QVariant& v)
 {
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
@@ -257,16 +269,13 @@ QString Format(const QString& fmt, const QVariantList& args)
         case 'u': {
             if (!IsIntegral(a))
                 FormatError(fmt);
-            piece = Digits(a.toULongLong(), 10, prec);
+            piece = Digits(UnsignedOf(a), 10, prec);
             break;
         }
         case 'x': {
             if (!IsIntegral(a))
                 FormatError(fmt);
-            qulonglong v = a.toULongLong();
-            if (a.typeId() == QMetaType::Int && a.toInt() < 0)
-                v = quint32(a.toInt());
-            piece = Digits(v, 16, prec);
+            piece = Digits(UnsignedOf(a), 16, prec);
             break;
         }
         case 'p':
