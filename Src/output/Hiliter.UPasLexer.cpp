@@ -225,11 +225,12 @@ public:
             {"..", tkSymbol},  {":=", tkSymbol},  {"<=", tkSymbol}, {">=", tkSymbol},
             {"<>", tkSymbol}};
         for (const char* k : keywords)
-            Insert(k, tkKeyword);
+            Add(k, tkKeyword);
         for (const char* d : directives)
-            Insert(d, tkDirective);
+            Add(d, tkDirective);
         for (const TSymbolEntry& s : symbols)
-            Insert(s.Symbol, s.Token);
+            Add(s.Symbol, s.Token);
+        ChooseMultiplier();
     }
 
     // A text of up to MaxLength characters folded to lower case and packed into two words, one
@@ -241,15 +242,14 @@ public:
         qsizetype Length = 0;
     };
 
-    THilitePasToken Find(const TKey& key) const
+    // The kind of the entry Key spells, or Missing. The hash is perfect over the entries, so one
+    // slot is all there is to look at, and the answer is chosen without a jump.
+    THilitePasToken Find(const TKey& key, THilitePasToken missing = tkError) const
     {
-        for (std::uint32_t i = Slot(key);; i = (i + 1) & (SlotCount - 1)) {
-            const TSlot& slot = fSlots[i];
-            if (slot.Length == 0)
-                return tkError;
-            if (slot.Lo == key.Lo && slot.Hi == key.Hi && slot.Length == key.Length)
-                return slot.Token;
-        }
+        const TEntry& entry = fEntries[fIndex[Slot(key, fMultiplier)]];
+        const bool hit = (entry.Lo == key.Lo) & (entry.Hi == key.Hi) &
+                         (entry.Length == std::uint64_t(key.Length));
+        return hit ? entry.Token : missing;
     }
 
     // Folds the ASCII capitals of Text into Key; false if Text is empty or too long or has a
@@ -282,7 +282,7 @@ public:
     }
 
 private:
-    static constexpr int SlotBits = 9;
+    static constexpr int SlotBits = 12;
 
     // An ASCII capital in lower case; any other character as it is.
     template <typename TChar> static constexpr std::uint64_t FoldChar(TChar ch)
@@ -292,38 +292,66 @@ private:
     }
 
     static constexpr std::uint32_t SlotCount = 1u << SlotBits;
+    static constexpr int EntryCount = 67 + 54 + 33;
 
-    struct TSlot
+    struct TEntry
     {
         std::uint64_t Lo = 0;
         std::uint64_t Hi = 0;
-        std::uint32_t Length = 0; // 0 for an empty slot
+        std::uint64_t Length = 0; // 0 for the empty entry, which no key matches
         THilitePasToken Token = tkError;
     };
 
-    TSlot fSlots[SlotCount];
+    // Entry 0 is the empty one; every slot that no entry hashes to points at it.
+    TEntry fEntries[EntryCount + 1];
+    int fCount = 0;
+    std::uint8_t fIndex[SlotCount] = {};
+    std::uint64_t fMultiplier = 0;
 
-    static constexpr std::uint32_t Slot(const TKey& key)
+    static constexpr std::uint32_t Slot(const TKey& key, std::uint64_t multiplier)
     {
-        const std::uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+        const std::uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull)) * multiplier;
         return std::uint32_t(h >> (64 - SlotBits));
     }
 
-    constexpr void Insert(const char* text, THilitePasToken token)
+    constexpr void Add(const char* text, THilitePasToken token)
     {
         qsizetype length = 0;
         while (text[length] != 0)
             ++length;
         TKey key;
-        if (!Fold(text, length, key))
-            throw "an entry is too long"; // fails the build, the table being made while compiling
-        std::uint32_t i = Slot(key);
-        while (fSlots[i].Length != 0)
-            i = (i + 1) & (SlotCount - 1);
-        fSlots[i].Lo = key.Lo;
-        fSlots[i].Hi = key.Hi;
-        fSlots[i].Length = std::uint32_t(length);
-        fSlots[i].Token = token;
+        if (!Fold(text, length, key) || fCount == EntryCount)
+            throw "bad entry"; // fails the build, the table being made while compiling
+        TEntry& entry = fEntries[++fCount];
+        entry.Lo = key.Lo;
+        entry.Hi = key.Hi;
+        entry.Length = std::uint64_t(length);
+        entry.Token = token;
+    }
+
+    // Tries odd multipliers until one sends every entry to a slot of its own.
+    constexpr void ChooseMultiplier()
+    {
+        if (fCount != EntryCount)
+            throw "entries missing";
+        for (std::uint64_t m = 0xFF51AFD7ED558CCDull;; m += 2) {
+            bool taken[SlotCount] = {};
+            bool clash = false;
+            for (int i = 1; i <= fCount && !clash; ++i) {
+                const TEntry& e = fEntries[i];
+                const std::uint32_t slot = Slot({e.Lo, e.Hi, qsizetype(e.Length)}, m);
+                clash = taken[slot];
+                taken[slot] = true;
+            }
+            if (!clash) {
+                fMultiplier = m;
+                for (int i = 1; i <= fCount; ++i) {
+                    const TEntry& e = fEntries[i];
+                    fIndex[Slot({e.Lo, e.Hi, qsizetype(e.Length)}, m)] = std::uint8_t(i);
+                }
+                return;
+            }
+        }
     }
 };
 
@@ -593,7 +621,7 @@ THilitePasToken THilitePasLexer::ParseIdent()
             key.Lo = std::uint64_t(_mm_cvtsi128_si64(packed));
             key.Hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
             key.Length = length;
-            const THilitePasToken kind = EntityTable.Find(key);
+            const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
             return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
         }
         // A long identifier or one outside ASCII: read on below.
@@ -638,7 +666,7 @@ THilitePasToken THilitePasLexer::ParseIdent()
     } else
         key.Hi = word;
     key.Length = length;
-    const THilitePasToken kind = EntityTable.Find(key);
+    const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
     return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
 }
 
