@@ -172,7 +172,8 @@ QString StrCompressWhiteSpace(const QString& Str)
 
 bool StrContainsStr(const QString& SubStr, const QString& Str)
 {
-    return Str.contains(SubStr, Qt::CaseSensitive);
+    // The empty string occurs nowhere, as StrPos finds it nowhere (0).
+    return !SubStr.isEmpty() && Str.contains(SubStr, Qt::CaseSensitive);
 }
 
 bool StrContainsText(const QString& SubText, const QString& Text)

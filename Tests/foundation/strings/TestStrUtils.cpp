@@ -314,6 +314,9 @@ TEST(StrCompare, LocaleAwareOrderingAndCase)
     EXPECT_TRUE(StrContainsStr(QStringLiteral("lor"), QStringLiteral("Pelorin")));
     EXPECT_FALSE(StrContainsStr(QStringLiteral("LOR"), QStringLiteral("Pelorin")));
     EXPECT_TRUE(StrContainsText(QStringLiteral("LOR"), QStringLiteral("Pelorin")));
+    // Like StrPos, which answers 0 for it, the empty string is found nowhere.
+    EXPECT_FALSE(StrContainsStr(QString(), QStringLiteral("Pelorin")));
+    EXPECT_FALSE(StrContainsText(QString(), QStringLiteral("Pelorin")));
     EXPECT_TRUE(
         StrMatchText(QStringLiteral("TWO"), {QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_FALSE(StrMatchText(QStringLiteral("three"), {QStringLiteral("one")}));
