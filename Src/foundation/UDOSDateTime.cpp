@@ -59,9 +59,9 @@ void TDOSDateTime::ApplyToFile(const QString& fileName) const
         throw EFOpenError(EAssignable::Fmt(QStringLiteral("Cannot open file \"%s\". %s"),
                                            {fileName, f.errorString()}));
     if (!f.setFileTime(dt, QFileDevice::FileModificationTime))
-        throw EFOpenError(EAssignable::Fmt(
-            QStringLiteral("Cannot set the modification time of file \"%s\". %s"),
-            {fileName, f.errorString()}));
+        throw EFOpenError(
+            EAssignable::Fmt(QStringLiteral("Cannot set the modification time of file \"%s\". %s"),
+                             {fileName, f.errorString()}));
 }
 
 void TDOSDateTime::Assign(const IInterface& Src)

@@ -18,7 +18,8 @@ QDateTime Local(int y, int mo, int d, int h, int mi, int s)
 class TimeZoneGuard
 {
 public:
-    explicit TimeZoneGuard(const char* tz) : fHad(qEnvironmentVariableIsSet("TZ")), fOld(qgetenv("TZ"))
+    explicit TimeZoneGuard(const char* tz)
+        : fHad(qEnvironmentVariableIsSet("TZ")), fOld(qgetenv("TZ"))
     {
         qputenv("TZ", tz);
         tzset();
@@ -50,7 +51,8 @@ TEST(DOSDateTime, StampsConvertBothWays)
         {Local(2107, 12, 31, 23, 59, 58), 0xFF9FBF7D},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(uint32_t(DateTimeToDOSDateStamp(c.local)), c.stamp) << c.local.toString().toStdString();
+        EXPECT_EQ(uint32_t(DateTimeToDOSDateStamp(c.local)), c.stamp)
+            << c.local.toString().toStdString();
         QDateTime back;
         ASSERT_TRUE(DOSDateStampToDateTime(int32_t(c.stamp), back));
         EXPECT_EQ(back, c.local);
@@ -99,7 +101,8 @@ TEST(DOSDateTime, FilesGetAndGiveTheirTimes)
     EXPECT_EQ(TFileIO::ReadAllBytes(file), QByteArray("x"));
 
     EXPECT_EQ(TDOSDateTimeFactory::CreateFromFile(dir.path())->DateStamp(), -1);
-    EXPECT_EQ(TDOSDateTimeFactory::CreateFromFile(dir.filePath(QStringLiteral("none")))->DateStamp(), -1);
+    EXPECT_EQ(
+        TDOSDateTimeFactory::CreateFromFile(dir.filePath(QStringLiteral("none")))->DateStamp(), -1);
 
     EXPECT_THROW(TDOSDateTimeFactory::CreateFromDOSTimeStamp(0)->ApplyToFile(file), EConvertError);
     EXPECT_THROW(TDOSDateTimeFactory::CreateFromDOSTimeStamp(0x279FBF7D)

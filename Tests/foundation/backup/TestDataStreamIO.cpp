@@ -62,15 +62,22 @@ TEST(DataStreamIO, EveryPrimitiveInBothForms)
         {"int64 -2", Bin({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), "FFFFFFFFFFFFFFFE",
          [](auto& w) { w.WriteInt64(-2); }, [](auto& r) { return QVariant(r.ReadInt64()); },
          QVariant(qint64(-2))},
-        {"bytes", Bin({1, 2, 0xFF}), "0102Ff", [](auto& w) { w.WriteBytes(Bin({1, 2, 0xFF})); },
+        {"bytes", Bin({1, 2, 0xFF}), "0102Ff",
+         [](auto& w) {
+             w.WriteBytes(Bin({1, 2, 0xFF}));
+         },
          [](auto& r) { return QVariant(r.ReadBytes(3)); }, QVariant(Bin({1, 2, 0xFF}))},
         {"raw data", "xyz", "xyz", nullptr, [](auto& r) { return QVariant(r.ReadRawData(3)); },
          QVariant(QByteArray("xyz"))},
         {"sized bytes 16", Bin({2, 0, 0xDE, 0xAD}), "0002DEAD",
-         [](auto& w) { w.WriteSizedBytes16(Bin({0xDE, 0xAD})); },
+         [](auto& w) {
+             w.WriteSizedBytes16(Bin({0xDE, 0xAD}));
+         },
          [](auto& r) { return QVariant(r.ReadSizedBytes16()); }, QVariant(Bin({0xDE, 0xAD}))},
         {"sized bytes 32", Bin({2, 0, 0, 0, 0xDE, 0xAD}), "00000002DEAD",
-         [](auto& w) { w.WriteSizedBytes32(Bin({0xDE, 0xAD})); },
+         [](auto& w) {
+             w.WriteSizedBytes32(Bin({0xDE, 0xAD}));
+         },
          [](auto& r) { return QVariant(r.ReadSizedBytes32()); }, QVariant(Bin({0xDE, 0xAD}))},
         {"sized raw 16", Bin({2, 0, 'x', 'y'}), "0002xy", nullptr,
          [](auto& r) { return QVariant(r.ReadSizedRawData16()); }, QVariant(QByteArray("xy"))},
@@ -168,7 +175,8 @@ TEST(DataStreamIO, StreamsThatEndEarlyRaiseReadErrors)
 
 TEST(DataStreamIO, TextThatIsNotHexRaisesConversionErrors)
 {
-    for (const QByteArray& text : {QByteArray("0000G12C"), QByteArray("-0000001"), QByteArray("  00012C")}) {
+    for (const QByteArray& text :
+         {QByteArray("0000G12C"), QByteArray("-0000001"), QByteArray("  00012C")}) {
         Input in(text);
         TTextStreamReader reader(&in.buffer, false);
         EXPECT_THROW(reader.ReadInt32(), EConvertError) << text.constData();
@@ -184,7 +192,8 @@ TEST(DataStreamIO, TextReaderTakesByteOrientedEncodingsOnly)
             ADD_FAILURE() << "no assertion";
         } catch (const EAssertionFailed& e) {
             EXPECT_EQ(e.Message(),
-                      QStringLiteral("TTextStreamReader.Create: Encoding must be TMBCSEncoding descendant"));
+                      QStringLiteral(
+                          "TTextStreamReader.Create: Encoding must be TMBCSEncoding descendant"));
         }
     }
     // Windows-1252: the names of the older backup files.
