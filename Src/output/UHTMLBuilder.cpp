@@ -37,7 +37,15 @@ void THTMLBuilder::OpenPre(const QString& className)
 
 void THTMLBuilder::OpenSpan(const QString& className)
 {
-    OpenClassedTag(QStringLiteral("span"), className);
+    // The highlighter opens a span for most tokens of the source: written directly, as MakeTag
+    // would write it.
+    if (className.isEmpty()) {
+        fBodyInner += QLatin1String("<span>");
+        return;
+    }
+    fBodyInner += QLatin1String("<span class=\"");
+    AddText(className);
+    fBodyInner += QLatin1String("\">");
 }
 
 void THTMLBuilder::ClosePre()
@@ -47,12 +55,32 @@ void THTMLBuilder::ClosePre()
 
 void THTMLBuilder::CloseSpan()
 {
-    fBodyInner += MakeClosingTag(QStringLiteral("span"));
+    fBodyInner += QLatin1String("</span>");
 }
 
 void THTMLBuilder::AddText(const QString& text)
 {
-    fBodyInner += MakeSafeHTMLText(text);
+    // Runs that need no escaping go straight into the body; only the odd character goes
+    // through MakeSafeHTMLText.
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        const bool plain = u >= 0x3F   ? u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)
+                           : u >= 0x20 ? u != u'"' && u != u'&' && u != u'<' && u != u'>'
+                                       : u == u'\n' || u == u'\r';
+        if (plain)
+            continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        fBodyInner.append(p + run, i - run);
+        fBodyInner += MakeSafeHTMLText(QString(p[i]));
+        run = i + 1;
+    }
+    fBodyInner.append(p + run, n - run);
 }
 
 void THTMLBuilder::NewLine()
@@ -73,12 +101,20 @@ QString THTMLBuilder::HTMLDocument() const
     const QString head = MakeCompoundTag(
         QStringLiteral("head"),
         cEOL + MakeCompoundTag(QStringLiteral("title"), MakeSafeHTMLText(Title())) + cEOL + style);
-    const QString body = MakeCompoundTag(QStringLiteral("body"), cEOL + fBodyInner + cEOL);
     const auto htmlAttrs =
         THTMLAttributes::Make({{QStringLiteral("xmlns"), cXHTMLNamespace},
                                {QStringLiteral("xml:lang"), QStringLiteral("en")},
                                {QStringLiteral("lang"), QStringLiteral("en")}});
-    const QString html =
-        MakeCompoundTag(QStringLiteral("html"), htmlAttrs, cEOL + head + cEOL + body + cEOL);
-    return QStringLiteral("<?xml version=\"1.0\"?>") + cEOL + cDocType + cEOL + html + cEOL;
+    // The body can be tens of megabytes: it is copied once, into a result of the right size.
+    const QString before = QStringLiteral("<?xml version=\"1.0\"?>") + cEOL + cDocType + cEOL +
+                           MakeTag(QStringLiteral("html"), htmlAttrs) + cEOL + head + cEOL +
+                           MakeTag(QStringLiteral("body")) + cEOL;
+    const QString after = cEOL + MakeClosingTag(QStringLiteral("body")) + cEOL +
+                          MakeClosingTag(QStringLiteral("html")) + cEOL;
+    QString doc;
+    doc.reserve(before.size() + fBodyInner.size() + after.size());
+    doc += before;
+    doc += fBodyInner;
+    doc += after;
+    return doc;
 }
