@@ -165,10 +165,9 @@ bool IsTwoCharSymbol(char16_t a, char16_t b)
 
 // ---- The entity table ----------------------------------------------------------------------
 
-// The keywords, directives and symbols, in lower case, in an open-addressed hash table that is
-// filled by the compiler, so it is there before any code can look something up. Every entry is
-// ASCII, so a text is looked up by folding its ASCII capitals into a small buffer, with no string
-// made.
+// The keywords, directives and symbols, in lower case, in a hash table that the compiler fills,
+// so it is there before any code can look something up. Every entry is ASCII, so a text is looked
+// up by folding its ASCII capitals into two words, with no string made.
 class TEntityTable
 {
 public:
@@ -363,8 +362,6 @@ THilitePasToken LookupText(const char16_t* text, qsizetype length)
     TEntityTable::TKey key;
     if (TEntityTable::Fold(text, length, key))
         return EntityTable.Find(key);
-    if (length > TEntityTable::MaxLength)
-        return tkError;
     // Outside ASCII: a character whose lower case is an ASCII letter (KELVIN SIGN is 'k') can
     // still spell an entry once folded as Qt folds it.
     const QString lower = QStringView(text, length).toString().toLower();
@@ -624,7 +621,17 @@ THilitePasToken THilitePasLexer::ParseIdent()
             const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
             return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
         }
-        // A long identifier or one outside ASCII: read on below.
+        if (length == 16) {
+            // Longer than any entry: only its end is wanted, unless it goes on outside ASCII.
+            qsizetype end = pos + 16;
+            while (text[end] < 128 && FoldedIdentChars[text[end]] != 0)
+                ++end;
+            if (text[end] < 128 || !IsIdentChar(text[end])) {
+                fPos = end;
+                return tkIdentifier;
+            }
+        }
+        // One outside ASCII: read it again below.
     }
 #endif
     TEntityTable::TKey key;
