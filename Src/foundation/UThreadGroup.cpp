@@ -31,6 +31,8 @@ void TThreadGroup::Add(const std::vector<QThread*>& threads)
     Assert(Count() + qsizetype(threads.size()) <= cCapacity,
            "TThreadGroup.Add: Number of threads exceed group capacity.");
     for (QThread* t : threads)
+        Assert(t != nullptr, "TThreadGroup.Add: Thread is nil");
+    for (QThread* t : threads)
         Add(t);
 }
 
