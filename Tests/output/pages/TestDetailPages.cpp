@@ -12,10 +12,14 @@
 #include "USearch.h"
 #include "USnippetHTML.h"
 #include "USnippetPageHTML.h"
+#include "UCompResHTML.h"
+#include "UResourceUtils.h"
 #include "USnippetPageStructure.h"
 #include "UView.h"
 
+#include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -327,4 +331,26 @@ TEST_F(DetailPages, ProgrammingFaultsAreAssertions)
     props.Cat = QStringLiteral("nowhere");
     const TTempSnippet homeless(QStringLiteral("Homeless"), props, true);
     EXPECT_THROW(TSnippetHTML(&homeless).Category(), EAssertionFailed);
+}
+
+// Every picture the pages show (testing levels, compile results, the edit and help links) is one
+// of the program's resources, so no page shows a broken image.
+TEST_F(DetailPages, EveryPictureAPageShowsIsAResource)
+{
+    QString html = PageOf(TViewFactory::CreateStartPageView());
+    for (const char* name : {"ArrayToString", "Reverse", "TPoint3"}) // basic, advanced, none
+        html += PageOf(SnippetView(QString::fromLatin1(name)));
+    TCompileResults results(TCompileResult::crSuccess);
+    results[TCompilerID::ciD101B] = TCompileResult::crWarning;
+    results[TCompilerID::ciFPC] = TCompileResult::crError;
+    html += TCompResHTML::TableRows(results) +
+            TCompResHTML::TableRows(TCompileResults(TCompileResult::crQuery));
+
+    QSet<QString> pictures;
+    const QRegularExpression src(QStringLiteral("<img src=\"(res://[^\"]+)\""));
+    for (QRegularExpressionMatchIterator m = src.globalMatch(html); m.hasNext();)
+        pictures.insert(m.next().captured(1));
+    ASSERT_EQ(pictures.size(), 9); // three testing levels, four results, edit and help
+    for (const QString& url : pictures)
+        EXPECT_FALSE(QImage(ResourceFilePathFromURL(url)).isNull()) << url.toStdString();
 }
