@@ -6,6 +6,7 @@
 #include "UMainDBFileReader.h"
 #include "USnippetExtraHelper.h"
 #include "UStrUtils.h"
+#include "UUtils.h"
 #include "UXMLDocConsts.h"
 
 #include <QDir>
@@ -58,10 +59,7 @@ std::shared_ptr<IStringList> CommaList(const QString& value)
 
 void CheckBareFileName(const QString& fileName)
 {
-    const bool bad = fileName.isEmpty() || fileName == QLatin1String(".") ||
-                     fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-                     fileName.contains(QLatin1String("..")) || fileName.contains(QChar(0));
-    if (bad)
+    if (!IsBareFileName(fileName))
         throw EDataIO(EAssignable::Fmt(
             QStringLiteral("The database names the file \"%s\", which is not a plain file name "
                            "inside the database folder"),

@@ -37,14 +37,6 @@ const std::vector<TBackupFileLoaderClass>& LoaderRegistry()
     return registry;
 }
 
-// A name from a backup may only ever name a file directly inside the folder being restored.
-bool IsBareFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String("..")) &&
-           !name.contains(QChar(0));
-}
-
 void CheckBackupFileName(const QString& name, const QString& bakFile)
 {
     if (IsBareFileName(name))

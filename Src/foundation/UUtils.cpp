@@ -134,6 +134,13 @@ bool IsBaseFileName(const QString& fileName)
            !fileName.contains(QLatin1Char('\\'));
 }
 
+bool IsBareFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String("..")) &&
+           !name.contains(QChar(0));
+}
+
 void Pause(int milliseconds)
 {
     if (milliseconds <= 0) {

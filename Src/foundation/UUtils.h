@@ -59,6 +59,11 @@ template <class Intf, class T> bool TryGetIntf(const std::shared_ptr<T>& instanc
 // Windows).
 bool IsBaseFileName(const QString& fileName);
 
+// True when Name, which came from a file, a download or a backup, can only ever name a file
+// directly inside the folder it is joined to: not empty, not ".", and no "/", "\", ".." or NUL.
+// Every such name is checked with this before anything is written.
+bool IsBareFileName(const QString& name);
+
 // Waits Milliseconds while the calling thread's events keep being handled. Returns early when the
 // application is told to quit, so the main event loop still sees the quit.
 void Pause(int milliseconds);
