@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UPlatformErrors.h" // EReadError, EWriteError
+
 #include "QvStreamWrapper.h"
 #include "UEncodings.h"
 #include "UExceptions.h"
@@ -11,19 +13,6 @@
 // Readers and writers of numbers, byte blocks and length-prefixed strings on a stream, in one of
 // two number forms: binary little-endian, or hexadecimal digits as text (the form of the older
 // backup files and of the database download). See the wire forms beside each reader below.
-
-// The stream ended before a value was complete: "Stream read error".
-class EReadError : public EAssignable
-{
-    PELORIN_EXCEPTION_CLASS(EReadError, EAssignable)
-};
-
-// The stream did not take all that was written ("Stream write error"), or a value does not fit
-// the form it is written in.
-class EWriteError : public EAssignable
-{
-    PELORIN_EXCEPTION_CLASS(EWriteError, EAssignable)
-};
 
 enum class TDataStreamOwnership
 {

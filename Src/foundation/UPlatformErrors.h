@@ -34,3 +34,16 @@ class EInOutError : public EAssignable
 {
     PELORIN_EXCEPTION_CLASS(EInOutError, EAssignable)
 };
+
+// The stream ended before a value was complete: "Stream read error".
+class EReadError : public EAssignable
+{
+    PELORIN_EXCEPTION_CLASS(EReadError, EAssignable)
+};
+
+// The stream did not take all that was written ("Stream write error"), or a value does not fit
+// the form it is written in.
+class EWriteError : public EAssignable
+{
+    PELORIN_EXCEPTION_CLASS(EWriteError, EAssignable)
+};
