@@ -1,6 +1,9 @@
 #include "UDelphiRTL.h"
 
 #include "UFormat.h"
+#include "UStrUtils.h"
+
+#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -131,4 +134,59 @@ qint64 Round(double X)
     if (result >= limit)
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     return static_cast<qint64>(result);
+}
+
+namespace
+{
+// Qt reads a two-digit year back as one of the 1900s: write all four digits.
+QString ShortDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+// Qt's long time formats end in the time-zone name, which the texts never carried and which
+// cannot be read back reliably: everything else of the format, quoted literals included.
+QString LongTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            result += c;
+    }
+    return StrTrim(result);
+}
+} // namespace
+
+QString DateTimeToStr(const QDateTime& dateTime)
+{
+    const QLocale locale;
+    const QDateTime local = dateTime.toLocalTime();
+    if (local.time() == QTime(0, 0))
+        return locale.toString(local.date(), ShortDateFormat(locale));
+    return locale.toString(local, ShortDateFormat(locale) + QLatin1Char(' ') +
+                                      LongTimeFormat(locale));
+}
+
+bool TryStrToDateTime(const QString& S, QDateTime& Value)
+{
+    const QLocale locale;
+    const QString text = StrTrim(S);
+    QDateTime result =
+        locale.toDateTime(text, ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale));
+    if (!result.isValid()) {
+        const QDate date = locale.toDate(text, ShortDateFormat(locale));
+        if (date.isValid())
+            result = date.startOfDay();
+    }
+    if (!result.isValid())
+        return false;
+    Value = result;
+    return true;
 }

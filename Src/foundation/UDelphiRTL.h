@@ -3,6 +3,7 @@
 #include "UExceptions.h"
 #include "UPlatformErrors.h" // EConvertError
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -45,3 +46,11 @@ qint64 StrToInt64Def(const QString& S, qint64 Default);
 // Raises EInvalidOp "Invalid floating point operation" for NaN, infinity or a value outside the
 // 64-bit range.
 qint64 Round(double X);
+
+// A local date-time as the default formatting writes it: the user's short date format, a blank
+// and the long time format (QLocale()); at midnight exactly the date alone. Two-digit years of a
+// short format are written with four digits and time-zone names are left out, so that
+// TryStrToDateTime reads every written text back to the same second.
+QString DateTimeToStr(const QDateTime& dateTime);
+// Reads the text DateTimeToStr writes, or the date alone (midnight), as a local date-time.
+bool TryStrToDateTime(const QString& S, QDateTime& Value);
