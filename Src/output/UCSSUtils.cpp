@@ -5,6 +5,7 @@
 #include "UStrUtils.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace
@@ -164,7 +165,10 @@ QString TCSS::TextDecorationProp(TFontStyles styles)
 QString TCSS::FontProps(const QFont& font, TColor colour)
 {
     const TFontStyles styles = FontStylesOf(font);
-    const QStringList props = {FontFamilyProp(font.family()), FontSizeProp(font.pointSize()),
+    // A font set in pixels has no point size of its own (Qt answers -1): take the points it is
+    // shown at.
+    const int points = font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+    const QStringList props = {FontFamilyProp(font.family()), FontSizeProp(points),
                                FontWeightProp(styles),        FontStyleProp(styles),
                                TextDecorationProp(styles),    ColorProp(colour)};
     return props.join(QLatin1Char(' '));

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace
@@ -97,6 +98,18 @@ TEST(CSS, InvalidValuesAreProgrammingErrors)
         EAssertionFailed);
     EXPECT_EQ(TCSS::TextDecorationProp(TCSSTextDecorations(TCSSTextDecoration::ctdNone)),
               QStringLiteral("text-decoration: none;"));
+}
+
+// A font given in pixels has no point size of its own: its size is written in the points it is
+// shown at, never as a negative size.
+TEST(CSS, FontInPixelsIsWrittenInPoints)
+{
+    QFont pixels(QStringLiteral("Courier New"));
+    pixels.setPixelSize(20);
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const QString expected = QStringLiteral("font-size: %1pt;").arg(Round(20 * 72.0 / dpi));
+    EXPECT_TRUE(TCSS::FontProps(pixels, clBlack).contains(expected))
+        << TCSS::FontProps(pixels, clBlack).toStdString();
 }
 
 // System colours follow the application's palette, so a dark theme changes them; with no GUI
