@@ -217,4 +217,29 @@ TEST_F(UserDBMoveTest, ASubFolderOfTheOldFolderStaysBehindWithIt)
     EXPECT_TRUE(ReadFolder(fSource).empty());
     EXPECT_EQ(TFileIO::ReadAllBytes(fSource + "/keep/note.txt"), "mine");
 }
+
+TEST_F(UserDBMoveTest, FailureWhileDeletingLeavesTheNewFolderInUseAndComplete)
+{
+    const QString dest = Path("moved");
+    TUserDBMove move;
+    move.SetOnDeleteFile([&](TUserDBMove*, uint8_t p) {
+        // Before anything is deleted, an old file turns into a folder that cannot be deleted as
+        // a file.
+        if (p == 0 && QFileInfo(fSource + "/1.dat").isFile()) {
+            ASSERT_TRUE(QFile::remove(fSource + "/1.dat"));
+            ASSERT_TRUE(QDir().mkpath(fSource + "/1.dat/inside"));
+        }
+    });
+    try {
+        move.MoveTo(dest);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().startsWith("The database now is in \"" + dest + "\", but \"" +
+                                           fSource + "/1.dat\" could not be deleted"))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(TAppInfo::UserDataDir(), dest);
+    EXPECT_EQ(ReadFolder(dest), fOriginal);
+    EXPECT_TRUE(QFileInfo(fSource + "/1.dat/inside").isDir());
+}
 } // namespace
