@@ -17,7 +17,7 @@ public:
     // Restores the user data folder from the backup, as TFolderBackup::Restore does, and puts the
     // folder's files back as they were when the restore fails part way, so that the database
     // that was there can still be read.
-    void Restore();
+    void Restore() override;
 
 private:
     QString fFolder;

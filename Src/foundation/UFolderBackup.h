@@ -204,7 +204,7 @@ public:
     // Restores the folder's files from the backup; files of the folder that are not in it stay.
     // The whole backup is read and checked first (digests, file ID, every name a bare file name),
     // so a bad backup writes nothing. Each file is replaced atomically.
-    void Restore();
+    virtual void Restore();
 
 private:
     QString fSrcFolder;
