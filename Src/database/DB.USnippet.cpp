@@ -170,8 +170,9 @@ void TSnippetEx::UpdateRefs(const TSnippetReferences& refs, const TSnippetList& 
         list->Clear();
         if (!ids)
             return;
+        // An ID list may name a snippet twice; the snippet list holds it once.
         for (const TSnippetID& id : *ids)
-            if (TSnippet* snippet = allSnippets.Find(id))
+            if (TSnippet* snippet = allSnippets.Find(id); snippet && !list->Contains(snippet))
                 list->Add(snippet);
     };
     rebuild(Depends(), refs.Depends);

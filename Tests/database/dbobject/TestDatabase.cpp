@@ -375,3 +375,19 @@ TEST_F(DatabaseTest, FailedLoadEmptiesDatabaseAndIsNeverSaved)
 }
 
 } // namespace
+
+// An ID list may name a snippet twice (ID lists keep duplicates); the snippet is then required
+// once, and an update given such a list neither fails half-way nor loses the snippet.
+TEST_F(DatabaseEdits, ReferenceListNamingASnippetTwiceIsHeldOnce)
+{
+    TSnippetEditData data = Edit()->GetEditableSnippetInfo(fA);
+    data.Refs.Depends->Add(M("MainA"));
+    data.Refs.XRef->Add(U("C"));
+    data.Refs.XRef->Add(U("C"));
+    TSnippet* a2 = Edit()->UpdateSnippet(fA, data);
+    ASSERT_EQ(Find("A"), a2);
+    EXPECT_EQ(Names(a2->Depends()), QStringList({"MainA"}));
+    EXPECT_EQ(Names(a2->XRef()), QStringList({"C"}));
+    EXPECT_EQ(fB->Depends()->Find(U("A")), a2);
+    EXPECT_EQ(Cat("user")->Snippets()->Find(U("A")), a2);
+}
