@@ -71,10 +71,10 @@ void TFavouritesPersist::SaveFavourites(const TFavourites& favourites)
 {
     QString text = cWatermark + cEOL;
     for (const TFavourite& favourite : favourites) {
-        text += favourite.SnippetID.Name() + cTab +
-                (favourite.SnippetID.UserDefined() ? QStringLiteral("True")
-                                                   : QStringLiteral("False")) +
-                cTab + DateTimeToStr(favourite.LastAccessed) + cEOL;
+        text +=
+            favourite.SnippetID.Name() + cTab +
+            (favourite.SnippetID.UserDefined() ? QStringLiteral("True") : QStringLiteral("False")) +
+            cTab + DateTimeToStr(favourite.LastAccessed) + cEOL;
     }
     const QString fileName = FavouritesFileName();
     try {

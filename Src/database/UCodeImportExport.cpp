@@ -4,8 +4,8 @@
 #include "UAppInfo.h"
 #include "UDelphiRTL.h"
 #include "UFormat.h"
-#include "UIStringList.h"
 #include "UIOUtils.h"
+#include "UIStringList.h"
 #include "UReservedCategories.h"
 #include "USnippetExtraHelper.h"
 #include "USnippetValidator.h"
@@ -53,7 +53,8 @@ void WriteSnippet(const TXMLDoc& doc, QDomNode parent, const TSnippet* snippet)
     doc->CreateElement(node, cHighlightNode,
                        snippet->HiliteSource() ? QStringLiteral("1") : QStringLiteral("0"));
     if (snippet->Extra() && !snippet->Extra()->IsEmpty())
-        doc->CreateElement(node, cExtraNode, TSnippetExtraHelper::BuildREMLMarkup(snippet->Extra()));
+        doc->CreateElement(node, cExtraNode,
+                           TSnippetExtraHelper::BuildREMLMarkup(snippet->Extra()));
     TXMLDocHelper::WriteSnippetKind(doc, node, snippet->Kind());
     TXMLDocHelper::WriteCompilerResults(doc, node, snippet->Compatibility());
     if (!snippet->Depends()->IsEmpty()) {
@@ -108,9 +109,9 @@ TSnippetInfo ReadSnippet(const TXMLDoc& doc, const QDomElement& node, int versio
     QString nameError;
     if (!TSnippetValidator::ValidateName(info.Name, false, nameError) ||
         StrTrim(info.Name) != info.Name)
-        throw ECodeImporter(Format(QStringLiteral("Invalid snippet name \"%s\" in import file: %s"),
-                                   {info.Name, nameError.isEmpty()
-                                                   ? QStringLiteral("white space around the name")
+        throw ECodeImporter(
+            Format(QStringLiteral("Invalid snippet name \"%s\" in import file: %s"),
+                   {info.Name, nameError.isEmpty() ? QStringLiteral("white space around the name")
                                                    : nameError}));
 
     const auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
@@ -125,16 +126,16 @@ TSnippetInfo ReadSnippet(const TXMLDoc& doc, const QDomElement& node, int versio
     // XML reads line breaks as LF; snippets keep CR LF.
     props.SourceCode = StrWindowsLineBreaks(SubText(doc, node, cSourceCodeTextNode));
     props.HiliteSource = TXMLDocHelper::GetHiliteSource(doc, node, true);
-    props.Extra = version >= 2 ? TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cExtraNode))
-                               : TSnippetExtraHelper::BuildActiveText(
-                                     SubText(doc, node, cCommentsNode),
-                                     SubText(doc, node, cCreditsNode),
-                                     SubText(doc, node, cCreditsUrlNode));
+    props.Extra = version >= 2
+                      ? TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cExtraNode))
+                      : TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cCommentsNode),
+                                                             SubText(doc, node, cCreditsNode),
+                                                             SubText(doc, node, cCreditsUrlNode));
     if (version >= 3)
         props.Kind = TXMLDocHelper::GetSnippetKind(doc, node, TSnippetKind::skFreeform);
     else
         props.Kind = TXMLDocHelper::GetStandardFormat(doc, node, false) ? TSnippetKind::skRoutine
-                                                                         : TSnippetKind::skFreeform;
+                                                                        : TSnippetKind::skFreeform;
     props.CompilerResults = TXMLDocHelper::GetCompilerResults(doc, node);
     info.Data.Refs.Units = NameList(doc, node, cUnitsNode);
     info.Data.Refs.Depends->Clear();
@@ -154,8 +155,8 @@ void ReadDocument(const QByteArray& data, TUserInfo& userInfo, TSnippetInfoList&
         throw ECodeImporter(QStringLiteral("Import file has an invalid format"));
     }
     TXMLDocHelper::ValidateProcessingInstr(doc);
-    const int version = TXMLDocHelper::ValidateRootNode(
-        doc, cRootNode, cWatermark, TRange(cEarliestVersion, cCurrentVersion));
+    const int version = TXMLDocHelper::ValidateRootNode(doc, cRootNode, cWatermark,
+                                                        TRange(cEarliestVersion, cCurrentVersion));
     const QDomElement root = doc->DocumentElement();
     const QDomNode snippetsNode = doc->FindFirstChildNode(root, cSnippetsNode);
     const auto noNode = [](const QString& name) {

@@ -128,8 +128,8 @@ void TCodeImportMgr::UpdateDatabase()
     const TSnippetList* snippets = Database()->GetSnippets();
 
     // Every check first: once the first snippet is stored, nothing may stop half-way.
-    QList<int> planned;     // indexes into fSnippetInfoList, file order
-    QStringList origNames;  // of the planned snippets
+    QList<int> planned;    // indexes into fSnippetInfoList, file order
+    QStringList origNames; // of the planned snippets
     QStringList importNames;
     for (int i = 0; i < int(fSnippetInfoList.size()); ++i) {
         const TSnippetInfo& info = fSnippetInfoList[i];

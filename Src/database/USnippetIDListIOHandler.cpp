@@ -12,16 +12,15 @@ const QString cTab = QStringLiteral("\t");
 
 [[noreturn]] void LineError(const char* text, const QString& line)
 {
-    throw ESnippetIDListFileReader(QString::fromLatin1(text) + cEOL + cEOL +
-                                   QLatin1Char('"') + line + QLatin1Char('"'));
+    throw ESnippetIDListFileReader(QString::fromLatin1(text) + cEOL + cEOL + QLatin1Char('"') +
+                                   line + QLatin1Char('"'));
 }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TSnippetIDListFileReader
 
-TSnippetIDListFileReader::TSnippetIDListFileReader(const QString& watermark)
-    : fWatermark(watermark)
+TSnippetIDListFileReader::TSnippetIDListFileReader(const QString& watermark) : fWatermark(watermark)
 {
 }
 
@@ -72,8 +71,7 @@ void TSnippetIDListFileReader::Parse()
 // ---------------------------------------------------------------------------------------------
 // TSnippetIDListFileWriter
 
-TSnippetIDListFileWriter::TSnippetIDListFileWriter(const QString& watermark)
-    : fWatermark(watermark)
+TSnippetIDListFileWriter::TSnippetIDListFileWriter(const QString& watermark) : fWatermark(watermark)
 {
 }
 
@@ -88,8 +86,8 @@ void TSnippetIDListFileWriter::WriteFile(const QString& fileName,
                 name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
                 throw ESnippetIDListFileWriter(Format(
                     QStringLiteral("Snippet name \"%s\" cannot be written to the file"), {name}));
-            fBuilder += name + cTab + (id.UserDefined() ? QStringLiteral("1") : QStringLiteral("0")) +
-                        cEOL;
+            fBuilder +=
+                name + cTab + (id.UserDefined() ? QStringLiteral("1") : QStringLiteral("0")) + cEOL;
         }
     }
     try {

@@ -162,6 +162,11 @@ QString LongTimeFormat(const QLocale& locale)
     }
     return StrTrim(result);
 }
+
+QString DateTimeFormat(const QLocale& locale)
+{
+    return ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale);
+}
 } // namespace
 
 QString DateTimeToStr(const QDateTime& dateTime)
@@ -170,16 +175,14 @@ QString DateTimeToStr(const QDateTime& dateTime)
     const QDateTime local = dateTime.toLocalTime();
     if (local.time() == QTime(0, 0))
         return locale.toString(local.date(), ShortDateFormat(locale));
-    return locale.toString(local, ShortDateFormat(locale) + QLatin1Char(' ') +
-                                      LongTimeFormat(locale));
+    return locale.toString(local, DateTimeFormat(locale));
 }
 
 bool TryStrToDateTime(const QString& S, QDateTime& Value)
 {
     const QLocale locale;
     const QString text = StrTrim(S);
-    QDateTime result =
-        locale.toDateTime(text, ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale));
+    QDateTime result = locale.toDateTime(text, DateTimeFormat(locale));
     if (!result.isValid()) {
         const QDate date = locale.toDate(text, ShortDateFormat(locale));
         if (date.isValid())

@@ -1,6 +1,8 @@
 // Export files: what the exporter writes, what the importer reads (all versions), and how the
 // import manager names and stores the snippets.
 
+#include "DB.UDatabaseIO.h"
+#include "DBIO.UXMLDataIO.h"
 #include "ExchangeTestHelpers.h"
 #include "UAppInfo.h"
 #include "UCodeImportExport.h"
@@ -58,7 +60,8 @@ protected:
         AddUser("Helper", helper);
 
         TSnippetEditData data = dbtest::EditData(
-            "user", "function Rich: string;\r\nbegin\r\n  Result := '<&>]]>\t\u00E9\U0001F600';\r\nend;",
+            "user",
+            "function Rich: string;\r\nbegin\r\n  Result := '<&>]]>\t\u00E9\U0001F600';\r\nend;",
             {M("MainA"), U("Helper")});
         data.Props.DisplayName = "RICH";
         data.Props.Desc = REML("<p>A <strong>rich</strong> one &amp; more</p>");
@@ -137,8 +140,10 @@ protected:
     }
     static QByteArray Routine(const QByteArray& name, const QByteArray& body = {})
     {
-        return "<routine name=\"" + name + "\"><description>&lt;p&gt;D&lt;/p&gt;</description>"
-               "<source-code-text>begin end;</source-code-text>" + body + "</routine>";
+        return "<routine name=\"" + name +
+               "\"><description>&lt;p&gt;D&lt;/p&gt;</description>"
+               "<source-code-text>begin end;</source-code-text>" +
+               body + "</routine>";
     }
 
     TSnippetList fUserSnippets;
@@ -171,8 +176,8 @@ TEST_F(CodeExchangeTest, ExportWritesTheFormatInOrder)
     const QDomElement helper = routines.firstChildElement();
     const QDomElement rich = helper.nextSiblingElement();
     EXPECT_EQ(helper.attribute("name"), "Helper");
-    EXPECT_EQ(ChildNames(helper), QStringList({"description", "source-code-text", "highlight-source",
-                                               "kind", "compiler-results"}));
+    EXPECT_EQ(ChildNames(helper), QStringList({"description", "source-code-text",
+                                               "highlight-source", "kind", "compiler-results"}));
     EXPECT_EQ(rich.attribute("name"), "Rich");
     EXPECT_EQ(ChildNames(rich),
               QStringList({"description", "display-name", "source-code-text", "highlight-source",
@@ -209,8 +214,8 @@ TEST_F(CodeExchangeTest, TextXMLCannotHoldIsRefusedNamingTheSnippet)
         TCodeExporter::ExportSnippets(TUserInfo::CreateNul(), UserSnippets());
         ADD_FAILURE() << "exported";
     } catch (const ECodeExporter& e) {
-        EXPECT_TRUE(e.Message().startsWith("Snippet \"Bad\" cannot be exported")) <<
-            e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("Snippet \"Bad\" cannot be exported"))
+            << e.Message().toStdString();
     }
 }
 
@@ -218,8 +223,8 @@ TEST_F(CodeExchangeTest, ExportedSnippetsImportBackUnchanged)
 {
     AddSamples();
     TUserInfo info;
-    const TSnippetInfoList read = ImportFile(
-        ExportToFile(TUserInfo(TUserDetails("Ann", "a@b.c"), "Hi")), &info);
+    const TSnippetInfoList read =
+        ImportFile(ExportToFile(TUserInfo(TUserDetails("Ann", "a@b.c"), "Hi")), &info);
     EXPECT_EQ(info.Details.ToString(), "Ann <a@b.c>");
     EXPECT_EQ(info.Comments, "Hi");
     ASSERT_EQ(read.size(), 2);
@@ -298,7 +303,8 @@ TEST_F(CodeExchangeTest, BadFilesAreRefusedAndChangeNothing)
         {Doc(Routine("A"), "7"), ""},
         {Doc(Routine("A"), "0"), ""},
         {Doc(Routine("A"), "six"), ""},
-        {"<?xml version=\"1.0\"?><pelorin-export watermark=\"B46969D4-D367-4F5F-833E-F165FBA78631\" "
+        {"<?xml version=\"1.0\"?><pelorin-export "
+         "watermark=\"B46969D4-D367-4F5F-833E-F165FBA78631\" "
          "version=\"6\"/>",
          "Invalid document: no <routines> node present"},
         {Doc(""), "Invalid document: no <routine> node present"},
@@ -360,15 +366,16 @@ TEST_F(CodeExchangeTest, UpdateDatabaseAddsUpdatesAndSkips)
     const QString file = TmpFile("in.plexp");
     // Early requires Late, which comes later in the file and is imported under another name.
     WriteTestFile(
-        file,
-        "<?xml version=\"1.0\"?>\n<pelorin-export "
-        "watermark=\"B46969D4-D367-4F5F-833E-F165FBA78631\" version=\"6\">"
-        "<user-info><name>Ann</name><email>ann@example.com</email><comments/></user-info><routines>" +
-            Routine("Early", "<depends><pascal-name>Late</pascal-name><pascal-name>MainA</pascal-name>"
-                             "<pascal-name>Keep</pascal-name><pascal-name>Nowhere</pascal-name>"
-                             "</depends>") +
-            Routine("Existing", "<extra>&lt;p&gt;Mine&lt;/p&gt;</extra>") + Routine("Keep") +
-            Routine("Late") + "</routines></pelorin-export>");
+        file, "<?xml version=\"1.0\"?>\n<pelorin-export "
+              "watermark=\"B46969D4-D367-4F5F-833E-F165FBA78631\" version=\"6\">"
+              "<user-info><name>Ann</name><email>ann@example.com</email><comments/></"
+              "user-info><routines>" +
+                  Routine("Early",
+                          "<depends><pascal-name>Late</pascal-name><pascal-name>MainA</pascal-name>"
+                          "<pascal-name>Keep</pascal-name><pascal-name>Nowhere</pascal-name>"
+                          "</depends>") +
+                  Routine("Existing", "<extra>&lt;p&gt;Mine&lt;/p&gt;</extra>") + Routine("Keep") +
+                  Routine("Late") + "</routines></pelorin-export>");
     AddUser("Late", dbtest::EditData("user", "the user's own Late"));
 
     TCodeImportMgr mgr;
@@ -392,7 +399,8 @@ TEST_F(CodeExchangeTest, UpdateDatabaseAddsUpdatesAndSkips)
     ASSERT_TRUE(existing);
     EXPECT_EQ(existing->SourceCode(), "begin end;");
     EXPECT_EQ(existing->Category(), TReservedCategories::ImportsCatID);
-    EXPECT_EQ(REMLOf(existing->Extra()), "<p>Mine</p><p>Contributed by: Ann &lt;ann@example.com&gt;</p>");
+    EXPECT_EQ(REMLOf(existing->Extra()),
+              "<p>Mine</p><p>Contributed by: Ann &lt;ann@example.com&gt;</p>");
 
     EXPECT_EQ(Find("Keep")->SourceCode(), "kept source");
     EXPECT_FALSE(Find("Keep2"));
@@ -437,11 +445,21 @@ TEST_F(CodeExchangeTest, ImportedTextExportsAgainToAFileThatParses)
     TCodeImportMgr mgr;
     mgr.Import(first);
     mgr.UpdateDatabase();
-    const QByteArray again = TCodeExporter::ExportSnippets(TUserInfo::CreateNul(), UserSnippets()).Data();
+    const QByteArray again =
+        TCodeExporter::ExportSnippets(TUserInfo::CreateNul(), UserSnippets()).Data();
     const QString second = TmpFile("again.plexp");
     WriteTestFile(second, again);
     ExpectXmllintParses(second);
     EXPECT_EQ(Find("Rich")->SourceCode(),
               "function Rich: string;\r\nbegin\r\n  Result := '<&>]]>\t\u00E9\U0001F600';\r\nend;");
     EXPECT_EQ(again, ReadTestFile(first));
+
+    // The user database takes the imported snippets as they are, and its file parses too.
+    const QString dbDir = TmpFile("userdb");
+    TDatabaseIOFactory::CreateWriter(dbDir)->Write(
+        *Database()->GetSnippets(), *Database()->GetCategories(),
+        std::make_shared<TUserDataProvider>(Database()->GetSnippets(),
+                                            Database()->GetCategories()));
+    ExpectXmllintParses(QDir(dbDir).filePath(TXMLDataIO::cDatabaseFileName));
+    EXPECT_EQ(TXMLDataReader(dbDir).GetSnippetProps("Rich").SourceCode, Find("Rich")->SourceCode());
 }

@@ -23,9 +23,9 @@ public:
         const auto fav = std::dynamic_pointer_cast<IFavouritesChangeEventInfo>(info);
         ASSERT_TRUE(fav);
         Senders.append(sender);
-        const QString sign =
-            fav->GetAction() == TCollectionNotification::cnAdded ? QStringLiteral("+")
-                                                                   : QStringLiteral("-");
+        const QString sign = fav->GetAction() == TCollectionNotification::cnAdded
+                                 ? QStringLiteral("+")
+                                 : QStringLiteral("-");
         Log.append(sign + fav->GetFavourite().SnippetID.Name());
     }
     TNotifyEventInfo Handler() { return TNotifyEventInfo::Bind<&TRecorder::Changed>(this); }
@@ -67,9 +67,10 @@ protected:
     static QString FileName() { return TFavouritesPersist::FavouritesFileName(); }
     static void WriteFavourites(const QByteArray& body, bool withBom = true)
     {
-        WriteTestFile(FileName(), (withBom ? Utf8Bom() : QByteArray()) +
-                                   QStringLiteral("\u25BA Pelorin Favourites v1 \u25C4\r\n").toUtf8() +
-                                   body);
+        WriteTestFile(FileName(),
+                      (withBom ? Utf8Bom() : QByteArray()) +
+                          QStringLiteral("\u25BA Pelorin Favourites v1 \u25C4\r\n").toUtf8() +
+                          body);
     }
     static QByteArray Time(const QDateTime& dt) { return DateTimeToStr(dt).toUtf8(); }
 
@@ -215,9 +216,9 @@ TEST_F(FavouritesFileTest, LoadsOnlySnippetsTheDatabaseHolds)
 {
     const QByteArray t = Time(At(1, 12, 0, 0));
     WriteFavourites("MainA\tFalse\t" + t + "\r\n" + "  \r\n" + "UserA\tTRUE\t" + t + "\r\n" +
-                    "MainA\tyes\t" + t + "\r\n" + "Gone\tTrue\t" + t + "\r\n" +
-                    "UserA\tfalse\t" + t + "\r\n" + // no main snippet UserA
-                    "UserA\tTrue\t" + t + "\r\n");  // written twice
+                    "MainA\tyes\t" + t + "\r\n" + "Gone\tTrue\t" + t + "\r\n" + "UserA\tfalse\t" +
+                    t + "\r\n" +                   // no main snippet UserA
+                    "UserA\tTrue\t" + t + "\r\n"); // written twice
     TFavourites favs;
     TFavouritesPersist::LoadFavourites(favs);
     ASSERT_EQ(favs.Count(), 3);

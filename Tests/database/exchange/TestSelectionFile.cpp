@@ -78,8 +78,7 @@ TEST_F(SelectionFileTest, BadFilesGiveTheirErrors)
         {"", invalid},
         {Header() + "A\t2\r\n", "Unknown snippet database specifier on line\r\n\r\n\"A\t2\""},
         {Header() + "A\tuser\r\n", "Unknown snippet database specifier on line\r\n\r\n\"A\tuser\""},
-        {Header() + "A\t-0x1\r\n",
-         "Unknown snippet database specifier on line\r\n\r\n\"A\t-0x1\""},
+        {Header() + "A\t-0x1\r\n", "Unknown snippet database specifier on line\r\n\r\n\"A\t-0x1\""},
         {Header() + "B\t1\r\nA\r\n", "Snippet database specifier missing on line\r\n\r\n\"A\""},
     };
     for (const auto& c : cases)
