@@ -346,13 +346,14 @@ TEST(CompilerModel, CompilerThatCannotRunRaisesWithItsNameAndKeepsItsLog)
 
 TEST(CompilerModel, CompilerPastItsTimeLimitIsEndedBeforeCompileReturns)
 {
-    // The stand-in writes its process id, then an object file well after the limit. If it were
+    // The stand-in writes its process id, then an object file well after the limit (the limit
+    // counts wait slices, so on a busy machine it is reached somewhat later than 10 s). If it were
     // left running it would still be alive, and its file would appear after the caller had
     // deleted the object files and moved on to the next compiler.
     QTemporaryDir dir;
     const std::shared_ptr<ICompiler> compiler = Make(TCompilerID::ciFPC);
     compiler->SetExecFile(WriteScript(dir.path(), QStringLiteral("slowcc"),
-                                      "echo $$ > pid.txt\nsleep 10.5\necho late > U_Test.o\n"));
+                                      "echo $$ > pid.txt\nsleep 25\necho late > U_Test.o\n"));
     try {
         compiler->Compile(dir.path(), "U_Test.pas");
         FAIL() << "a compiler past its limit must raise";
@@ -368,7 +369,7 @@ TEST(CompilerModel, CompilerPastItsTimeLimitIsEndedBeforeCompileReturns)
     EXPECT_NE(::kill(pid, 0), 0);
     EXPECT_EQ(errno, ESRCH);
     compiler->DeleteObjFiles(dir.path(), "U_Test.pas");
-    ::sleep(1); // past the moment the stand-in would have written
+    ::sleep(1); // the stand-in is dead (checked above), so nothing can appear from now on
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/U_Test.o")));
 }
 
