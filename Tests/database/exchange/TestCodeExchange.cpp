@@ -9,6 +9,7 @@
 #include "UCodeImportMgr.h"
 #include "USnippetExtraHelper.h"
 #include "UXMLDocHelper.h"
+#include "XmlLint.h"
 
 #include <QDomDocument>
 #include <QProcess>
@@ -101,10 +102,7 @@ protected:
 
     static void ExpectXmllintParses(const QString& file)
     {
-        QProcess p;
-        p.start("xmllint", {"--noout", file});
-        ASSERT_TRUE(p.waitForFinished(10000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(XmlLintFileErrors({file}), QString());
     }
 
     // The import manager's error for a file of Content.

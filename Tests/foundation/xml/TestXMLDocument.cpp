@@ -1,4 +1,5 @@
 #include "UXMLDocumentEx.h"
+#include "XmlLint.h"
 
 #include <QFile>
 #include <QProcess>
@@ -24,26 +25,6 @@ QByteArray ReadFixture(const char* name)
     return f.readAll();
 }
 } // namespace
-
-// Runs xmllint on Bytes; answers its complaints, empty when the document is well-formed.
-QString XmlLintErrors(const QByteArray& bytes)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
-        return QStringLiteral("xmllint is not installed");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("doc.xml"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return QStringLiteral("cannot write the document");
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    p.waitForFinished(20000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(" [exit code ") +
-               QString::number(p.exitCode()) + QLatin1Char(']');
-    return QString();
-}
 
 TEST(XMLDocument, SavedBytesAreStableAndIndependentOfAttributeOrder)
 {

@@ -65,26 +65,6 @@ QString PrivateConfigDir()
     return gFolders->ConfigDir();
 }
 
-QString XmlLintErrors(const QString& document)
-{
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
-    if (!lint.waitForStarted(10000))
-        return QStringLiteral("xmllint could not be started");
-    lint.write(document.toUtf8());
-    lint.closeWriteChannel();
-    if (!lint.waitForFinished(30000)) {
-        lint.kill();
-        lint.waitForFinished();
-        return QStringLiteral("xmllint did not finish");
-    }
-    const QString errors = QString::fromUtf8(lint.readAllStandardError());
-    if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
-        return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
-    return {};
-}
-
 void ExpectMatchesGolden(const QString& name, const QString& actual)
 {
     const QString path = QStringLiteral(PELORIN_FIXTURES_DIR "/pages/") + name;

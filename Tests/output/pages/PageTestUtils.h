@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlLint.h"
+
 #include "Compilers.UGlobals.h"
 
 #include <QSet>
@@ -7,8 +9,6 @@
 
 // Helpers shared by the page tests.
 
-// Empty when Document parses as XML (xmllint, no network), else what xmllint said.
-QString XmlLintErrors(const QString& document);
 
 // Compares Actual with the golden file Tests/fixtures/pages/<Name>. With PELORIN_REGENERATE=1 in
 // the environment the golden file is rewritten from Actual instead, so a deliberate change of
