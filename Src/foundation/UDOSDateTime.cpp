@@ -38,7 +38,9 @@ bool DOSDateStampToDateTime(int32_t stamp, QDateTime& dateTime)
 
 int TDOSDateTime::CompareTo(const IDOSDateTime& DT) const
 {
-    const int64_t diff = int64_t(fDateStamp) - int64_t(DT.DateStamp());
+    // The stamps are bit fields with the year at the top, so a stamp from 2044 on has the sign
+    // bit set: compared as signed numbers it would come before every earlier date.
+    const int64_t diff = int64_t(uint32_t(fDateStamp)) - int64_t(uint32_t(DT.DateStamp()));
     if (diff >= -2 && diff <= 2)
         return 0;
     return int(std::clamp<int64_t>(diff, std::numeric_limits<int32_t>::min(),

@@ -82,11 +82,24 @@ TEST(DOSDateTime, CompareToAllowsTwoUnitsEitherWay)
         const auto other = TDOSDateTimeFactory::CreateFromDOSTimeStamp(0x52CF645C - c.delta);
         EXPECT_EQ(base->CompareTo(*other), c.expected) << c.delta;
     }
-    // Stamps more than 2^31 apart keep the sign of their difference.
-    const auto high = TDOSDateTimeFactory::CreateFromDOSTimeStamp(0x7FFFFFF0);
-    const auto low = TDOSDateTimeFactory::CreateFromDOSTimeStamp(-16);
-    EXPECT_GT(high->CompareTo(*low), 0);
-    EXPECT_LT(low->CompareTo(*high), 0);
+    // Later times compare greater, also from 2044 on, where the stamp's top bit is set, and for
+    // stamps more than 2^31 apart.
+    const struct
+    {
+        QDateTime later, earlier;
+    } orders[] = {
+        {Local(2050, 1, 1, 0, 0, 0), Local(2020, 1, 1, 0, 0, 0)},
+        {Local(2044, 1, 1, 0, 0, 0), Local(2043, 12, 31, 23, 59, 58)},
+        {Local(2107, 12, 31, 23, 59, 58), Local(1980, 1, 1, 0, 0, 0)},
+    };
+    for (const auto& o : orders) {
+        const auto later =
+            TDOSDateTimeFactory::CreateFromDOSTimeStamp(DateTimeToDOSDateStamp(o.later));
+        const auto earlier =
+            TDOSDateTimeFactory::CreateFromDOSTimeStamp(DateTimeToDOSDateStamp(o.earlier));
+        EXPECT_GT(later->CompareTo(*earlier), 0) << o.later.toString().toStdString();
+        EXPECT_LT(earlier->CompareTo(*later), 0) << o.later.toString().toStdString();
+    }
 }
 
 TEST(DOSDateTime, FilesGetAndGiveTheirTimes)
