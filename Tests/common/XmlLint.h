@@ -7,39 +7,17 @@
 #include <QString>
 #include <QStringList>
 
-// Runs xmllint over Bytes; empty when they parse, else what xmllint said.
-inline QString XmlLintErrors(const QByteArray& bytes)
+// Runs xmllint with Args, feeding it Input when Args names "-"; empty when everything parses,
+// else what xmllint said.
+inline QString RunXmlLint(const QStringList& args, const QByteArray& input = {})
 {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("-")});
+               QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet")} + args);
     if (!lint.waitForStarted(10000))
         return QStringLiteral("xmllint could not be started");
-    lint.write(bytes);
+    lint.write(input);
     lint.closeWriteChannel();
-    if (!lint.waitForFinished(30000)) {
-        lint.kill();
-        lint.waitForFinished();
-        return QStringLiteral("xmllint did not finish");
-    }
-    const QString errors = QString::fromUtf8(lint.readAllStandardError());
-    if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
-        return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
-    return {};
-}
-
-// The same for a document held as text, written as UTF-8.
-inline QString XmlLintErrors(const QString& document)
-{
-    return XmlLintErrors(document.toUtf8());
-}
-
-// The same for files on disk.
-inline QString XmlLintFileErrors(const QStringList& files)
-{
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet")} + files);
     if (!lint.waitForFinished(120000)) {
         lint.kill();
         lint.waitForFinished();
@@ -49,4 +27,20 @@ inline QString XmlLintFileErrors(const QStringList& files)
     if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
         return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
     return {};
+}
+
+inline QString XmlLintErrors(const QByteArray& bytes)
+{
+    return RunXmlLint({QStringLiteral("-")}, bytes);
+}
+
+// A document held as text, written as UTF-8.
+inline QString XmlLintErrors(const QString& document)
+{
+    return XmlLintErrors(document.toUtf8());
+}
+
+inline QString XmlLintFileErrors(const QStringList& files)
+{
+    return RunXmlLint(files);
 }
