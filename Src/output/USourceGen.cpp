@@ -164,10 +164,15 @@ QString TSourceComments::FormatSnippetComment(TCommentStyle style, bool truncate
             }
         lines = QStringList{first};
     }
-    const QString wrapped = StrTrimRight(StrWrap(lines, 78, 2, false));
-    if (style == TCommentStyle::csAfter)
-        return QStringLiteral("{") + wrapped + QStringLiteral("}");
-    return QStringLiteral("{") + EOL + wrapped + EOL + QStringLiteral("}");
+    if (style == TCommentStyle::csAfter) {
+        // The braces belong to the text, so the comment sits indented under the header as
+        // "  {text}" and is wrapped with them.
+        lines.first().prepend(u'{');
+        lines.last().append(u'}');
+        return StrTrimRight(StrWrap(lines, 78, 2, false));
+    }
+    return QStringLiteral("{") + EOL + StrTrimRight(StrWrap(lines, 78, 2, false)) + EOL +
+           QStringLiteral("}");
 }
 
 QString TSourceComments::FormatHeaderComments(const std::shared_ptr<IStringList>& comments)

@@ -365,13 +365,13 @@ TEST(RoutineFormatter, PrototypeAndRoutineByCommentStyle)
     EXPECT_EQ(TRoutineFormatter::FormatRoutinePrototype(r, TCommentStyle::csNone, false),
               "procedure A; stdcall;");
     EXPECT_EQ(TRoutineFormatter::FormatRoutinePrototype(r, TCommentStyle::csAfter, false),
-              "procedure A; stdcall;\r\n{  Does A.}");
+              "procedure A; stdcall;\r\n  {Does A.}");
     EXPECT_EQ(TRoutineFormatter::FormatRoutinePrototype(r, TCommentStyle::csBefore, false),
               "{\r\n  Does A.\r\n}\r\nprocedure A; stdcall;");
     EXPECT_EQ(TRoutineFormatter::FormatRoutine(TCommentStyle::csNone, false, r),
               "procedure A; stdcall;\r\nbegin\r\nend;");
     EXPECT_EQ(TRoutineFormatter::FormatRoutine(TCommentStyle::csAfter, false, r),
-              "procedure A; stdcall;\r\n{  Does A.}\r\nbegin\r\nend;");
+              "procedure A; stdcall;\r\n  {Does A.}\r\nbegin\r\nend;");
     EXPECT_EQ(TRoutineFormatter::FormatRoutine(TCommentStyle::csBefore, false, r),
               "{\r\n  Does A.\r\n}\r\nprocedure A; stdcall;\r\nbegin\r\nend;");
     TSnippet* t = set.Add("T", skTypeDef, SourceFor("T", skTypeDef));
@@ -396,12 +396,12 @@ TEST(SourceComments, SnippetCommentInEachStyle)
                          "the\r\n"
                          "  eighty columns of a line.";
     EXPECT_EQ(TSourceComments::FormatSnippetComment(TCommentStyle::csAfter, false, desc),
-              "{" + body + "}");
+              "  {" + body.mid(2) + "}");
     EXPECT_EQ(TSourceComments::FormatSnippetComment(TCommentStyle::csBefore, false, desc),
               "{\r\n" + body + "\r\n}");
     // Truncated: the first paragraph alone.
     EXPECT_EQ(TSourceComments::FormatSnippetComment(TCommentStyle::csAfter, true, desc),
-              "{  First paragraph.}");
+              "  {First paragraph.}");
     EXPECT_EQ(TSourceComments::FormatSnippetComment(TCommentStyle::csBefore, true, desc),
               "{\r\n  First paragraph.\r\n}");
     // Every wrapped line fits in 80 columns.
@@ -440,9 +440,9 @@ TEST(ConstAndTypeFormatter, CommentAfterTheKeyword)
     TSnippet* t = set.Add("T", skTypeDef, "  type T = Integer;  ", {}, false, {"The T."});
     TSnippet* odd = set.Add("U", skTypeDef, "  T = Integer;\r\n", {}, false, {"The U."});
     EXPECT_EQ(TConstAndTypeFormatter::FormatConstOrType(TCommentStyle::csAfter, false, c),
-              "{$IFDEF X}{$ENDIF} // note\r\nCONST\r\n{  The K.}\r\n  K = 1;");
+              "{$IFDEF X}{$ENDIF} // note\r\nCONST\r\n  {The K.}\r\n  K = 1;");
     EXPECT_EQ(TConstAndTypeFormatter::FormatConstOrType(TCommentStyle::csAfter, false, t),
-              "  type\r\n{  The T.}\r\n  T = Integer;");
+              "  type\r\n  {The T.}\r\n  T = Integer;");
     EXPECT_EQ(TConstAndTypeFormatter::FormatConstOrType(TCommentStyle::csAfter, false, odd),
               "  T = Integer;\r\n");
     EXPECT_EQ(TConstAndTypeFormatter::FormatConstOrType(TCommentStyle::csBefore, false, t),
@@ -569,7 +569,7 @@ TEST(ClassFormatter, DeclarationByCommentStyleAndDefinitionUnchanged)
     const QString decl = "type\r\n  TFoo = class\r\n  public\r\n    procedure P;\r\n  end;";
     EXPECT_EQ(TClassFormatter::FormatClassDeclaration(TCommentStyle::csNone, false, c), decl);
     EXPECT_EQ(TClassFormatter::FormatClassDeclaration(TCommentStyle::csAfter, false, c),
-              "type\r\n{  A class.}\r\n  TFoo = class\r\n  public\r\n    procedure P;\r\n  end;");
+              "type\r\n  {A class.}\r\n  TFoo = class\r\n  public\r\n    procedure P;\r\n  end;");
     EXPECT_EQ(TClassFormatter::FormatClassDeclaration(TCommentStyle::csBefore, false, c),
               "{\r\n  A class.\r\n}\r\n" + decl);
     EXPECT_EQ(TClassFormatter::FormatClassDefinition(c), "procedure TFoo.P;\r\nbegin\r\nend;\r\n");
@@ -633,11 +633,11 @@ TEST_F(SourceGenLayout, UnitWithCommentsAfter)
 {
     const QString unit = fGen.UnitAsString("U", TCommentStyle::csAfter, false);
     EXPECT_TRUE(unit.contains("interface\r\n\r\nuses\r\n  SysUtils, Classes;\r\n\r\n"
-                              "type\r\n{  A class.}\r\n  TFoo = class"));
-    EXPECT_TRUE(unit.contains("procedure A;\r\n{  Does A.}\r\n\r\nprocedure B;\r\n{  Does B.}\r\n"
+                              "type\r\n  {A class.}\r\n  TFoo = class"));
+    EXPECT_TRUE(unit.contains("procedure A;\r\n  {Does A.}\r\n\r\nprocedure B;\r\n  {Does B.}\r\n"
                               "\r\nimplementation\r\n\r\nprocedure C;\r\n  forward;\r\n\r\n"
-                              "procedure A;\r\n{  Does A.}\r\nbegin"));
-    EXPECT_TRUE(unit.contains("const\r\n{  The K.}\r\n  K: T = 1;\r\n\r\n"));
+                              "procedure A;\r\n  {Does A.}\r\nbegin"));
+    EXPECT_TRUE(unit.contains("const\r\n  {The K.}\r\n  K: T = 1;\r\n\r\n"));
 }
 
 TEST_F(SourceGenLayout, IncludeFile)
