@@ -1,0 +1,144 @@
+#include "WebTestServer.h"
+
+#include "UEncodings.h"
+#include "USettings.h"
+#include "Web.UCharEncodings.h"
+#include "Web.UExceptions.h"
+#include "Web.UInfo.h"
+
+#include <QStringList>
+
+class WebInfoTest : public WebTest
+{
+protected:
+    static void SetWebHost(const QString& host)
+    {
+        auto section = Settings()->ReadSection(TSettingsSectionId::ssApplication);
+        section->SetString(QString::fromLatin1(TWebInfo::WebHostItem), host);
+        section->Save();
+    }
+};
+
+TEST_F(WebInfoTest, TestServerHostIsTheFirstSwitchWithAHost)
+{
+    const QString s = QStringLiteral("--test-server");
+    struct
+    {
+        QStringList Params;
+        QString Host;
+    } cases[] = {
+        {{}, QString()},
+        {{QStringLiteral("--test-server=localhost:8080")}, QStringLiteral("localhost:8080")},
+        {{QStringLiteral("--test-server="), QStringLiteral("--test-server=later")},
+         QStringLiteral("later")},
+        {{QStringLiteral("--test-server=first"), QStringLiteral("--test-server=second")},
+         QStringLiteral("first")},
+        {{QStringLiteral("--TEST-SERVER=upper"), s}, QString()},
+        {{s, QStringLiteral("other=1"), QStringLiteral("--test-server=a=b")},
+         QStringLiteral("a=b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Params.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(TWebInfo::TestServerHost(c.Params), c.Host);
+    }
+    // This test program is not started with the switch.
+    EXPECT_FALSE(TWebInfo::UsingTestServer());
+}
+
+TEST_F(WebInfoTest, ServiceURLsUseTheTestHostOrTheConfiguredHost)
+{
+    const QString tplt = QStringLiteral("http://%s/websvc/dbupdate");
+    EXPECT_EQ(TWebInfo::WebServiceURL(tplt),
+              QStringLiteral("http://pelorin.example/websvc/dbupdate"));
+    EXPECT_EQ(TWebInfo::WebServiceURL(tplt, {QStringLiteral("--test-server=localhost")}),
+              QStringLiteral("http://localhost/websvc/dbupdate"));
+    EXPECT_THROW(TWebInfo::WebServiceURL(QStringLiteral("http://host/websvc")), EAssertionFailed);
+
+    SetWebHost(QStringLiteral("www.pelorin.test"));
+    EXPECT_EQ(TWebInfo::WebServiceURL(tplt),
+              QStringLiteral("http://www.pelorin.test/websvc/dbupdate"));
+    EXPECT_EQ(
+        TWebServiceInfo::Create(tplt, QStringLiteral("UA"), QStringLiteral("text/*")).ScriptURI,
+        QStringLiteral("http://www.pelorin.test/websvc/dbupdate"));
+    EXPECT_EQ(TWebInfo::NewsFeedURL(65535),
+              QStringLiteral("http://www.pelorin.test/feeds/site-news-feed?id=pelorin&days=65535"));
+}
+
+TEST_F(WebInfoTest, ProxySettingsAreReadOnlyWhenUsedAndThePasswordIsStoredEnciphered)
+{
+    auto write = [](bool use) {
+        auto section = Settings()->EmptySection(TSettingsSectionId::ssProxyServer);
+        section->SetBoolean(QStringLiteral("UseProxy"), use);
+        section->SetString(QStringLiteral("IPAddress"), QStringLiteral("10.0.0.1"));
+        section->SetString(QStringLiteral("UserName"), QStringLiteral("bob"));
+        section->SetEncryptedString(QStringLiteral("Password"), QStringLiteral("Pa55word!"));
+        section->Save();
+    };
+    TWebProxyInfo none = TWebInfo::WebProxyInfo();
+    EXPECT_FALSE(none.UseProxy);
+
+    write(false);
+    none = TWebInfo::WebProxyInfo();
+    EXPECT_FALSE(none.UseProxy);
+    EXPECT_TRUE(none.IPAddress.isEmpty());
+    EXPECT_TRUE(none.UserName.isEmpty());
+    EXPECT_TRUE(none.Password.isEmpty());
+
+    write(true);
+    const TWebProxyInfo used = TWebInfo::WebProxyInfo();
+    EXPECT_TRUE(used.UseProxy);
+    EXPECT_EQ(used.IPAddress, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(used.Port, 80); // the default when no port is stored
+    EXPECT_EQ(used.UserName, QStringLiteral("bob"));
+    EXPECT_EQ(used.Password, QStringLiteral("Pa55word!"));
+
+    const QByteArray raw = Bytes(UserFile());
+    EXPECT_TRUE(raw.contains(TEncoding::Unicode()->GetBytes(QStringLiteral("bob"))));
+    EXPECT_FALSE(raw.contains(TEncoding::Unicode()->GetBytes(QStringLiteral("Pa55word!"))));
+    EXPECT_FALSE(raw.contains("Pa55word!"));
+}
+
+TEST(WebCharEncodings, OnlyTheSixWebCharSetsAreOffered)
+{
+    EXPECT_EQ(TWebCharEncodings::AcceptCharSet(),
+              QStringLiteral("ASCII, ISO-8859-1, UTF-8, UTF-16BE, UTF-16LE, Windows-1252"));
+    EXPECT_EQ(TWebCharEncodings::DefaultCharSet(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(TWebCharEncodings::GetEncodingType(QStringLiteral("utf-16le")),
+              TEncodingType::etUTF16LE);
+    EXPECT_EQ(TWebCharEncodings::GetEncodingType(QStringLiteral("UTF-16BE")),
+              TEncodingType::etUTF16BE);
+    for (const char* name : {"UTF-16", "KOI8-R", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(TWebCharEncodings::GetEncoding(QString::fromLatin1(name)),
+                     ENotSupportedException);
+    }
+}
+
+TEST(WebErrors, CopiesKeepTheirCodesAndRefuseOtherClasses)
+{
+    const EHTTPError http(QStringLiteral("HTTP/1.1 404 Not Found"), 404);
+    EHTTPError httpCopy;
+    httpCopy.Assign(http);
+    EXPECT_EQ(httpCopy.HTTPErrorCode(), 404);
+    EXPECT_EQ(httpCopy.Message(), http.Message());
+    EXPECT_THROW(httpCopy.Assign(EWebError("other")), EAssertionFailed);
+
+    const EWebServiceError svc(QStringLiteral("Bad key"), 7);
+    EWebServiceError svcCopy;
+    svcCopy.Assign(svc);
+    EXPECT_EQ(svcCopy.ErrorCode(), 7);
+    EXPECT_EQ(svcCopy.Message(), QStringLiteral("Bad key"));
+    EXPECT_THROW(svcCopy.Assign(http), EAssertionFailed);
+
+    EXPECT_EQ(
+        EWebServiceError::CreateFmt(QStringLiteral("%s %d"), {QStringLiteral("n"), 2}, 9).Message(),
+        QStringLiteral("n 2"));
+    EXPECT_THROW(EWebServiceError(QStringLiteral("x"), 0), EAssertionFailed);
+    EXPECT_THROW(EWebServiceError::CreateFmt(QStringLiteral("x"), {}, 0), EAssertionFailed);
+
+    // A clone made through the base keeps the class and the code.
+    const auto clone = TExceptionHelper::Clone(http);
+    auto* cloned = dynamic_cast<const EHTTPError*>(clone.get());
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->HTTPErrorCode(), 404);
+}
