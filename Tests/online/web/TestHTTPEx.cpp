@@ -7,7 +7,9 @@
 #include "Web.UExceptions.h"
 #include "Web.UHTTPEx.h"
 
+#include <QEventLoop>
 #include <QTcpServer>
+#include <QThread>
 #include <gmock/gmock.h>
 
 using ::testing::EndsWith;
@@ -252,29 +254,64 @@ TEST_F(HTTPExTest, ProgressStartsAtZeroAndEndsAtExpected)
 
 TEST_F(HTTPExTest, ProxyFromTheSettingsCarriesTheRequestAndCredentials)
 {
-    // The test server plays the proxy: it asks for credentials once, then answers.
-    TWebTestServer proxy([](const TTestRequest& r) {
-        if (!r.Headers.contains("proxy-authorization"))
+    // The test server plays the proxy: it asks for credentials, then answers when they are right.
+    const QByteArray right = "Basic " + QByteArray("alice:s3cret pass").toBase64();
+    TWebTestServer proxy([&](const TTestRequest& r) {
+        if (r.Headers.value("proxy-authorization") != right)
             return TWebTestServer::Response(407, "Proxy Authentication Required", "",
                                             {"Proxy-Authenticate: Basic realm=\"test\""});
         return TWebTestServer::Ok("via proxy");
     });
-    {
+    const auto useProxy = [&](const QString& password) {
         auto section = Settings()->EmptySection(TSettingsSectionId::ssProxyServer);
         section->SetBoolean(QStringLiteral("UseProxy"), true);
         section->SetString(QStringLiteral("IPAddress"), QStringLiteral("127.0.0.1"));
         section->SetInteger(QStringLiteral("Port"), proxy.Port());
         section->SetString(QStringLiteral("UserName"), QStringLiteral("alice"));
-        section->SetEncryptedString(QStringLiteral("Password"), QStringLiteral("s3cret pass"));
+        section->SetEncryptedString(QStringLiteral("Password"), password);
         section->Save();
+    };
+    useProxy(QStringLiteral("s3cret pass"));
+    {
+        THTTPEx http;
+        // The host is never resolved: the proxy is asked for it.
+        EXPECT_EQ(http.GetText(QStringLiteral("http://pelorin.example/feed")),
+                  QStringLiteral("via proxy"));
+        ASSERT_FALSE(proxy.Requests().isEmpty());
+        const TTestRequest& last = proxy.Requests().last();
+        EXPECT_EQ(last.Target, "http://pelorin.example/feed");
+        EXPECT_EQ(last.Headers.value("proxy-authorization"), right);
     }
+
+    // Refused credentials are a web error that does not give the password away.
+    useProxy(QStringLiteral("wrong secret"));
     THTTPEx http;
-    // The host is never resolved: the proxy is asked for it.
-    EXPECT_EQ(http.GetText(QStringLiteral("http://pelorin.example/feed")),
-              QStringLiteral("via proxy"));
-    ASSERT_FALSE(proxy.Requests().isEmpty());
-    const TTestRequest& last = proxy.Requests().last();
-    EXPECT_EQ(last.Target, "http://pelorin.example/feed");
-    EXPECT_EQ(last.Headers.value("proxy-authorization"),
-              "Basic " + QByteArray("alice:s3cret pass").toBase64());
+    try {
+        http.GetText(QStringLiteral("http://pelorin.example/feed"));
+        ADD_FAILURE() << "no error";
+    } catch (const EWebError& e) {
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("secret"))) << S(e.Message());
+    }
+}
+
+TEST_F(HTTPExTest, AClientWorksInTheThreadThatCreatedIt)
+{
+    TWebTestServer server([](const TTestRequest&) { return TWebTestServer::Ok("from a worker"); });
+    QString got;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        THTTPEx http;
+        http.SetTimeout(10000);
+        try {
+            got = http.GetText(server.URL());
+        } catch (const std::exception& e) {
+            got = ExceptionMessage(e);
+        }
+    }));
+    // This thread's loop must run meanwhile: it serves the requests.
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    EXPECT_EQ(got, QStringLiteral("from a worker"));
 }
