@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace
@@ -187,6 +188,21 @@ QByteArray THTTPEx::DoRequest(bool post, const QString& uri, const QByteArray& d
         timedOut = true;
         reply->abort();
     });
+    // The progress callback runs inside the event loop; whatever it throws must not pass through
+    // the loop, so it ends the request and is raised again once the loop has returned.
+    std::exception_ptr callbackError;
+    const auto guarded = [&](auto fn) {
+        return [&, fn] {
+            if (callbackError)
+                return;
+            try {
+                fn();
+            } catch (...) {
+                callbackError = std::current_exception();
+                reply->abort();
+            }
+        };
+    };
     const auto begin = [&] {
         if (began)
             return;
@@ -200,19 +216,19 @@ QByteArray THTTPEx::DoRequest(bool post, const QString& uri, const QByteArray& d
         }
         fDownloadMonitor->WorkBegin(expected);
     };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, begin);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        begin();
-        if (tooLarge)
-            return;
-        body += reply->readAll();
-        if (body.size() > fMaxResponseSize) {
-            tooLarge = true;
-            reply->abort();
-            return;
-        }
-        fDownloadMonitor->Work(body.size());
-    });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, guarded(begin));
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, guarded([&] {
+                         begin();
+                         if (tooLarge || callbackError)
+                             return;
+                         body += reply->readAll();
+                         if (body.size() > fMaxResponseSize) {
+                             tooLarge = true;
+                             reply->abort();
+                             return;
+                         }
+                         fDownloadMonitor->Work(body.size());
+                     }));
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
         timer.start(fTimeout);
@@ -220,6 +236,9 @@ QByteArray THTTPEx::DoRequest(bool post, const QString& uri, const QByteArray& d
         timer.stop();
     }
     QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
+
+    if (callbackError)
+        std::rethrow_exception(callbackError);
 
     if (tooLarge)
         throw EWebError(Format(

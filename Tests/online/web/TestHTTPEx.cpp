@@ -250,6 +250,10 @@ TEST_F(HTTPExTest, ProgressStartsAtZeroAndEndsAtExpected)
     EXPECT_EQ(calls.last(), std::make_pair(qint64(body.size()), qint64(body.size())));
     for (qsizetype i = 1; i < calls.size(); ++i)
         EXPECT_LE(calls[i - 1].first, calls[i].first);
+
+    // An error in the progress handler ends the request and reaches the caller unchanged.
+    THTTPEx failing([](qint64, qint64) { throw EValidation("cancelled by handler"); });
+    EXPECT_THROW(failing.GetRaw(server.URL()), EValidation);
 }
 
 TEST_F(HTTPExTest, ProxyFromTheSettingsCarriesTheRequestAndCredentials)
