@@ -196,15 +196,17 @@ void TRoutineFormatter::Split(const QString& source, QString& prototype, QString
 {
     const QString src = StrTrim(source);
     const qsizetype openParen = src.indexOf(u'(');
-    const qsizetype closeParen = src.indexOf(u')');
+    const qsizetype closeParen = openParen < 0 ? -1 : src.indexOf(u')', openParen);
     qsizetype endOfHeader = src.indexOf(u';');
     if (endOfHeader < 0) {
         prototype.clear();
         body = src;
         return;
     }
-    // A semicolon inside the parameter list does not end the header.
-    if (openParen < endOfHeader) {
+    // A semicolon inside the parameter list does not end the header. Without a parameter list
+    // before the first semicolon that semicolon ends it: a ")" in the body (a comment's "1)", a
+    // character literal) must not carry the header into the body.
+    if (openParen >= 0 && openParen < endOfHeader) {
         const qsizetype afterParams = src.indexOf(u';', closeParen < 0 ? 0 : closeParen + 1);
         endOfHeader = afterParams >= 0 ? afterParams : closeParen;
     }

@@ -347,6 +347,11 @@ TEST(RoutineFormatter, SplitKeepsEveryDirectiveAndEveryCharacterOfTheBody)
         {"procedure A; overload;\r\nvar X: Integer;\r\nbegin end;", "procedure A; overload;",
          "var X: Integer;\r\nbegin end;"},
         {"no semicolon at all", "", "no semicolon at all"},
+        // Without a parameter list a ")" further on (here in a comment) does not move the end.
+        {"procedure A;\r\nbegin\r\n  // 1) first\r\n  X;\r\nend;", "procedure A;",
+         "begin\r\n  // 1) first\r\n  X;\r\nend;"},
+        {"function F: Char;\r\nbegin\r\n  Result := ')';\r\nend;", "function F: Char;",
+         "begin\r\n  Result := ')';\r\nend;"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Source.toStdString());
