@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -120,6 +121,35 @@ void RemoveDir(const QString& path)
     if (dir.exists())
         dir.removeRecursively();
 }
+
+// Renames From over To, replacing To in one step.
+bool ReplaceFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A save that was cut short (the program crashed, the power went) leaves its work folders behind.
+// The staged "database.xml" replaces the old one as the very last step of a save, so while it is
+// still staged the old "database.xml" is the current one and the source files set aside belong
+// to it: they go back. Once it has been moved, the new database is complete and the folders are
+// leftovers.
+void RecoverInterruptedSave(const QString& dbDir, const QString& stagingName,
+                            const QString& backupName, const QString& xmlName)
+{
+    const QDir db(dbDir);
+    const QDir staging(db.filePath(stagingName));
+    const QDir backup(db.filePath(backupName));
+    if (backup.exists() && staging.exists(xmlName)) {
+        for (const QString& name : backup.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!ReplaceFile(backup.filePath(name), db.filePath(name)))
+                throw EDataIO(EAssignable::Fmt(
+                    QStringLiteral("An interrupted save left the user database's source files in "
+                                   "\"%s\" and they cannot be moved back: %s"),
+                    {backup.path(), QString::fromLocal8Bit(strerror(errno))}));
+    }
+    RemoveDir(staging.path());
+    RemoveDir(backup.path());
+}
 } // namespace
 
 const QString TXMLDataIO::cDatabaseFileName = QStringLiteral("database.xml");
@@ -171,6 +201,9 @@ TXMLDataReader::TXMLDataReader(const QString& dbDir) : TXMLDataIO(dbDir)
 
 void TXMLDataReader::Load()
 {
+    if (QDir(fDBDir).exists())
+        RecoverInterruptedSave(fDBDir, TXMLDataWriter::cStagingDirName,
+                               TXMLDataWriter::cBackupDirName, cDatabaseFileName);
     const QString fileName = DataFile(cDatabaseFileName);
     if (!QFileInfo(fileName).isFile())
         return;
@@ -390,7 +423,7 @@ void TXMLDataWriter::Initialise()
         if (!QDir().mkpath(fDBDir))
             throw EDataIO(
                 EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""), {fDBDir}));
-        RemoveDir(DataFile(cStagingDirName));
+        RecoverInterruptedSave(fDBDir, cStagingDirName, cBackupDirName, cDatabaseFileName);
         if (!QDir().mkpath(DataFile(cStagingDirName)))
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                            {DataFile(cStagingDirName)}));
@@ -537,6 +570,11 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     const QDir dbDir(fDBDir);
     const QDir stagingDir(DataFile(cStagingDirName));
     const QDir backupDir(DataFile(cBackupDirName));
+    // The new "database.xml" is staged with the source files and moved into place last, in one
+    // rename: whatever point a crash stops the save at, the next load finds either the old
+    // database or the new one whole.
+    const QString stagedXml = stagingDir.filePath(cDatabaseFileName);
+    WriteStagedFile(stagedXml, xml);
     FlushFileSystem(stagingDir.path());
     RemoveDir(backupDir.path());
     if (!QDir().mkpath(backupDir.path()))
@@ -566,10 +604,9 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
         }
         const QString xmlFile = DataFile(cDatabaseFileName);
         NotifyFileOp(QStringLiteral("commit"), xmlFile);
-        QSaveFile file(xmlFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+        if (!ReplaceFile(stagedXml, xmlFile))
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
-                                           {xmlFile, file.errorString()}));
+                                           {xmlFile, QString::fromLocal8Bit(strerror(errno))}));
     } catch (...) {
         for (const QString& name : installed)
             QFile::remove(dbDir.filePath(name));

@@ -367,3 +367,64 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
     WriteDB(dir, SampleDB());
     EXPECT_NE(Dump(dir), oldDump);
 }
+
+// A save that dies part way (a crash or power cut, not an exception) at any file step: the next
+// load finds the old database or the new one, whole, and nothing is left behind.
+TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    TUserDB old = SampleDB();
+    old.Snippets.removeLast();
+    old.CatSnippets["more"] = {};
+    WriteDB(dir, old);
+    const QString oldDump = Dump(dir);
+    QString newDump;
+    {
+        QTemporaryDir probe;
+        WriteDB(probe.path(), SampleDB());
+        newDump = Dump(probe.path());
+    }
+    ASSERT_NE(oldDump, newDump);
+
+    int total = 0;
+    TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
+    {
+        QTemporaryDir probe;
+        WriteDB(probe.path(), old);
+        total = 0;
+        WriteDB(probe.path(), SampleDB());
+    }
+    TXMLDataWriter::SetFileOpHook({});
+    ASSERT_GT(total, 4);
+
+    for (int dieAt = 1; dieAt <= total; ++dieAt) {
+        QTemporaryDir run;
+        WriteDB(run.path(), old);
+        // The save runs in a child process that ends abruptly at the chosen step.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int count = 0;
+            TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) {
+                if (++count == dieAt)
+                    ::_exit(0);
+            });
+            try {
+                WriteDB(run.path(), SampleDB());
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not reach step " << dieAt;
+        const QString dump = Dump(run.path());
+        EXPECT_TRUE(dump == oldDump || dump == newDump) << "died at step " << dieAt;
+        EXPECT_EQ(QDir(run.path()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{})
+            << "died at step " << dieAt;
+    }
+}
