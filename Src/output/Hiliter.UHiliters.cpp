@@ -9,6 +9,7 @@
 #include "URTFBuilder.h"
 
 #include <QCoreApplication>
+#include <typeinfo>
 
 // THiliteRenderer
 
@@ -25,9 +26,28 @@ THiliteRenderer::~THiliteRenderer() = default;
 
 // THTMLHiliteRenderer
 
+namespace
+{
+
+const std::array<QString, HiliteElementCount>& SpanOpeningTags()
+{
+    static const std::array<QString, HiliteElementCount> tags = [] {
+        std::array<QString, HiliteElementCount> result;
+        for (const THiliteElement e : AllHiliteElements) {
+            THTMLBuilder builder;
+            builder.OpenSpan(THiliterCSS::GetElemCSSClassName(e));
+            result[std::size_t(e)] = builder.HTMLFragment();
+        }
+        return result;
+    }();
+    return tags;
+}
+
+} // namespace
+
 THTMLHiliteRenderer::THTMLHiliteRenderer(THTMLBuilder* builder,
                                          const std::shared_ptr<IHiliteAttrs>& attrs)
-    : THiliteRenderer(attrs), fBuilder(builder)
+    : THiliteRenderer(attrs), fBuilder(builder), fSpanTags(&SpanOpeningTags())
 {
     Assert(builder != nullptr, "THTMLHiliteRenderer.Create: Builder is nil");
 }
@@ -57,7 +77,7 @@ void THTMLHiliteRenderer::EndLine() {}
 void THTMLHiliteRenderer::BeforeElem(THiliteElement elem)
 {
     if (!IsNulElem(elem))
-        fBuilder->OpenSpan(THiliterCSS::GetElemCSSClassName(elem));
+        fBuilder->AddHTML((*fSpanTags)[std::size_t(elem)]);
 }
 
 void THTMLHiliteRenderer::WriteElemText(const QString& text)
@@ -69,6 +89,17 @@ void THTMLHiliteRenderer::AfterElem(THiliteElement elem)
 {
     if (!IsNulElem(elem))
         fBuilder->CloseSpan();
+}
+
+void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text)
+{
+    if (IsNulElem(elem)) {
+        fBuilder->AddText(text);
+        return;
+    }
+    fBuilder->AddHTML((*fSpanTags)[std::size_t(elem)]);
+    fBuilder->AddText(text);
+    fBuilder->CloseSpan();
 }
 
 // TRTFHiliteRenderer
@@ -146,20 +177,61 @@ void TSyntaxHiliter::Hilite(const QString& rawCode, IHiliteRenderer* renderer)
     hiliter.DoHilite(rawCode);
 }
 
+namespace
+{
+
+// A parser that hands what it finds straight to the renderer. The XHTML renderer, the one used
+// for the most and the largest sources, is called without going through its interface; a
+// renderer derived from it may do things its own way and goes through the interface.
+class TRenderingParser final : public THilitePasParser
+{
+public:
+    explicit TRenderingParser(IHiliteRenderer* renderer)
+        : fRenderer(renderer), fHTML(typeid(*renderer) == typeid(THTMLHiliteRenderer)
+                                         ? static_cast<THTMLHiliteRenderer*>(renderer)
+                                         : nullptr)
+    {
+    }
+
+protected:
+    void DoElement(THiliteElement elem, QStringView elemText) override
+    {
+        if (fHTML) {
+            fHTML->WriteElem(elem, elemText);
+            return;
+        }
+        fRenderer->BeforeElem(elem);
+        fRenderer->WriteElemText(ElemStr());
+        fRenderer->AfterElem(elem);
+    }
+    void DoLineBegin() override
+    {
+        if (fHTML)
+            fHTML->THTMLHiliteRenderer::BeginLine();
+        else
+            fRenderer->BeginLine();
+    }
+    void DoLineEnd() override
+    {
+        if (fHTML)
+            fHTML->THTMLHiliteRenderer::EndLine();
+        else
+            fRenderer->EndLine();
+    }
+
+private:
+    IHiliteRenderer* fRenderer;
+    THTMLHiliteRenderer* fHTML;
+};
+
+} // namespace
+
 void TSyntaxHiliter::DoHilite(const QString& rawCode)
 {
-    THilitePasParser parser;
-    IHiliteRenderer* const r = fRenderer;
-    parser.OnElement = [r](THilitePasParser&, THiliteElement elem, const QString& text) {
-        r->BeforeElem(elem);
-        r->WriteElemText(text);
-        r->AfterElem(elem);
-    };
-    parser.OnLineBegin = [r](THilitePasParser&) { r->BeginLine(); };
-    parser.OnLineEnd = [r](THilitePasParser&) { r->EndLine(); };
-    r->Initialise();
+    TRenderingParser parser(fRenderer);
+    fRenderer->Initialise();
     parser.Parse(rawCode);
-    r->Finalise();
+    fRenderer->Finalise();
 }
 
 // Document highlighters
@@ -183,8 +255,9 @@ TEncodedData TXHTMLDocumentHiliter::Hilite(const QString& rawCode,
     TCSSBuilder cssBuilder;
     THiliterCSS(style).BuildCSS(cssBuilder);
     builder.SetCSS(cssBuilder.AsString());
-    TSyntaxHiliter::Hilite(rawCode, std::make_shared<THTMLHiliteRenderer>(&builder, style));
-    return TEncodedData(builder.HTMLDocument(), TEncodingType::etUTF8);
+    THTMLHiliteRenderer renderer(&builder, style);
+    TSyntaxHiliter::Hilite(rawCode, &renderer);
+    return TEncodedData(builder.HTMLDocumentUTF8(), TEncodingType::etUTF8);
 }
 
 TEncodedData TRTFDocumentHiliter::Hilite(const QString& rawCode,

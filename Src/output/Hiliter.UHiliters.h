@@ -5,6 +5,7 @@
 #include "UEncodings.h"
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <memory>
 
@@ -65,9 +66,15 @@ public:
     void WriteElemText(const QString& text) override;
     void AfterElem(THiliteElement elem) override;
 
+    // BeforeElem, WriteElemText and AfterElem in one: what the highlighter calls for each
+    // element when it drives this renderer.
+    void WriteElem(THiliteElement elem, QStringView text);
+
 private:
     THTMLBuilder* fBuilder;
     bool fIsFirstLine = true;
+    // The opening tag of each element's span, made once for the whole program.
+    const std::array<QString, HiliteElementCount>* fSpanTags;
 };
 
 // Writes highlighted source into an RTF builder: one group, a paragraph a line, each element

@@ -10,12 +10,12 @@ using TParserState = THilitePasParser::TParserState;
 using TParserStates = THilitePasParser::TParserStates;
 
 // Case-insensitive test of a token against a lower-case ASCII word, without making a copy.
-bool SameWord(const QString& text, QLatin1StringView word)
+bool SameWord(QStringView text, QLatin1StringView word)
 {
     return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
-bool IsChar(const QString& text, char16_t c)
+bool IsChar(QStringView text, char16_t c)
 {
     return text.size() == 1 && text.at(0).unicode() == c;
 }
@@ -45,24 +45,35 @@ const THilitePasParser::TContextDirectives& THilitePasParser::TContextDirectives
 
 void THilitePasParser::TContextDirectives::Add(const QString& dir, TParserStates supportedStates)
 {
-    fMap.insert(dir.toLower(), supportedStates);
+    for (TEntry& e : fEntries)
+        if (e.Dir.size() == dir.size() && e.Dir.compare(dir, Qt::CaseInsensitive) == 0) {
+            e.States = supportedStates;
+            return;
+        }
+    fEntries.append({dir, supportedStates});
 }
 
-bool THilitePasParser::TContextDirectives::IsReserved(const QString& dir,
-                                                      TParserStates states) const
+bool THilitePasParser::TContextDirectives::IsReserved(QStringView dir, TParserStates states) const
 {
-    const auto it = fMap.constFind(dir.toLower());
-    return it == fMap.constEnd() || it.value().Intersects(states);
+    for (const TEntry& e : fEntries)
+        if (e.Dir.size() == dir.size() && QStringView(e.Dir).compare(dir, Qt::CaseInsensitive) == 0)
+            return e.States.Intersects(states);
+    return true;
 }
 
 THilitePasParser::THilitePasParser() = default;
 
 THilitePasParser::~THilitePasParser() = default;
 
-void THilitePasParser::DoElement(THiliteElement elem, const QString& elemText)
+void THilitePasParser::DoElement(THiliteElement elem, QStringView)
 {
     if (OnElement)
-        OnElement(*this, elem, elemText);
+        OnElement(*this, elem, ElemStr());
+}
+
+const QString& THilitePasParser::ElemStr() const
+{
+    return fLexer->TokenStr();
 }
 
 void THilitePasParser::DoLineBegin()
@@ -94,7 +105,7 @@ void THilitePasParser::Parse(const QString& source)
                 break;
             default:
                 fState.Exclude(psPreamble);
-                if (SameWord(fLexer->TokenStr(), QLatin1StringView("package")))
+                if (SameWord(fLexer->TokenView(), QLatin1StringView("package")))
                     fState.Include(psInPackage);
             }
         }
@@ -118,7 +129,7 @@ void THilitePasParser::Parse(const QString& source)
             DoLineBegin();
             fState.Exclude(psBetweenLines);
         }
-        DoElement(elem, fLexer->TokenStr());
+        DoElement(elem, fLexer->TokenView());
     }
 }
 
@@ -126,7 +137,7 @@ THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
 {
     using enum TParserState;
     using enum THiliteElement;
-    const QString& text = fLexer->TokenStr();
+    const QStringView text = fLexer->TokenView();
     switch (fLexer->Token()) {
     case tkKeyword:
         if (SameWord(text, QLatin1StringView("asm")))
@@ -181,7 +192,7 @@ THiliteElement THilitePasParser::ParseASMElem()
     using enum THiliteElement;
     switch (fLexer->Token()) {
     case tkKeyword:
-        if (SameWord(fLexer->TokenStr(), QLatin1StringView("end"))) {
+        if (SameWord(fLexer->TokenView(), QLatin1StringView("end"))) {
             fState.Exclude(TParserState::psInASM);
             return heReserved;
         }

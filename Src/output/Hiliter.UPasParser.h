@@ -2,8 +2,9 @@
 
 #include "Hiliter.UGlobals.h"
 
-#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,10 +62,17 @@ public:
 
         void Add(const QString& dir, TParserStates supportedStates);
         // True when Dir is not in the table, or when States shares a state with Dir's.
-        bool IsReserved(const QString& dir, TParserStates states) const;
+        bool IsReserved(QStringView dir, TParserStates states) const;
 
     private:
-        QHash<QString, TParserStates> fMap; // keyed in lower case
+        struct TEntry
+        {
+            QString Dir;
+            TParserStates States;
+        };
+        // A handful of words, asked about for every directive of the source: a short list
+        // searched by length first beats hashing a lower-case copy of each.
+        QList<TEntry> fEntries;
     };
 
     using TParseElementEvent =
@@ -85,9 +93,13 @@ public:
     TParseLineEvent OnLineEnd;
 
 protected:
-    virtual void DoElement(THiliteElement elem, const QString& elemText);
+    // Raise the events. ElemText is valid until the next token is read.
+    virtual void DoElement(THiliteElement elem, QStringView elemText);
     virtual void DoLineBegin();
     virtual void DoLineEnd();
+    // The current element's text as a string, for what needs one: it is copied out of the
+    // source only when asked for.
+    const QString& ElemStr() const;
 
 private:
     // Escaped: the token follows an &.

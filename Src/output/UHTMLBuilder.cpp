@@ -3,6 +3,9 @@
 #include "UHTMLUtils.h"
 
 #include <QCoreApplication>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 namespace
 {
@@ -25,9 +28,9 @@ QString THTMLBuilder::Title() const
 
 void THTMLBuilder::OpenClassedTag(const QString& tag, const QString& className)
 {
-    fBodyInner += className.isEmpty()
-                      ? MakeTag(tag)
-                      : MakeTag(tag, THTMLAttributes::Make(QStringLiteral("class"), className));
+    AddHTML(className.isEmpty()
+                ? MakeTag(tag)
+                : MakeTag(tag, THTMLAttributes::Make(QStringLiteral("class"), className)));
 }
 
 void THTMLBuilder::OpenPre(const QString& className)
@@ -37,58 +40,57 @@ void THTMLBuilder::OpenPre(const QString& className)
 
 void THTMLBuilder::OpenSpan(const QString& className)
 {
-    // The highlighter opens a span for most tokens of the source: written directly, as MakeTag
-    // would write it.
+    // Written directly, as MakeTag would write it.
     if (className.isEmpty()) {
-        fBodyInner += QLatin1String("<span>");
+        AddHTML(u"<span>");
         return;
     }
-    fBodyInner += QLatin1String("<span class=\"");
+    AddHTML(u"<span class=\"");
     AddText(className);
-    fBodyInner += QLatin1String("\">");
+    AddHTML(u"\">");
 }
 
 void THTMLBuilder::ClosePre()
 {
-    fBodyInner += MakeClosingTag(QStringLiteral("pre"));
+    AddHTML(MakeClosingTag(QStringLiteral("pre")));
 }
 
-void THTMLBuilder::CloseSpan()
+void THTMLBuilder::AddText(QStringView text)
 {
-    fBodyInner += QLatin1String("</span>");
-}
-
-void THTMLBuilder::AddText(const QString& text)
-{
-    // Runs that need no escaping go straight into the body; only the odd character goes
-    // through MakeSafeHTMLText.
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = p[i].unicode();
-        const bool plain = u >= 0x3F   ? u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)
-                           : u >= 0x20 ? u != u'"' && u != u'&' && u != u'<' && u != u'>'
-                                       : u == u'\n' || u == u'\r';
-        if (plain)
-            continue;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && p[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        fBodyInner.append(p + run, i - run);
-        fBodyInner += MakeSafeHTMLText(QString(p[i]));
-        run = i + 1;
+    while (!text.isEmpty()) {
+        const qsizetype step = SafeHTMLTextStep(text);
+        char16_t* const begin = Room(step * cMaxSafeHTMLCharLength);
+        fLength += WriteSafeHTMLText(begin, text.first(step)) - begin;
+        text = text.sliced(step);
     }
-    fBodyInner.append(p + run, n - run);
 }
 
 void THTMLBuilder::NewLine()
 {
-    fBodyInner += cEOL;
+    AddHTML(u"\r\n");
 }
 
-QString THTMLBuilder::HTMLDocument() const
+void THTMLBuilder::Grow(qsizetype count)
+{
+    // Doubling keeps the cost of growing proportional to the body's size. Resizing makes the
+    // characters this builder's own again when a copy of HTMLFragment shares them.
+    const qsizetype room = std::max({fLength + count + 1, 2 * fRoom, qsizetype(256)});
+    fBodyInner.resize(room);
+    fBody = reinterpret_cast<char16_t*>(fBodyInner.data());
+    fRoom = room;
+}
+
+const QString& THTMLBuilder::HTMLFragment() const
+{
+    // The string handed out may be copied, and then shares its characters: the next write
+    // must go through Grow, which makes them this builder's own again.
+    fBodyInner.resize(fLength);
+    fBody = nullptr;
+    fRoom = 0;
+    return fBodyInner;
+}
+
+QString THTMLBuilder::DocumentHead() const
 {
     QString style;
     if (!fCSS.isEmpty())
@@ -105,16 +107,48 @@ QString THTMLBuilder::HTMLDocument() const
         THTMLAttributes::Make({{QStringLiteral("xmlns"), cXHTMLNamespace},
                                {QStringLiteral("xml:lang"), QStringLiteral("en")},
                                {QStringLiteral("lang"), QStringLiteral("en")}});
+    return QStringLiteral("<?xml version=\"1.0\"?>") + cEOL + cDocType + cEOL +
+           MakeTag(QStringLiteral("html"), htmlAttrs) + cEOL + head + cEOL +
+           MakeTag(QStringLiteral("body")) + cEOL;
+}
+
+QString THTMLBuilder::DocumentTail()
+{
+    return cEOL + MakeClosingTag(QStringLiteral("body")) + cEOL +
+           MakeClosingTag(QStringLiteral("html")) + cEOL;
+}
+
+QString THTMLBuilder::HTMLDocument() const
+{
     // The body can be tens of megabytes: it is copied once, into a result of the right size.
-    const QString before = QStringLiteral("<?xml version=\"1.0\"?>") + cEOL + cDocType + cEOL +
-                           MakeTag(QStringLiteral("html"), htmlAttrs) + cEOL + head + cEOL +
-                           MakeTag(QStringLiteral("body")) + cEOL;
-    const QString after = cEOL + MakeClosingTag(QStringLiteral("body")) + cEOL +
-                          MakeClosingTag(QStringLiteral("html")) + cEOL;
+    const QString head = DocumentHead();
+    const QString tail = DocumentTail();
+    const QStringView body = QStringView(fBodyInner).first(fLength);
     QString doc;
-    doc.reserve(before.size() + fBodyInner.size() + after.size());
-    doc += before;
-    doc += fBodyInner;
-    doc += after;
+    doc.reserve(head.size() + body.size() + tail.size());
+    doc += head;
+    doc += body;
+    doc += tail;
+    return doc;
+}
+
+QByteArray THTMLBuilder::HTMLDocumentUTF8() const
+{
+    const QString head = DocumentHead();
+    const QString tail = DocumentTail();
+    const QStringView body = QStringView(fBodyInner).first(fLength);
+    // One encoder over the three parts writes the bytes that encoding the whole document at
+    // once writes, as long as every surrogate is paired. An unpaired one is written
+    // differently by the two, so the rare document that holds one (in its style sheet: the
+    // body has none) is encoded whole.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray doc(encoder.requiredSpace(head.size() + body.size() + tail.size()),
+                   Qt::Uninitialized);
+    char* end = encoder.appendToBuffer(doc.data(), head);
+    end = encoder.appendToBuffer(end, body);
+    end = encoder.appendToBuffer(end, tail);
+    if (encoder.hasError())
+        return HTMLDocument().toUtf8();
+    doc.truncate(end - doc.constData());
     return doc;
 }

@@ -4,6 +4,9 @@
 #include "UIStringList.h"
 #include "UStrUtils.h"
 
+#include <array>
+#include <cstdint>
+
 namespace
 {
 
@@ -16,49 +19,78 @@ QString OpeningTag(const QString& tag, const std::shared_ptr<IHTMLAttributes>& a
     return result + end;
 }
 
+// What each ASCII character is written as: nothing for a character kept as it is, else the
+// text that stands for it.
+struct TSafeASCII
+{
+    uint8_t Length = 0;
+    char16_t Text[cMaxSafeHTMLCharLength] = {};
+};
+
+constexpr std::array<TSafeASCII, 128> MakeSafeASCIITable()
+{
+    std::array<TSafeASCII, 128> table{};
+    const auto set = [&table](char16_t c, const char* text) {
+        TSafeASCII& e = table[c];
+        e.Length = 0;
+        for (; text[e.Length]; ++e.Length)
+            e.Text[e.Length] = char16_t(text[e.Length]);
+    };
+    // Other control characters cannot appear in XML, not even as references: each is written
+    // as the visible symbol Unicode has for it.
+    for (char16_t c = 0; c < 32; ++c)
+        table[c] = {1, {char16_t(0x2400 + c)}};
+    table[u'\n'] = {};
+    table[u'\r'] = {};
+    set(u'\t', "&#9;");
+    set(u'"', "&quot;");
+    set(u'&', "&amp;");
+    set(u'<', "&lt;");
+    set(u'>', "&gt;");
+    return table;
+}
+
+constexpr std::array<TSafeASCII, 128> cSafeASCII = MakeSafeASCIITable();
+
 } // namespace
+
+char16_t* WriteSafeHTMLText(char16_t* out, QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t u = *p++;
+        if (u < 128) {
+            const TSafeASCII& e = cSafeASCII[u];
+            if (e.Length == 0)
+                *out++ = u;
+            else
+                for (uint8_t i = 0; i < e.Length; ++i)
+                    *out++ = e.Text[i];
+        } else if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE))
+            *out++ = u;
+        else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+            *out++ = u;
+            *out++ = *p++;
+        } else // an unpaired surrogate or a non-character
+            *out++ = QChar::ReplacementCharacter;
+    }
+    return out;
+}
 
 QString MakeSafeHTMLText(const QString& text)
 {
     QString result;
     result.reserve(text.size() + text.size() / 8);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            result += QLatin1String("&quot;");
-            continue;
-        case u'&':
-            result += QLatin1String("&amp;");
-            continue;
-        case u'<':
-            result += QLatin1String("&lt;");
-            continue;
-        case u'>':
-            result += QLatin1String("&gt;");
-            continue;
-        case u'\t':
-            result += QLatin1String("&#9;");
-            continue;
-        case u'\n':
-        case u'\r':
-            result += c;
-            continue;
-        default:
-            break;
-        }
-        if (u < 32)
-            result += QChar(char16_t(0x2400 + u)); // the control character's visible symbol
-        else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            result += c;
-            result += text.at(++i);
-        } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
-            result += QChar(QChar::ReplacementCharacter);
-        else
-            result += c;
+    qsizetype length = 0;
+    for (QStringView rest = text; !rest.isEmpty();) {
+        const qsizetype step = SafeHTMLTextStep(rest);
+        result.resize(length + step * cMaxSafeHTMLCharLength);
+        char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+        length = WriteSafeHTMLText(begin + length, rest.first(step)) - begin;
+        rest = rest.sliced(step);
     }
+    result.resize(length);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 class IStringList;
@@ -16,6 +17,22 @@ class IStringList;
 // the visible symbol Unicode has for it (U+2400 plus its code); unpaired surrogates and the
 // non-characters U+FFFE and U+FFFF become U+FFFD. Everything else is kept as it is.
 QString MakeSafeHTMLText(const QString& text);
+
+// The most characters one character of text becomes when made safe ("&quot;").
+constexpr qsizetype cMaxSafeHTMLCharLength = 6;
+// Writes Text made safe as MakeSafeHTMLText makes it, starting at Out, and returns the end of
+// what it wrote. Out must have room for cMaxSafeHTMLCharLength characters for each character of
+// Text. A high surrogate that ends Text counts as unpaired: split long texts between pairs.
+char16_t* WriteSafeHTMLText(char16_t* out, QStringView text);
+// How much of Text to make safe in one step, so that the room asked for stays small: a few
+// thousand characters at most, never ending between the two halves of a surrogate pair.
+inline qsizetype SafeHTMLTextStep(QStringView text)
+{
+    constexpr qsizetype cStep = 4096;
+    if (text.size() <= cStep)
+        return text.size();
+    return text.at(cStep - 1).isHighSurrogate() ? cStep + 1 : cStep;
+}
 
 class IHTMLAttributes
 {
