@@ -167,27 +167,49 @@ QString DateTimeFormat(const QLocale& locale)
 {
     return ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale);
 }
+
+// Texts and digits of Locale, formats of FormatLocale.
+QDateTime ReadDateTime(const QLocale& locale, const QLocale& formatLocale, const QString& text)
+{
+    QDateTime result = locale.toDateTime(text, DateTimeFormat(formatLocale));
+    if (!result.isValid()) {
+        const QDate date = locale.toDate(text, ShortDateFormat(formatLocale));
+        if (date.isValid())
+            result = date.startOfDay();
+    }
+    return result;
+}
+
+QString WriteDateTime(const QLocale& locale, const QLocale& formatLocale, const QDateTime& local)
+{
+    if (local.time() == QTime(0, 0))
+        return locale.toString(local.date(), ShortDateFormat(formatLocale));
+    return locale.toString(local, DateTimeFormat(formatLocale));
+}
 } // namespace
 
 QString DateTimeToStr(const QDateTime& dateTime)
 {
     const QLocale locale;
     const QDateTime local = dateTime.toLocalTime();
-    if (local.time() == QTime(0, 0))
-        return locale.toString(local.date(), ShortDateFormat(locale));
-    return locale.toString(local, DateTimeFormat(locale));
+    const QString text = WriteDateTime(locale, locale, local);
+    const QTime time = local.time();
+    const QDateTime toTheSecond(local.date(), QTime(time.hour(), time.minute(), time.second()));
+    if (ReadDateTime(locale, locale, text) == toTheSecond)
+        return text;
+    // Qt cannot read some locales' texts back (AM/PM texts holding blanks or of some scripts,
+    // digits outside the Basic Multilingual Plane): the user's format with the C locale's digits
+    // and AM/PM texts, which TryStrToDateTime also reads.
+    return WriteDateTime(QLocale::c(), locale, local);
 }
 
 bool TryStrToDateTime(const QString& S, QDateTime& Value)
 {
     const QLocale locale;
     const QString text = StrTrim(S);
-    QDateTime result = locale.toDateTime(text, DateTimeFormat(locale));
-    if (!result.isValid()) {
-        const QDate date = locale.toDate(text, ShortDateFormat(locale));
-        if (date.isValid())
-            result = date.startOfDay();
-    }
+    QDateTime result = ReadDateTime(locale, locale, text);
+    if (!result.isValid())
+        result = ReadDateTime(QLocale::c(), locale, text);
     if (!result.isValid())
         return false;
     Value = result;

@@ -50,7 +50,9 @@ qint64 Round(double X);
 // A local date-time as the default formatting writes it: the user's short date format, a blank
 // and the long time format (QLocale()); at midnight exactly the date alone. Two-digit years of a
 // short format are written with four digits and time-zone names are left out, so that
-// TryStrToDateTime reads every written text back to the same second.
+// TryStrToDateTime reads every written text back to the same second. Where Qt cannot read the
+// locale's own text back, the format is written with the C locale's digits and AM/PM texts.
 QString DateTimeToStr(const QDateTime& dateTime);
-// Reads the text DateTimeToStr writes, or the date alone (midnight), as a local date-time.
+// Reads the text DateTimeToStr writes, or the date alone (midnight), as a local date-time; the
+// user's format with the C locale's digits and AM/PM texts is read too.
 bool TryStrToDateTime(const QString& S, QDateTime& Value);

@@ -1,6 +1,10 @@
 #include "UDelphiRTL.h"
 
+#include "LocaleGuard.h"
+
 #include <gtest/gtest.h>
+
+#include <QDateTime>
 
 #include <cmath>
 #include <limits>
@@ -112,4 +116,26 @@ TEST(Round, HalvesToEven)
 
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 9223372036854775808.0, 1e300})
         EXPECT_THROW(Round(bad), EInvalidOp) << bad;
+}
+
+TEST(DateTimeToStr, EveryWrittenTimeReadsBack)
+{
+    // Qt cannot read back what it writes in some locales (AM/PM texts with blanks or of another
+    // script, digits beyond the Basic Multilingual Plane): a favourites file written there would
+    // fail to load as a whole.
+    const QDateTime times[] = {QDateTime(QDate(2026, 11, 28), QTime(23, 59, 58)),
+                               QDateTime(QDate(2026, 1, 5), QTime(9, 5, 7)),
+                               QDateTime(QDate(2026, 7, 15), QTime(0, 0, 0))};
+    for (const char* name : {"en_US", "de_DE", "sq_AL", "as_IN", "brx_IN", "ccp_BD"}) {
+        TLocaleGuard guard(QString::fromLatin1(name));
+        for (const QDateTime& when : times) {
+            const QString text = DateTimeToStr(when);
+            QDateTime back;
+            EXPECT_TRUE(TryStrToDateTime(text, back)) << name << ": " << text.toStdString();
+            EXPECT_EQ(back, when) << name << ": " << text.toStdString();
+        }
+    }
+    TLocaleGuard guard(QStringLiteral("en_US"));
+    EXPECT_EQ(DateTimeToStr(times[0]), QStringLiteral("11/28/2026 11:59:58 PM"));
+    EXPECT_EQ(DateTimeToStr(times[2]), QStringLiteral("7/15/2026"));
 }
