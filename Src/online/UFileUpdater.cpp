@@ -1,0 +1,124 @@
+#include "UFileUpdater.h"
+
+#include "UDOSDateTime.h"
+#include "UDataBackupMgr.h"
+#include "UDataStreamIO.h"
+#include "UIOUtils.h"
+#include "UUtils.h"
+
+#include <QBuffer>
+#include <limits>
+
+namespace
+{
+QString FormatError(const QString& detail)
+{
+    return EAssignable::Fmt(
+        QStringLiteral("The downloaded database is not in the expected format: %s"), {detail});
+}
+
+// The name as it can be shown: control characters (a NUL would cut the message short) as "?".
+QString PrintableName(QString name)
+{
+    for (QChar& ch : name) {
+        if (ch.unicode() < 32 || ch.unicode() == 127)
+            ch = QLatin1Char('?');
+    }
+    return name;
+}
+
+bool IsUTF16(TEncodingType encType)
+{
+    return encType == TEncodingType::etUnicode || encType == TEncodingType::etUTF16LE ||
+           encType == TEncodingType::etUTF16BE;
+}
+} // namespace
+
+TFileUpdater::TFileUpdater(const QString& localDir, const TEncodedData& updateData)
+    : fData(std::make_unique<QBuffer>()), fLocalDir(localDir)
+{
+    // The numbers of the stream are one byte per digit, which UTF-16 data cannot hold.
+    if (IsUTF16(updateData.EncodingType()))
+        throw EFileUpdater(
+            QStringLiteral("The downloaded database is in UTF-16, which it can never be in"));
+    fData->setData(updateData.Data());
+    fData->open(QIODevice::ReadOnly);
+    fReader = std::make_unique<TTextStreamReader>(
+        fData.get(), TDataStreamOwnerships(),
+        TEncodingHelper::GetEncoding(updateData.EncodingType()));
+}
+
+TFileUpdater::~TFileUpdater() = default;
+
+TFileUpdater::TFileData TFileUpdater::ReadFile()
+{
+    TFileData file;
+    const quint16 nameLength = quint16(fReader->ReadInt16());
+    file.Name = fReader->Encoding()->GetString(fReader->ReadRawData(nameLength));
+    if (!IsBareFileName(file.Name))
+        throw EFileUpdater(FormatError(EAssignable::Fmt(
+            QStringLiteral("\"%s\" is not the name of a file in the database folder"),
+            {PrintableName(file.Name)})));
+    const qint64 unixStamp = fReader->ReadInt64();
+    file.DOSStamp = TDOSDateTimeFactory::CreateFromUnixTimeStamp(unixStamp)->DateStamp();
+    QDateTime unused;
+    if (!DOSDateStampToDateTime(file.DOSStamp, unused))
+        throw EFileUpdater(FormatError(EAssignable::Fmt(
+            QStringLiteral("the time stamp of \"%s\" is not a time a file can have"),
+            {file.Name})));
+    const quint32 contentLength = quint32(fReader->ReadInt32());
+    if (contentLength > quint32(std::numeric_limits<qint32>::max()))
+        throw EFileUpdater(FormatError(EAssignable::Fmt(
+            QStringLiteral("the content of \"%s\" is longer than a download can be"),
+            {file.Name})));
+    file.Content = fReader->Encoding()->GetString(fReader->ReadRawData(qint32(contentLength)));
+    return file;
+}
+
+QList<TFileUpdater::TFileData> TFileUpdater::ReadDownload()
+{
+    QList<TFileData> files;
+    try {
+        const quint16 count = quint16(fReader->ReadInt16());
+        for (quint16 i = 0; i < count; ++i)
+            files.append(ReadFile());
+    } catch (const EFileUpdater&) {
+        throw;
+    } catch (const EConvertError& e) {
+        throw EFileUpdater(FormatError(e.Message()));
+    } catch (const EReadError&) {
+        throw EFileUpdater(FormatError(QStringLiteral("it ends too early")));
+    }
+    return files;
+}
+
+void TFileUpdater::WriteFiles(const QList<TFileData>& files)
+{
+    const auto total = uint32_t(files.size());
+    TDataBackupMgr::Backup();
+    try {
+        EnsureFolders(fLocalDir);
+        DeleteFiles(fLocalDir, QStringLiteral("*.*"));
+        uint32_t done = 0;
+        for (const TFileData& file : files) {
+            const QString path = fLocalDir + QLatin1Char('/') + file.Name;
+            TFileIO::WriteAllText(path, file.Content, TEncoding::UTF8(), true);
+            TDOSDateTimeFactory::CreateFromDOSTimeStamp(file.DOSStamp)->ApplyToFile(path);
+            ++done;
+            if (fOnProgress)
+                fOnProgress(this, done, total);
+        }
+    } catch (...) {
+        // A restore that fails raises its own error and keeps the backup for another try.
+        TDataBackupMgr::RestoreBackup();
+        TDataBackupMgr::DeleteBackup();
+        throw;
+    }
+    TDataBackupMgr::DeleteBackup();
+}
+
+void TFileUpdater::Execute()
+{
+    // Everything is read and checked before the first file is touched.
+    WriteFiles(ReadDownload());
+}

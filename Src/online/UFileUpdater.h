@@ -1,0 +1,68 @@
+#pragma once
+
+#include "UEncodings.h"
+#include "UExceptions.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QBuffer;
+class TTextStreamReader;
+
+// A database download that cannot be installed: a stream that is not in the expected form, a
+// file name that is not a bare file name, data in an encoding the stream cannot be in.
+class EFileUpdater : public EPelorin
+{
+    PELORIN_EXCEPTION_CLASS(EFileUpdater, EPelorin)
+};
+
+// Replaces the files of a folder by those of a database download (the "getdatabase" answer).
+//
+// The download is hex text, numbers as hexadecimal digits with no separators: a 4-digit file
+// count, then per file a 4-digit name length, the name's bytes, a 16-digit Unix time stamp
+// (seconds, UTC), an 8-digit content length and the content's bytes. Names and contents are in
+// the download's encoding, which must be a byte-oriented one (not UTF-16).
+class TFileUpdater
+{
+public:
+    // Sender, files written so far, number of files.
+    using TProgressEvent =
+        std::function<void(TFileUpdater* sender, uint32_t filesHandled, uint32_t totalFiles)>;
+
+    // EFileUpdater, with nothing touched, for data in UTF-16.
+    TFileUpdater(const QString& localDir, const TEncodedData& updateData);
+    ~TFileUpdater();
+    TFileUpdater(const TFileUpdater&) = delete;
+    TFileUpdater& operator=(const TFileUpdater&) = delete;
+
+    // Reads and checks the whole download first, so a malformed one (EFileUpdater) leaves the
+    // folder as it was. Then the main database is backed up, the folder's files (not its
+    // sub-folders) are deleted and each downloaded file is written atomically as UTF-8 with a
+    // byte-order mark, with its modification time set from its time stamp. When writing fails
+    // part way the backup is restored and deleted and the error raised again; on success the
+    // backup is deleted. Nothing in a download is ever run: it only becomes text files.
+    void Execute();
+
+    const TProgressEvent& OnProgress() const { return fOnProgress; }
+    void SetOnProgress(TProgressEvent handler) { fOnProgress = std::move(handler); }
+
+private:
+    struct TFileData
+    {
+        QString Name;
+        int32_t DOSStamp;
+        QString Content;
+    };
+
+    QList<TFileData> ReadDownload();
+    TFileData ReadFile();
+    void WriteFiles(const QList<TFileData>& files);
+
+    std::unique_ptr<QBuffer> fData;
+    std::unique_ptr<TTextStreamReader> fReader;
+    QString fLocalDir;
+    TProgressEvent fOnProgress;
+};
