@@ -29,14 +29,14 @@ THiliteRenderer::~THiliteRenderer() = default;
 namespace
 {
 
-const std::array<QString, HiliteElementCount>& SpanOpeningTags()
+const std::array<QByteArray, HiliteElementCount>& SpanOpeningTags()
 {
-    static const std::array<QString, HiliteElementCount> tags = [] {
-        std::array<QString, HiliteElementCount> result;
+    static const std::array<QByteArray, HiliteElementCount> tags = [] {
+        std::array<QByteArray, HiliteElementCount> result;
         for (const THiliteElement e : AllHiliteElements) {
             THTMLBuilder builder;
             builder.OpenSpan(THiliterCSS::GetElemCSSClassName(e));
-            result[std::size_t(e)] = builder.HTMLFragment();
+            result[std::size_t(e)] = builder.HTMLFragment().toUtf8();
         }
         return result;
     }();
@@ -77,7 +77,7 @@ void THTMLHiliteRenderer::EndLine() {}
 void THTMLHiliteRenderer::BeforeElem(THiliteElement elem)
 {
     if (!IsNulElem(elem))
-        fBuilder->AddHTML((*fSpanTags)[std::size_t(elem)]);
+        fBuilder->AddHTML(SpanTag(elem));
 }
 
 void THTMLHiliteRenderer::WriteElemText(const QString& text)
@@ -97,7 +97,7 @@ void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text)
         fBuilder->AddText(text);
         return;
     }
-    fBuilder->AddHTML((*fSpanTags)[std::size_t(elem)]);
+    fBuilder->AddHTML(SpanTag(elem));
     fBuilder->AddText(text);
     fBuilder->CloseSpan();
 }
@@ -257,7 +257,7 @@ TEncodedData TXHTMLDocumentHiliter::Hilite(const QString& rawCode,
     builder.SetCSS(cssBuilder.AsString());
     THTMLHiliteRenderer renderer(&builder, style);
     TSyntaxHiliter::Hilite(rawCode, &renderer);
-    return TEncodedData(builder.HTMLDocumentUTF8(), TEncodingType::etUTF8);
+    return TEncodedData(builder.TakeHTMLDocumentUTF8(), TEncodingType::etUTF8);
 }
 
 TEncodedData TRTFDocumentHiliter::Hilite(const QString& rawCode,

@@ -4,8 +4,10 @@
 #include "UBaseObjects.h"
 #include "UEncodings.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 #include <array>
 #include <memory>
 
@@ -73,8 +75,13 @@ public:
 private:
     THTMLBuilder* fBuilder;
     bool fIsFirstLine = true;
-    // The opening tag of each element's span, made once for the whole program.
-    const std::array<QString, HiliteElementCount>* fSpanTags;
+    // The opening tag of each element's span in UTF-8, made once for the whole program.
+    const std::array<QByteArray, HiliteElementCount>* fSpanTags;
+    QUtf8StringView SpanTag(THiliteElement elem) const
+    {
+        const QByteArray& tag = (*fSpanTags)[std::size_t(elem)];
+        return {tag.constData(), tag.size()};
+    }
 };
 
 // Writes highlighted source into an RTF builder: one group, a paragraph a line, each element

@@ -3,7 +3,7 @@
 #include "UHTMLUtils.h"
 
 #include <QCoreApplication>
-#include <QStringEncoder>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -42,12 +42,12 @@ void THTMLBuilder::OpenSpan(const QString& className)
 {
     // Written directly, as MakeTag would write it.
     if (className.isEmpty()) {
-        AddHTML(u"<span>");
+        AddHTML(QUtf8StringView("<span>"));
         return;
     }
-    AddHTML(u"<span class=\"");
+    AddHTML(QUtf8StringView("<span class=\""));
     AddText(className);
-    AddHTML(u"\">");
+    AddHTML(QUtf8StringView("\">"));
 }
 
 void THTMLBuilder::ClosePre()
@@ -59,35 +59,38 @@ void THTMLBuilder::AddText(QStringView text)
 {
     while (!text.isEmpty()) {
         const qsizetype step = SafeHTMLTextStep(text);
-        char16_t* const begin = Room(step * cMaxSafeHTMLCharLength);
-        fLength += WriteSafeHTMLText(begin, text.first(step)) - begin;
+        char* const begin = Room(step * cMaxSafeHTMLCharLength);
+        fLength += WriteSafeHTMLTextUTF8(begin, text.first(step)) - begin;
         text = text.sliced(step);
     }
 }
 
+void THTMLBuilder::AddHTML(QStringView html)
+{
+    AddHTML(QUtf8StringView(html.toUtf8()));
+}
+
 void THTMLBuilder::NewLine()
 {
-    AddHTML(u"\r\n");
+    AddHTML(QUtf8StringView("\r\n"));
 }
 
 void THTMLBuilder::Grow(qsizetype count)
 {
-    // Doubling keeps the cost of growing proportional to the body's size. Resizing makes the
-    // characters this builder's own again when a copy of HTMLFragment shares them.
+    // Doubling keeps the cost of growing proportional to the body's size.
     const qsizetype room = std::max({fLength + count + 1, 2 * fRoom, qsizetype(256)});
-    fBodyInner.resize(room);
-    fBody = reinterpret_cast<char16_t*>(fBodyInner.data());
+    fBodyInner.resize(cHeadRoom + room);
+    fBody = fBodyInner.data() + cHeadRoom;
     fRoom = room;
 }
 
 const QString& THTMLBuilder::HTMLFragment() const
 {
-    // The string handed out may be copied, and then shares its characters: the next write
-    // must go through Grow, which makes them this builder's own again.
-    fBodyInner.resize(fLength);
-    fBody = nullptr;
-    fRoom = 0;
-    return fBodyInner;
+    if (fFragmentLength != fLength) {
+        fFragment = QString::fromUtf8(Body());
+        fFragmentLength = fLength;
+    }
+    return fFragment;
 }
 
 QString THTMLBuilder::DocumentHead() const
@@ -120,35 +123,44 @@ QString THTMLBuilder::DocumentTail()
 
 QString THTMLBuilder::HTMLDocument() const
 {
-    // The body can be tens of megabytes: it is copied once, into a result of the right size.
     const QString head = DocumentHead();
     const QString tail = DocumentTail();
-    const QStringView body = QStringView(fBodyInner).first(fLength);
-    QString doc;
-    doc.reserve(head.size() + body.size() + tail.size());
-    doc += head;
-    doc += body;
-    doc += tail;
+    // The body can be tens of megabytes: it is decoded once, straight into the result, which
+    // it cannot outgrow since UTF-8 takes a byte or more for every UTF-16 unit.
+    QString doc(head.size() + fLength + tail.size(), Qt::Uninitialized);
+    QChar* const begin = doc.data();
+    QChar* end = std::copy(head.cbegin(), head.cend(), begin);
+    end = QStringDecoder(QStringDecoder::Utf8).appendToBuffer(end, Body());
+    end = std::copy(tail.cbegin(), tail.cend(), end);
+    doc.truncate(end - begin);
     return doc;
 }
 
-QByteArray THTMLBuilder::HTMLDocumentUTF8() const
+QByteArray THTMLBuilder::TakeHTMLDocumentUTF8()
 {
-    const QString head = DocumentHead();
-    const QString tail = DocumentTail();
-    const QStringView body = QStringView(fBodyInner).first(fLength);
-    // One encoder over the three parts writes the bytes that encoding the whole document at
-    // once writes, as long as every surrogate is paired. An unpaired one is written
-    // differently by the two, so the rare document that holds one (in its style sheet: the
-    // body has none) is encoded whole.
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    QByteArray doc(encoder.requiredSpace(head.size() + body.size() + tail.size()),
-                   Qt::Uninitialized);
-    char* end = encoder.appendToBuffer(doc.data(), head);
-    end = encoder.appendToBuffer(end, body);
-    end = encoder.appendToBuffer(end, tail);
-    if (encoder.hasError())
-        return HTMLDocument().toUtf8();
-    doc.truncate(end - doc.constData());
+    // The parts encoded one by one give the bytes of the whole encoded at once: none of them
+    // begins or ends inside a surrogate pair.
+    const QByteArray head = DocumentHead().toUtf8();
+    const QByteArray tail = DocumentTail().toUtf8();
+    std::memcpy(Room(tail.size()), tail.constData(), std::size_t(tail.size()));
+    const qsizetype docEnd = cHeadRoom + fLength + tail.size();
+    QByteArray doc;
+    if (head.size() <= cHeadRoom) {
+        // The start goes into the room left for it before the body: the document is the
+        // body's own memory.
+        std::memcpy(fBody - head.size(), head.constData(), std::size_t(head.size()));
+        doc = std::move(fBodyInner);
+        doc.truncate(docEnd);
+        doc.remove(0, cHeadRoom - head.size()); // moves the start, copies nothing
+    } else {
+        doc.reserve(head.size() + docEnd - cHeadRoom);
+        doc += head;
+        doc += QByteArrayView(fBody, docEnd - cHeadRoom);
+    }
+    fBodyInner = QByteArray();
+    fBody = nullptr;
+    fRoom = 0;
+    fLength = 0;
+    fFragmentLength = -1;
     return doc;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 #include <cstring>
 
 // Builds a complete XHTML 1.0 Strict document: a title, an optional embedded style sheet and a
@@ -25,14 +27,16 @@ public:
     void OpenPre(const QString& className = QString());
     void OpenSpan(const QString& className = QString());
     void ClosePre();
-    void CloseSpan() { AddHTML(u"</span>"); }
+    void CloseSpan() { AddHTML(QUtf8StringView("</span>")); }
     // Appends Text escaped for HTML.
     void AddText(QStringView text);
-    // Appends HTML that is already safe, such as a tag made by MakeTag, as it stands. For
-    // callers that write the same tags over and over and make them once.
-    void AddHTML(QStringView html)
+    // Appends HTML that is already safe, such as a tag made by MakeTag, as it stands.
+    void AddHTML(QStringView html);
+    // The same for HTML encoded as UTF-8 already, for callers that write the same tags over and
+    // over and make them once.
+    void AddHTML(QUtf8StringView html)
     {
-        std::memcpy(Room(html.size()), html.utf16(), std::size_t(html.size()) * sizeof(char16_t));
+        std::memcpy(Room(html.size()), html.data(), std::size_t(html.size()));
         fLength += html.size();
     }
     // Appends CR LF.
@@ -41,30 +45,38 @@ public:
     // The body content so far.
     const QString& HTMLFragment() const;
     QString HTMLDocument() const;
-    // HTMLDocument encoded as UTF-8, made without a copy of the body in between.
-    QByteArray HTMLDocumentUTF8() const;
+    // HTMLDocument encoded as UTF-8, made in the memory of the body without copying it: the
+    // builder's body is empty afterwards.
+    QByteArray TakeHTMLDocumentUTF8();
 
 private:
     void OpenClassedTag(const QString& tag, const QString& className);
-    // Where the next Count characters of the body go; they count once fLength is moved on.
-    char16_t* Room(qsizetype count)
+    // Where the next Count bytes of the body go; they count once fLength is moved on.
+    char* Room(qsizetype count)
     {
         if (fRoom - fLength <= count) // never a null pointer, even for nothing
             Grow(count);
         return fBody + fLength;
     }
     void Grow(qsizetype count);
+    QByteArrayView Body() const { return {fBody, fLength}; }
     // The document around the body.
     QString DocumentHead() const;
     static QString DocumentTail();
 
     QString fCSS;
     QString fTitle;
-    // The body is written straight into the characters of fBodyInner, which is kept longer than
-    // what has been written: its first fLength characters are the body. fBody points at its
-    // characters while the builder alone holds them, with room for fRoom characters in all.
-    mutable QString fBodyInner;
-    mutable char16_t* fBody = nullptr;
-    mutable qsizetype fRoom = 0;
+    // The body is written as UTF-8 straight into fBodyInner, which is kept longer than what has
+    // been written. Its first cHeadRoom bytes are left free for the start of the document;
+    // fBody points after them, at the fLength bytes of the body written so far, with room for
+    // fRoom bytes in all.
+    static constexpr qsizetype cHeadRoom = 4096;
+    QByteArray fBodyInner;
+    char* fBody = nullptr;
+    qsizetype fRoom = 0;
     qsizetype fLength = 0;
+    // The body as a string, once HTMLFragment has made it; the body only grows, so it is up to
+    // date while its length is the same.
+    mutable QString fFragment;
+    mutable qsizetype fFragmentLength = -1;
 };

@@ -52,9 +52,46 @@ constexpr std::array<TSafeASCII, 128> MakeSafeASCIITable()
 
 constexpr std::array<TSafeASCII, 128> cSafeASCII = MakeSafeASCIITable();
 
-} // namespace
+// One character of the Basic Multilingual Plane that is not a surrogate, in UTF-16 or UTF-8.
+inline char16_t* PutChar(char16_t* out, char16_t u)
+{
+    *out++ = u;
+    return out;
+}
 
-char16_t* WriteSafeHTMLText(char16_t* out, QStringView text)
+inline char* PutChar(char* out, char16_t u)
+{
+    if (u < 0x80)
+        *out++ = char(u);
+    else if (u < 0x800) {
+        *out++ = char(0xC0 | (u >> 6));
+        *out++ = char(0x80 | (u & 0x3F));
+    } else {
+        *out++ = char(0xE0 | (u >> 12));
+        *out++ = char(0x80 | ((u >> 6) & 0x3F));
+        *out++ = char(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+inline char16_t* PutPair(char16_t* out, char16_t high, char16_t low)
+{
+    *out++ = high;
+    *out++ = low;
+    return out;
+}
+
+inline char* PutPair(char* out, char16_t high, char16_t low)
+{
+    const char32_t c = QChar::surrogateToUcs4(high, low);
+    *out++ = char(0xF0 | (c >> 18));
+    *out++ = char(0x80 | ((c >> 12) & 0x3F));
+    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+    *out++ = char(0x80 | (c & 0x3F));
+    return out;
+}
+
+template <class TUnit> TUnit* WriteSafe(TUnit* out, QStringView text)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -63,19 +100,30 @@ char16_t* WriteSafeHTMLText(char16_t* out, QStringView text)
         if (u < 128) {
             const TSafeASCII& e = cSafeASCII[u];
             if (e.Length == 0)
-                *out++ = u;
+                *out++ = TUnit(u);
             else
                 for (uint8_t i = 0; i < e.Length; ++i)
-                    *out++ = e.Text[i];
+                    out = PutChar(out, e.Text[i]);
         } else if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE))
-            *out++ = u;
-        else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
-            *out++ = u;
-            *out++ = *p++;
-        } else // an unpaired surrogate or a non-character
-            *out++ = QChar::ReplacementCharacter;
+            out = PutChar(out, u);
+        else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p))
+            out = PutPair(out, u, *p++);
+        else // an unpaired surrogate or a non-character
+            out = PutChar(out, QChar::ReplacementCharacter);
     }
     return out;
+}
+
+} // namespace
+
+char16_t* WriteSafeHTMLText(char16_t* out, QStringView text)
+{
+    return WriteSafe(out, text);
+}
+
+char* WriteSafeHTMLTextUTF8(char* out, QStringView text)
+{
+    return WriteSafe(out, text);
 }
 
 QString MakeSafeHTMLText(const QString& text)

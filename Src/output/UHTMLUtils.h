@@ -18,12 +18,15 @@ class IStringList;
 // non-characters U+FFFE and U+FFFF become U+FFFD. Everything else is kept as it is.
 QString MakeSafeHTMLText(const QString& text);
 
-// The most characters one character of text becomes when made safe ("&quot;").
+// The most characters, or UTF-8 bytes, that one character of text becomes when made safe
+// ("&quot;").
 constexpr qsizetype cMaxSafeHTMLCharLength = 6;
-// Writes Text made safe as MakeSafeHTMLText makes it, starting at Out, and returns the end of
-// what it wrote. Out must have room for cMaxSafeHTMLCharLength characters for each character of
-// Text. A high surrogate that ends Text counts as unpaired: split long texts between pairs.
+// Write Text made safe as MakeSafeHTMLText makes it, starting at Out, and return the end of what
+// they wrote; the second writes it encoded as UTF-8. Out must have room for
+// cMaxSafeHTMLCharLength units for each character of Text. A high surrogate that ends Text counts
+// as unpaired: split long texts between pairs.
 char16_t* WriteSafeHTMLText(char16_t* out, QStringView text);
+char* WriteSafeHTMLTextUTF8(char* out, QStringView text);
 // How much of Text to make safe in one step, so that the room asked for stays small: a few
 // thousand characters at most, never ending between the two halves of a surrogate pair.
 inline qsizetype SafeHTMLTextStep(QStringView text)
