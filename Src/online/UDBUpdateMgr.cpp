@@ -34,8 +34,7 @@ IDOSDateTimePtr NewestFileStamp(const QStringList& files)
 } // namespace
 
 TDBUpdateMgr::TDBUpdateMgr(const QString& localDir, const QString& callerInfo)
-    : fDownloadMgr(std::make_unique<TDBDownloadMgr>()), fLocalDir(localDir),
-      fCallerInfo(callerInfo)
+    : fDownloadMgr(std::make_unique<TDBDownloadMgr>()), fLocalDir(localDir), fCallerInfo(callerInfo)
 {
     EnsureFolders(fLocalDir);
 }

@@ -46,7 +46,8 @@ public:
     using TDownloadEvent = std::function<void(TDBUpdateMgr* sender, int64_t bytesHandled,
                                               int64_t totalBytes, bool& cancel)>;
     // Progress is a percentage.
-    using TProgressEvent = std::function<void(TDBUpdateMgr* sender, uint8_t progress, bool& cancel)>;
+    using TProgressEvent =
+        std::function<void(TDBUpdateMgr* sender, uint8_t progress, bool& cancel)>;
 
     // LocalDir is the main-database folder; it is created with any missing parents. CallerInfo
     // names who started the work and is sent to the service at log-on.

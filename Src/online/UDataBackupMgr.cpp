@@ -37,8 +37,9 @@ void TDataBackupMgr::RestoreBackup()
     // is deleted. Then the files are moved in, which on one file system moves no data.
     QTemporaryDir staging(QFileInfo(folder).absolutePath() + QStringLiteral("/.main-db-XXXXXX"));
     if (!staging.isValid())
-        throw EFileIOError(EAssignable::Fmt(QStringLiteral("Cannot create a folder beside \"%s\": %s"),
-                                            {folder, staging.errorString()}));
+        throw EFileIOError(
+            EAssignable::Fmt(QStringLiteral("Cannot create a folder beside \"%s\": %s"),
+                             {folder, staging.errorString()}));
     TFolderBackup(staging.path(), BackupFileName(), cFileID).Restore();
     DeleteFiles(folder, QStringLiteral("*.*"));
     QStringList names;

@@ -33,9 +33,7 @@ TDBDownloadMgr::TDBDownloadMgr()
 {
 }
 
-TDBDownloadMgr::TDBDownloadMgr(const TWebServiceInfo& serviceInfo) : TStdWebService(serviceInfo)
-{
-}
+TDBDownloadMgr::TDBDownloadMgr(const TWebServiceInfo& serviceInfo) : TStdWebService(serviceInfo) {}
 
 void TDBDownloadMgr::PostStdCommand(const QString& cmd, const QStringList& params,
                                     QStringList& response)

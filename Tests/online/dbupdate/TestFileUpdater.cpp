@@ -45,8 +45,9 @@ TEST_F(FileUpdaterTest, GoodDownloadReplacesTheFilesWithTheirTimeStamps)
             {QStringLiteral("run.sh"), {cBOM + "#!/bin/sh\r\ntouch pwned", DOSStampOf(cStamp2010)}},
         };
         EXPECT_EQ(FolderState(MainDir()), expected);
-        EXPECT_EQ(QFileInfo(MainDir() + QStringLiteral("/") + name).lastModified().toSecsSinceEpoch(),
-                  cStamp2015);
+        EXPECT_EQ(
+            QFileInfo(MainDir() + QStringLiteral("/") + name).lastModified().toSecsSinceEpoch(),
+            cStamp2015);
         // A downloaded file is text and nothing more: never made executable, never run.
         EXPECT_FALSE(QFileInfo(MainDir() + QStringLiteral("/run.sh")).isExecutable());
         EXPECT_FALSE(QFile::exists(MainDir() + QStringLiteral("/pwned")));
