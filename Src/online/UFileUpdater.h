@@ -32,7 +32,8 @@ public:
     using TProgressEvent =
         std::function<void(TFileUpdater* sender, uint32_t filesHandled, uint32_t totalFiles)>;
 
-    // EFileUpdater, with nothing touched, for data in UTF-16.
+    // LocalDir is the main-database folder (TAppInfo::AppDataDir): that is the folder the backup
+    // holds and restores. EFileUpdater, with nothing touched, for data in UTF-16.
     TFileUpdater(const QString& localDir, const TEncodedData& updateData);
     ~TFileUpdater();
     TFileUpdater(const TFileUpdater&) = delete;
