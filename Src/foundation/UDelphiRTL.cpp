@@ -168,10 +168,23 @@ QString DateTimeFormat(const QLocale& locale)
     return ShortDateFormat(locale) + QLatin1Char(' ') + LongTimeFormat(locale);
 }
 
+// Qt's reader runs past the shorter of a locale's AM and PM texts when more of the text follows
+// them (reading memory beyond it, or misreading the time): such texts never go to the reader.
+bool AmPmReadable(const QLocale& locale, const QString& format)
+{
+    if (locale.amText().size() == locale.pmText().size())
+        return true;
+    const qsizetype pos = format.indexOf(QLatin1String("ap"), 0, Qt::CaseInsensitive);
+    return pos < 0 || pos + 2 == format.size();
+}
+
 // Texts and digits of Locale, formats of FormatLocale.
 QDateTime ReadDateTime(const QLocale& locale, const QLocale& formatLocale, const QString& text)
 {
-    QDateTime result = locale.toDateTime(text, DateTimeFormat(formatLocale));
+    const QString format = DateTimeFormat(formatLocale);
+    QDateTime result;
+    if (AmPmReadable(locale, format))
+        result = locale.toDateTime(text, format);
     if (!result.isValid()) {
         const QDate date = locale.toDate(text, ShortDateFormat(formatLocale));
         if (date.isValid())

@@ -120,13 +120,13 @@ TEST(Round, HalvesToEven)
 
 TEST(DateTimeToStr, EveryWrittenTimeReadsBack)
 {
-    // Qt cannot read back what it writes in some locales (AM/PM texts with blanks or of another
-    // script, digits beyond the Basic Multilingual Plane): a favourites file written there would
-    // fail to load as a whole.
+    // Qt cannot read back what it writes in some locales (AM and PM texts of different lengths
+    // followed by more text, where Ewe even reads beyond the AM text; digits beyond the Basic
+    // Multilingual Plane): a favourites file written there would fail to load as a whole.
     const QDateTime times[] = {QDateTime(QDate(2026, 11, 28), QTime(23, 59, 58)),
                                QDateTime(QDate(2026, 1, 5), QTime(9, 5, 7)),
                                QDateTime(QDate(2026, 7, 15), QTime(0, 0, 0))};
-    for (const char* name : {"en_US", "de_DE", "sq_AL", "as_IN", "brx_IN", "ccp_BD"}) {
+    for (const char* name : {"en_US", "de_DE", "sq_AL", "as_IN", "brx_IN", "ccp_BD", "ee_GH"}) {
         TLocaleGuard guard(QString::fromLatin1(name));
         for (const QDateTime& when : times) {
             const QString text = DateTimeToStr(when);
