@@ -5,7 +5,12 @@
 #include "UStrUtils.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -91,11 +96,51 @@ inline char* PutPair(char* out, char16_t high, char16_t low)
     return out;
 }
 
+#if defined(__SSE2__)
+
+// Copies characters from P on, eight at a time, while all eight are ASCII that is kept as it
+// is, and moves P and Out past those copied. Out may be written up to eight units further than
+// it is moved.
+template <class TUnit>
+inline void CopyPlainASCII(const char16_t*& p, const char16_t* end, TUnit*& out)
+{
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)),
+                                            _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
+        const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
+                                                          _mm_cmpeq_epi16(v, _mm_set1_epi16('&'))),
+                                             _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('<')),
+                                                          _mm_cmpeq_epi16(v, _mm_set1_epi16('>'))));
+        const __m128i lineBreak = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\n')),
+                                               _mm_cmpeq_epi16(v, _mm_set1_epi16('\r')));
+        const __m128i plain = _mm_or_si128(_mm_andnot_si128(escaped, ascii), lineBreak);
+        const unsigned mask = unsigned(_mm_movemask_epi8(plain));
+        if constexpr (sizeof(TUnit) == 1)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const int count = std::countr_one(mask) / 2;
+        p += count;
+        out += count;
+        if (count < 8)
+            return;
+    }
+}
+
+#endif
+
 template <class TUnit> TUnit* WriteSafe(TUnit* out, QStringView text)
 {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
+#if defined(__SSE2__)
+        // Long runs (comments, strings, names) go eight characters at a time.
+        CopyPlainASCII(p, end, out);
+        if (p == end)
+            break;
+#endif
         const char16_t u = *p++;
         if (u < 128) {
             const TSafeASCII& e = cSafeASCII[u];
