@@ -103,10 +103,11 @@ TEST_F(ProgramUpdateTest, CheckerComparesTheLatestReleaseWithTheRunningOne)
 {
     const TVersionNumber running = Running();
     const TVersionNumber newer = Next(running);
-    // The running release without its zero build part, as the service may write it.
+    // The running release as the service may write it, without a zero build part.
     const QString shortRunning =
-        QStringLiteral("%1.%2.%3").arg(running.V1).arg(running.V2).arg(running.V3);
-    ASSERT_EQ(running.V4, 0);
+        running.V4 != 0
+            ? running.ToString()
+            : QStringLiteral("%1.%2.%3").arg(running.V1).arg(running.V2).arg(running.V3);
     struct
     {
         QString Reported;
