@@ -9,10 +9,26 @@ using enum THilitePasToken;
 using TParserState = THilitePasParser::TParserState;
 using TParserStates = THilitePasParser::TParserStates;
 
-// Case-insensitive test of a token against a lower-case ASCII word, without making a copy.
-bool SameWord(QStringView text, QLatin1StringView word)
+// Whether two texts are the same but for case, as Qt's comparison decides it. Tokens are ASCII
+// as a rule, and for ASCII that comparison is the plain folding of capitals, done here in line.
+bool SameText(QStringView a, QStringView b)
 {
-    return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if ((x | y) >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x != y) {
+            // The same letter in the other case differs in one bit; other characters never
+            // match another one.
+            const char16_t lower = x | 0x20;
+            if (lower != (y | 0x20) || char16_t(lower - u'a') >= 26)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool IsChar(QStringView text, char16_t c)
@@ -46,7 +62,7 @@ const THilitePasParser::TContextDirectives& THilitePasParser::TContextDirectives
 void THilitePasParser::TContextDirectives::Add(const QString& dir, TParserStates supportedStates)
 {
     for (TEntry& e : fEntries)
-        if (e.Dir.size() == dir.size() && e.Dir.compare(dir, Qt::CaseInsensitive) == 0) {
+        if (SameText(e.Dir, dir)) {
             e.States = supportedStates;
             return;
         }
@@ -56,7 +72,7 @@ void THilitePasParser::TContextDirectives::Add(const QString& dir, TParserStates
 bool THilitePasParser::TContextDirectives::IsReserved(QStringView dir, TParserStates states) const
 {
     for (const TEntry& e : fEntries)
-        if (e.Dir.size() == dir.size() && QStringView(e.Dir).compare(dir, Qt::CaseInsensitive) == 0)
+        if (SameText(e.Dir, dir))
             return e.States.Intersects(states);
     return true;
 }
@@ -105,7 +121,7 @@ void THilitePasParser::Parse(const QString& source)
                 break;
             default:
                 fState.Exclude(psPreamble);
-                if (SameWord(fLexer->TokenView(), QLatin1StringView("package")))
+                if (SameText(fLexer->TokenView(), u"package"))
                     fState.Include(psInPackage);
             }
         }
@@ -140,11 +156,11 @@ THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
     const QStringView text = fLexer->TokenView();
     switch (fLexer->Token()) {
     case tkKeyword:
-        if (SameWord(text, QLatin1StringView("asm")))
+        if (SameText(text, u"asm"))
             fState.Include(psInASM);
-        else if (SameWord(text, QLatin1StringView("property")))
+        else if (SameText(text, u"property"))
             fState.Include(psInProperty);
-        else if (SameWord(text, QLatin1StringView("exports")))
+        else if (SameText(text, u"exports"))
             fState.Include(psInExports);
         return escaped ? heIdentifier : heReserved;
     case tkComment:
@@ -152,7 +168,7 @@ THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
     case tkCompilerDir:
         return hePreProcessor;
     case tkDirective:
-        if (SameWord(text, QLatin1StringView("external")))
+        if (SameText(text, u"external"))
             fState.Include(psInExternal);
         if (escaped)
             return heIdentifier;
@@ -192,7 +208,7 @@ THiliteElement THilitePasParser::ParseASMElem()
     using enum THiliteElement;
     switch (fLexer->Token()) {
     case tkKeyword:
-        if (SameWord(fLexer->TokenView(), QLatin1StringView("end"))) {
+        if (SameText(fLexer->TokenView(), u"end")) {
             fState.Exclude(TParserState::psInASM);
             return heReserved;
         }

@@ -55,7 +55,7 @@ void THTMLBuilder::ClosePre()
     AddHTML(MakeClosingTag(QStringLiteral("pre")));
 }
 
-void THTMLBuilder::AddText(QStringView text)
+void THTMLBuilder::AddLongText(QStringView text)
 {
     while (!text.isEmpty()) {
         const qsizetype step = SafeHTMLTextStep(text);

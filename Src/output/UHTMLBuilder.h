@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UHTMLUtils.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -29,7 +31,16 @@ public:
     void ClosePre();
     void CloseSpan() { AddHTML(QUtf8StringView("</span>")); }
     // Appends Text escaped for HTML.
-    void AddText(QStringView text);
+    void AddText(QStringView text)
+    {
+        // The highlighter adds every token of the source: a short text is written in one go.
+        if (text.size() > cSafeHTMLTextStep) {
+            AddLongText(text);
+            return;
+        }
+        char* const begin = Room(text.size() * cMaxSafeHTMLCharLength);
+        fLength += WriteSafeHTMLTextUTF8(begin, text) - begin;
+    }
     // Appends HTML that is already safe, such as a tag made by MakeTag, as it stands.
     void AddHTML(QStringView html);
     // The same for HTML encoded as UTF-8 already, for callers that write the same tags over and
@@ -59,6 +70,7 @@ private:
         return fBody + fLength;
     }
     void Grow(qsizetype count);
+    void AddLongText(QStringView text);
     QByteArrayView Body() const { return {fBody, fLength}; }
     // The document around the body.
     QString DocumentHead() const;

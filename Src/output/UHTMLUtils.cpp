@@ -57,6 +57,14 @@ constexpr std::array<TSafeASCII, 128> MakeSafeASCIITable()
 
 constexpr std::array<TSafeASCII, 128> cSafeASCII = MakeSafeASCIITable();
 
+// Which ASCII characters are kept as they are: the test made for nearly every character.
+constexpr std::array<bool, 128> cPlainASCII = [] {
+    std::array<bool, 128> plain{};
+    for (std::size_t c = 0; c < plain.size(); ++c)
+        plain[c] = cSafeASCII[c].Length == 0;
+    return plain;
+}();
+
 // One character of the Basic Multilingual Plane that is not a surrogate, in UTF-16 or UTF-8.
 inline char16_t* PutChar(char16_t* out, char16_t u)
 {
@@ -143,12 +151,13 @@ template <class TUnit> TUnit* WriteSafe(TUnit* out, QStringView text)
 #endif
         const char16_t u = *p++;
         if (u < 128) {
-            const TSafeASCII& e = cSafeASCII[u];
-            if (e.Length == 0)
+            if (cPlainASCII[u]) {
                 *out++ = TUnit(u);
-            else
-                for (uint8_t i = 0; i < e.Length; ++i)
-                    out = PutChar(out, e.Text[i]);
+                continue;
+            }
+            const TSafeASCII& e = cSafeASCII[u];
+            for (uint8_t i = 0; i < e.Length; ++i)
+                out = PutChar(out, e.Text[i]);
         } else if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE))
             out = PutChar(out, u);
         else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p))

@@ -29,12 +29,13 @@ char16_t* WriteSafeHTMLText(char16_t* out, QStringView text);
 char* WriteSafeHTMLTextUTF8(char* out, QStringView text);
 // How much of Text to make safe in one step, so that the room asked for stays small: a few
 // thousand characters at most, never ending between the two halves of a surrogate pair.
+constexpr qsizetype cSafeHTMLTextStep = 4096;
 inline qsizetype SafeHTMLTextStep(QStringView text)
 {
-    constexpr qsizetype cStep = 4096;
-    if (text.size() <= cStep)
+    if (text.size() <= cSafeHTMLTextStep)
         return text.size();
-    return text.at(cStep - 1).isHighSurrogate() ? cStep + 1 : cStep;
+    return text.at(cSafeHTMLTextStep - 1).isHighSurrogate() ? cSafeHTMLTextStep + 1
+                                                            : cSafeHTMLTextStep;
 }
 
 class IHTMLAttributes
