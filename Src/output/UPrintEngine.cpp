@@ -1,0 +1,98 @@
+#include "UPrintEngine.h"
+
+#include "UMeasurement.h"
+#include "UPrintInfo.h"
+#include "URTFDocReader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace
+{
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("TPrintEngine", text);
+}
+
+TPrinterFactory& PrinterFactory()
+{
+    static TPrinterFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void TPrintEngine::SetPrinterFactory(const TPrinterFactory& factory)
+{
+    PrinterFactory() = factory;
+}
+
+QString TPrintEngine::JobName() const
+{
+    return fTitle.isEmpty() ? Tr("Pelorin document") : fTitle;
+}
+
+bool TPrintEngine::Print(const QByteArray& document)
+{
+    if (!PrinterFactory())
+        throw EPrintEngine(Tr("No printer is available"));
+    const std::unique_ptr<QPagedPaintDevice> device = PrinterFactory()(JobName());
+    if (!device)
+        return false;
+    Print(document, *device);
+    return true;
+}
+
+void TPrintEngine::Print(const QByteArray& document, QPagedPaintDevice& device)
+{
+    QTextDocument doc;
+    TRTFDocReader::Read(document, doc);
+    doc.setDocumentMargin(0);
+
+    // We place the margins ourselves, measured from the paper's edges; the device keeps what it
+    // cannot print on (a printer's least margins) and the painter starts inside that.
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const QPageLayout layout = device.pageLayout();
+    const int resolution = device.logicalDpiX();
+    const QRect page = layout.fullRectPixels(resolution);
+    const QPoint paintOrigin = layout.paintRectPixels(resolution).topLeft();
+
+    const TPageMargins margins = PrintInfo()->GetPageMargins();
+    auto toPixels = [&device](TMeasurementAxis axis, double mm) {
+        return InchesToDeviceUnits(&device, axis, MMToInches(mm));
+    };
+    const int left = toPixels(TMeasurementAxis::maHorizontal, margins.Left);
+    const int right = toPixels(TMeasurementAxis::maHorizontal, margins.Right);
+    const int top = toPixels(TMeasurementAxis::maVertical, margins.Top);
+    const int bottom = toPixels(TMeasurementAxis::maVertical, margins.Bottom);
+    const QRect body(QPoint(left, top), QPoint(page.width() - right - 1, page.height() - bottom - 1));
+    if (body.width() <= 0 || body.height() <= 0)
+        throw EPrintEngine(Tr("The page margins leave no room to print on"));
+
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setPageSize(body.size());
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw EPrintEngine(Tr("Printing could not start"));
+    const int pageCount = doc.pageCount();
+    for (int pageNo = 0; pageNo < pageCount; ++pageNo) {
+        if (pageNo > 0 && !device.newPage()) {
+            painter.end();
+            throw EPrintEngine(Tr("The printer could not start a new page"));
+        }
+        painter.save();
+        const QRectF pageArea(0, qreal(pageNo) * body.height(), body.width(), body.height());
+        painter.translate(body.left() - paintOrigin.x(), body.top() - paintOrigin.y());
+        painter.translate(0, -pageArea.top());
+        doc.drawContents(&painter, pageArea);
+        painter.restore();
+    }
+    if (!painter.end())
+        throw EPrintEngine(Tr("Printing failed"));
+}

@@ -1,0 +1,159 @@
+#include "SavePrintTestDB.h"
+
+#include "DB.UCategory.h"
+#include "DB.UMain.h"
+#include "DB.USnippet.h"
+#include "UQuery.h"
+#include "UREMLDataIO.h"
+
+#include <QList>
+
+namespace saveprinttest
+{
+
+namespace
+{
+
+using K = TSnippetKind;
+
+struct TSnippetDef
+{
+    QString Name;
+    bool User;
+    TSnippetKind Kind;
+    QString Cat;
+    QString DescREML;
+    QString Source;
+    bool Hilite;
+    QStringList Units;
+    QStringList Depends; // main-database snippets, then "user:" + name for user ones
+};
+
+const QList<TSnippetDef>& SnippetDefs()
+{
+    static const QList<TSnippetDef> defs = {
+        {"ByteToHex",
+         false,
+         K::skRoutine,
+         "hex",
+         "<p>Converts a byte to two hex digits \u2192 caf\u00e9.</p>",
+         "function ByteToHex(const B: Byte): string;\r\nbegin\r\n"
+         "  Result := HexDigits[B shr 4] + HexDigits[B and $F];\r\nend;",
+         true,
+         {"SysUtils"},
+         {"HexDigits"}},
+        {"HexDigits",
+         false,
+         K::skConstant,
+         "hex",
+         "<p>The hex digits.</p>",
+         "const\r\n  HexDigits: array[0..15] of Char = '0123456789ABCDEF';",
+         true,
+         {},
+         {}},
+        {"Twice", true, K::skRoutine, "hex", "<p>Doubles.</p>",
+         "function Twice(X: Integer): Integer;\r\nbegin\r\n  Result := 2 * X;\r\nend;", true, {},
+         {}},
+        {"Answer", false, K::skConstant, "consts", "<p>The answer.</p>",
+         "const\r\n  Answer = 42;", true, {}, {}},
+        {"MyPlain", true, K::skRoutine, "mine", "<p>Plain caf\u00e9.</p>",
+         "procedure MyPlain;\r\nbegin\r\n  WriteLn('caf\u00e9');\r\nend;", false, {}, {}},
+        {"Note", true, K::skFreeform, "mine", "<p>A note.</p>", "Inc(X);", true, {}, {}},
+        {"Broken", true, K::skRoutine, "mine", "<p>Needs a freeform snippet.</p>",
+         "procedure Broken;\r\nbegin\r\nend;", true, {}, {"user:Note"}},
+    };
+    return defs;
+}
+
+void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
+             const IDBDataItemFactoryPtr& factory)
+{
+    const struct
+    {
+        const char* ID;
+        const char* Desc;
+        bool User;
+    } cats[] = {{"hex", "Hex Utilities", false},
+                {"consts", "Constants", false},
+                {"mine", "My Code", true},
+                {"empty", "Empty", false}};
+    for (const auto& cat : cats) {
+        TCategoryData data;
+        data.Desc = QString::fromUtf8(cat.Desc);
+        allCats.Add(factory->CreateCategory(QString::fromUtf8(cat.ID), cat.User, data));
+    }
+    for (const TSnippetDef& def : SnippetDefs()) {
+        TSnippetData props;
+        props.Kind = def.Kind;
+        props.Cat = def.Cat;
+        props.Desc =
+            TActiveTextFactory::CreateActiveText(def.DescREML, std::make_shared<TREMLReader>());
+        props.SourceCode = def.Source;
+        props.HiliteSource = def.Hilite;
+        TSnippet* snippet = factory->CreateSnippet(def.Name, def.User, props);
+        allSnippets.Add(snippet);
+        allCats.Find(def.Cat)->Snippets()->Add(snippet);
+    }
+    for (const TSnippetDef& def : SnippetDefs()) {
+        TSnippetReferences refs;
+        refs.Units->Add(def.Units);
+        for (const QString& dep : def.Depends) {
+            const bool user = dep.startsWith(QLatin1String("user:"));
+            refs.Depends->Add(TSnippetID(user ? dep.mid(5) : dep, user));
+        }
+        static_cast<TSnippetEx*>(allSnippets.Find(def.Name, def.User))
+            ->UpdateRefs(refs, allSnippets);
+    }
+}
+
+} // namespace
+
+void LoadDatabase()
+{
+    TDatabaseIOHooks hooks;
+    hooks.LoadMain = LoadAll;
+    TDatabase::SetIOHooks(hooks);
+    Database()->Load();
+    Query()->Reset();
+}
+
+void ClearDatabase()
+{
+    Query()->Reset();
+    TDatabase::SetIOHooks({});
+    Database()->Clear();
+}
+
+TSnippet* Snippet(const QString& name, bool user)
+{
+    return Database()->GetSnippets()->Find(name, user);
+}
+
+TCategory* Category(const QString& id)
+{
+    return Database()->GetCategories()->Find(id);
+}
+
+IViewPtr SnippetView(const QString& name, bool user)
+{
+    return TViewFactory::CreateSnippetView(Snippet(name, user));
+}
+
+IViewPtr CategoryView(const QString& id)
+{
+    return TViewFactory::CreateCategoryView(Category(id));
+}
+
+void DBTest::SetUp()
+{
+    SettingsTest::SetUp();
+    LoadDatabase();
+}
+
+void DBTest::TearDown()
+{
+    ClearDatabase();
+    SettingsTest::TearDown();
+}
+
+} // namespace saveprinttest
