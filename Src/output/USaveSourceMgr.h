@@ -42,7 +42,8 @@ struct TSaveSourceDlgParams : TFileDlgParams
 };
 
 // Runs the save dialog over Params; True when it closed with OK. The dialog calls CanClose with
-// an ISaveSourceDlgUI.
+// an ISaveSourceDlgUI. The queries and handlers of Params belong to the manager running the
+// dialog and may be called only until the runner returns.
 using TSaveSourceDlgRunner = std::function<bool(TSaveSourceDlgParams& params)>;
 
 // The flow of saving generated source: the dialog, then the source generated in the file type
