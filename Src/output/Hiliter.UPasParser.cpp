@@ -31,6 +31,11 @@ bool SameText(QStringView a, QStringView b)
     return true;
 }
 
+char16_t AsciiLower(char16_t c)
+{
+    return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+}
+
 bool IsChar(QStringView text, char16_t c)
 {
     return text.size() == 1 && text.at(0).unicode() == c;
@@ -61,19 +66,34 @@ const THilitePasParser::TContextDirectives& THilitePasParser::TContextDirectives
 
 void THilitePasParser::TContextDirectives::Add(const QString& dir, TParserStates supportedStates)
 {
+    const QString key = dir.toLower();
     for (TEntry& e : fEntries)
-        if (SameText(e.Dir, dir)) {
+        if (e.Dir == key) {
             e.States = supportedStates;
             return;
         }
-    fEntries.append({dir, supportedStates});
+    fEntries.append({key, supportedStates});
 }
 
 bool THilitePasParser::TContextDirectives::IsReserved(QStringView dir, TParserStates states) const
 {
-    for (const TEntry& e : fEntries)
-        if (SameText(e.Dir, dir))
+    // The words are kept in lower case and a directive is matched in lower case; an ASCII one
+    // is lowered as it is compared.
+    bool ascii = true;
+    for (const QChar c : dir)
+        ascii = ascii && c.unicode() < 128;
+    const QString lower = ascii ? QString() : dir.toString().toLower();
+    const QStringView key = ascii ? dir : QStringView(lower);
+    for (const TEntry& e : fEntries) {
+        if (e.Dir.size() != key.size())
+            continue;
+        qsizetype i = 0;
+        while (i < key.size() &&
+               (ascii ? AsciiLower(key[i].unicode()) : key[i].unicode()) == e.Dir.at(i).unicode())
+            ++i;
+        if (i == key.size())
             return e.States.Intersects(states);
+    }
     return true;
 }
 
