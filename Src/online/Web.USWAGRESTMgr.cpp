@@ -11,6 +11,7 @@
 #include "Web.UXMLRequestor.h"
 
 #include <QDomNode>
+#include <QXmlStreamReader>
 
 namespace
 {
@@ -72,6 +73,31 @@ QString PathSegment(const QString& id)
     return URIEncode(id);
 }
 
+// The archive's answers nest four elements deep. Building a document costs time that grows with
+// the square of its depth, so an answer of a few megabytes of nested elements would hold the
+// program for minutes: depth is checked by a quick scan before the document is built.
+constexpr int cMaxDepth = 32;
+
+void CheckNesting(const QString& text)
+{
+    QXmlStreamReader r(text);
+    int depth = 0;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > cMaxDepth)
+                throw EWebServiceFailure("Response is nested too deeply");
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            // Errors are left to the parser, which reports them in full.
+            break;
+        }
+    }
+}
+
 bool IsTrueText(const QString& s)
 {
     for (const char* t : {"1", "yes", "y", "true"}) {
@@ -114,6 +140,7 @@ TSWAGRESTMgr::Request(const QString& resourcePath, const QStringList& fields, co
     const QString text = GetText(resourcePath, &params);
 
     std::shared_ptr<IXMLDocumentEx> doc;
+    CheckNesting(text);
     try {
         doc = TXMLRequestor::ParseDocument(text);
         TXMLDocHelper::ValidateProcessingInstr(doc);

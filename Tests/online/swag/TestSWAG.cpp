@@ -263,6 +263,9 @@ TEST_F(SWAGTest, BrokenAnswersAreWebServiceErrorsNeverCrashes)
         {"no declaration", Cats, "<response><status>ok</status><categories/></response>", Failure,
          nullptr},
         {"entity bomb", Snip, bomb, Failure, nullptr},
+        {"nested deep", Snip,
+         OkAnswer(QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000)),
+         Failure, "Response is nested too deeply"},
         {"other root", Cats, "<?xml version=\"1.0\"?><answer><status>ok</status></answer>", Failure,
          "Response root node not found"},
         {"no status", Cats, OkAnswer("").replace("<status>ok</status>", ""), Failure,
@@ -352,6 +355,10 @@ TEST_F(SWAGTest, BrokenAnswersAreWebServiceErrorsNeverCrashes)
         EXPECT_TRUE(cats.isEmpty());
         EXPECT_EQ(IDs(snips), QList<quint32>{99});
     }
+    // Deeper than any answer of the archive, yet within the limit.
+    answer = OkAnswer("<snippet><id>1</id>" + QByteArray("<a>").repeated(30) +
+                      QByteArray("</a>").repeated(30) + "</snippet>");
+    EXPECT_EQ(mgr.GetSnippet(1, {}).ID, 1u);
 }
 
 TEST_F(SWAGTest, ExternalEntitiesAreNeverRead)
