@@ -65,8 +65,8 @@ bool TPageSetupDlgMgr::Execute()
     params.HelpKeyword = QStringLiteral("PageSetupDlg");
     if (!DialogRunner()(params))
         return false;
-    PrintInfo()->SetPageMargins(TPageMargins(
-        DlgUnitsToMM(params.Left, units), DlgUnitsToMM(params.Top, units),
-        DlgUnitsToMM(params.Right, units), DlgUnitsToMM(params.Bottom, units)));
+    PrintInfo()->SetPageMargins(
+        TPageMargins(DlgUnitsToMM(params.Left, units), DlgUnitsToMM(params.Top, units),
+                     DlgUnitsToMM(params.Right, units), DlgUnitsToMM(params.Bottom, units)));
     return true;
 }

@@ -6,10 +6,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QList>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace
 {
@@ -70,27 +73,48 @@ void TPrintEngine::Print(const QByteArray& document, QPagedPaintDevice& device)
     const int right = toPixels(TMeasurementAxis::maHorizontal, margins.Right);
     const int top = toPixels(TMeasurementAxis::maVertical, margins.Top);
     const int bottom = toPixels(TMeasurementAxis::maVertical, margins.Bottom);
-    const QRect body(QPoint(left, top), QPoint(page.width() - right - 1, page.height() - bottom - 1));
+    const QRect body(QPoint(left, top),
+                     QPoint(page.width() - right - 1, page.height() - bottom - 1));
     if (body.width() <= 0 || body.height() <= 0)
         throw EPrintEngine(Tr("The page margins leave no room to print on"));
 
     doc.documentLayout()->setPaintDevice(&device);
     doc.setPageSize(body.size());
 
+    // Each line goes on the page its top falls on. Drawing whole pages through a clip would put
+    // a paragraph that runs over a page break on both pages, hidden but still in the output.
+    struct TLineRef
+    {
+        QTextLine Line;
+        QPointF BlockPos;
+    };
+    const qreal pageHeight = body.height();
+    QList<QList<TLineRef>> pages(qMax(doc.pageCount(), 1));
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QPointF blockPos = doc.documentLayout()->blockBoundingRect(block).topLeft();
+        const QTextLayout* blockLayout = block.layout();
+        for (int i = 0; i < blockLayout->lineCount(); ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            const auto pageNo = qsizetype((blockPos.y() + line.y()) / pageHeight);
+            if (pageNo >= pages.size())
+                pages.resize(pageNo + 1);
+            pages[pageNo].append({line, blockPos});
+        }
+    }
+
     QPainter painter;
     if (!painter.begin(&device))
         throw EPrintEngine(Tr("Printing could not start"));
-    const int pageCount = doc.pageCount();
-    for (int pageNo = 0; pageNo < pageCount; ++pageNo) {
+    for (qsizetype pageNo = 0; pageNo < pages.size(); ++pageNo) {
         if (pageNo > 0 && !device.newPage()) {
             painter.end();
             throw EPrintEngine(Tr("The printer could not start a new page"));
         }
         painter.save();
-        const QRectF pageArea(0, qreal(pageNo) * body.height(), body.width(), body.height());
-        painter.translate(body.left() - paintOrigin.x(), body.top() - paintOrigin.y());
-        painter.translate(0, -pageArea.top());
-        doc.drawContents(&painter, pageArea);
+        painter.translate(body.left() - paintOrigin.x(),
+                          body.top() - paintOrigin.y() - qreal(pageNo) * pageHeight);
+        for (const TLineRef& ref : pages.at(pageNo))
+            ref.Line.draw(&painter, ref.BlockPos);
         painter.restore();
     }
     if (!painter.end())

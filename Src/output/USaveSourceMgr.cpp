@@ -69,9 +69,9 @@ void TSaveSourceMgr::InitFileInfo()
     const char* extensions[] = {".txt", ".pas", ".html", ".rtf"};
     for (TSourceFileType type : AllFileTypes) {
         const auto i = static_cast<std::size_t>(type);
-        fSourceFileInfo->SetFileTypeInfo(
-            type, TSourceFileTypeInfo(QString::fromLatin1(extensions[i]), GetFileTypeDesc(type),
-                                      encodings[i]));
+        fSourceFileInfo->SetFileTypeInfo(type,
+                                         TSourceFileTypeInfo(QString::fromLatin1(extensions[i]),
+                                                             GetFileTypeDesc(type), encodings[i]));
     }
     fSourceFileInfo->SetDefaultFileName(GetDefaultFileName());
 }

@@ -97,7 +97,7 @@ bool TSelectionIOMgr::LoadSelectionSearch(ISearchPtr& search)
     if (!RunDialog(params))
         return false;
     const ISnippetIDListPtr ids = TSnippetIDListFileReader(Watermark()).ReadFile(params.FileName);
-    search = TSearchFactory::CreateSearch(
-        TSearchFilterFactory::CreateStoredSelectionSearchFilter(*ids));
+    search =
+        TSearchFactory::CreateSearch(TSearchFilterFactory::CreateStoredSelectionSearchFilter(*ids));
     return true;
 }

@@ -46,10 +46,10 @@ std::shared_ptr<IStringList> TSourceHeaderComments::Make(const QString& firstLin
     comments->Add(firstLine);
     if (containsMainDBSnippets) {
         comments->Add(QString());
-        comments->Add(Format(Tr("The code from the Pelorin online database (%0:s) is licensed "
-                                "under the MIT License (%1:s)."),
-                             {TWelcomePageHTML::MainDBWebPageURL(),
-                              TSnippetDoc::MainDBLicenceURL()}));
+        comments->Add(
+            Format(Tr("The code from the Pelorin online database (%0:s) is licensed "
+                      "under the MIT License (%1:s)."),
+                   {TWelcomePageHTML::MainDBWebPageURL(), TSnippetDoc::MainDBLicenceURL()}));
     }
     comments->Add(QString());
     comments->Add(Format(Tr("Generated on : %0:s."), {GMTTimeStamp(utc)}));
@@ -61,7 +61,8 @@ std::shared_ptr<IStringList> TSourceHeaderComments::Make(const QString& firstLin
 // ---------------------------------------------------------------------------------------------
 // TSnippetSourceGen
 
-TSnippetSourceGen::TSnippetSourceGen(const IViewPtr& view) : fGenerator(std::make_unique<TSourceGen>())
+TSnippetSourceGen::TSnippetSourceGen(const IViewPtr& view)
+    : fGenerator(std::make_unique<TSourceGen>())
 {
     Assert(view != nullptr, "TSnippetSourceGen.InternalCreate: View is nil");
     Assert(CanGenerate(view), "TSnippetSourceGen.InternalCreate: View not supported");
@@ -109,7 +110,8 @@ QString TSnippetSourceGen::Generate(TCommentStyle commentStyle, bool truncateCom
             : Tr("This user-defined include file was generated automatically.");
     return fGenerator->IncFileAsString(
         commentStyle, truncateComments,
-        TSourceHeaderComments::Make(firstLine, fContainsMainDBSnippets, QDateTime::currentDateTimeUtc()));
+        TSourceHeaderComments::Make(firstLine, fContainsMainDBSnippets,
+                                    QDateTime::currentDateTimeUtc()));
 }
 
 QString TSnippetSourceGen::Generate(const IViewPtr& view, TCommentStyle commentStyle,

@@ -5,6 +5,7 @@
 #include "DB.USnippet.h"
 #include "UQuery.h"
 #include "UREMLDataIO.h"
+#include "USearch.h"
 
 #include <QList>
 
@@ -51,16 +52,43 @@ const QList<TSnippetDef>& SnippetDefs()
          true,
          {},
          {}},
-        {"Twice", true, K::skRoutine, "hex", "<p>Doubles.</p>",
-         "function Twice(X: Integer): Integer;\r\nbegin\r\n  Result := 2 * X;\r\nend;", true, {},
+        {"Twice",
+         true,
+         K::skRoutine,
+         "hex",
+         "<p>Doubles.</p>",
+         "function Twice(X: Integer): Integer;\r\nbegin\r\n  Result := 2 * X;\r\nend;",
+         true,
+         {},
          {}},
-        {"Answer", false, K::skConstant, "consts", "<p>The answer.</p>",
-         "const\r\n  Answer = 42;", true, {}, {}},
-        {"MyPlain", true, K::skRoutine, "mine", "<p>Plain caf\u00e9.</p>",
-         "procedure MyPlain;\r\nbegin\r\n  WriteLn('caf\u00e9');\r\nend;", false, {}, {}},
+        {"Answer",
+         false,
+         K::skConstant,
+         "consts",
+         "<p>The answer.</p>",
+         "const\r\n  Answer = 42;",
+         true,
+         {},
+         {}},
+        {"MyPlain",
+         true,
+         K::skRoutine,
+         "mine",
+         "<p>Plain caf\u00e9.</p>",
+         "procedure MyPlain;\r\nbegin\r\n  WriteLn('caf\u00e9');\r\nend;",
+         false,
+         {},
+         {}},
         {"Note", true, K::skFreeform, "mine", "<p>A note.</p>", "Inc(X);", true, {}, {}},
-        {"Broken", true, K::skRoutine, "mine", "<p>Needs a freeform snippet.</p>",
-         "procedure Broken;\r\nbegin\r\nend;", true, {}, {"user:Note"}},
+        {"Broken",
+         true,
+         K::skRoutine,
+         "mine",
+         "<p>Needs a freeform snippet.</p>",
+         "procedure Broken;\r\nbegin\r\nend;",
+         true,
+         {},
+         {"user:Note"}},
     };
     return defs;
 }
@@ -142,6 +170,16 @@ IViewPtr SnippetView(const QString& name, bool user)
 IViewPtr CategoryView(const QString& id)
 {
     return TViewFactory::CreateCategoryView(Category(id));
+}
+
+void SelectBySearch(const QList<TSnippet*>& snippets)
+{
+    TSnippetList list;
+    for (TSnippet* snippet : snippets)
+        list.Add(snippet);
+    ASSERT_TRUE(Query()->ApplySearch(
+        TSearchFactory::CreateSearch(TSearchFilterFactory::CreateManualSelectionSearchFilter(list)),
+        false));
 }
 
 void DBTest::SetUp()

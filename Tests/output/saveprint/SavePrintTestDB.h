@@ -15,7 +15,11 @@
 
 #include "../../foundation/settings/SettingsTestEnv.h"
 
+#include "USaveSourceMgr.h"
 #include "UView.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <QString>
 
@@ -32,6 +36,35 @@ TSnippet* Snippet(const QString& name, bool user = false);
 TCategory* Category(const QString& id);
 IViewPtr SnippetView(const QString& name, bool user = false);
 IViewPtr CategoryView(const QString& id);
+
+// Makes a search that selects just these snippets the current one.
+void SelectBySearch(const QList<TSnippet*>& snippets);
+
+// Records what a manager shows over a file dialog and answers its questions with Answer.
+class TFakeDlgUI : public ISaveSourceDlgUI
+{
+public:
+    void ShowError(const QString& message) override { Errors.append(message); }
+    bool Confirm(const QString& question) override
+    {
+        Questions.append(question);
+        return Answer;
+    }
+    void ShowPreview(const TEncodedData& document, const QString& title,
+                     TPreviewDocType docType) override
+    {
+        PreviewDoc = document;
+        PreviewTitle = title;
+        PreviewType = docType;
+    }
+
+    bool Answer = true;
+    QStringList Errors;
+    QStringList Questions;
+    TEncodedData PreviewDoc;
+    QString PreviewTitle;
+    TPreviewDocType PreviewType = TPreviewDocType::dtPlainText;
+};
 
 // Settings in a temporary folder, the database loaded, no search active.
 class DBTest : public SettingsTest

@@ -9,11 +9,11 @@
 #include "UCopyInfoMgr.h"
 #include "UCopySourceMgr.h"
 #include "UPreferences.h"
+#include "UQuery.h"
 #include "URTFDocReader.h"
 #include "URTFSnippetDoc.h"
 #include "USearch.h"
 #include "USourceGen.h"
-#include "UQuery.h"
 #include "UTextSnippetDoc.h"
 
 #include <QClipboard>
@@ -57,17 +57,6 @@ protected:
         Preferences()->SetSourceCommentStyle(TCommentStyle::csAfter);
         Preferences()->SetTruncateSourceComments(false);
     }
-    // Selects just these snippets through a search.
-    static void Select(const QList<TSnippet*>& snippets)
-    {
-        TSnippetList list;
-        for (TSnippet* snippet : snippets)
-            list.Add(snippet);
-        ASSERT_TRUE(Query()->ApplySearch(
-            TSearchFactory::CreateSearch(
-                TSearchFilterFactory::CreateManualSelectionSearchFilter(list)),
-            false));
-    }
 };
 
 } // namespace
@@ -78,8 +67,9 @@ TEST_F(CopyTest, InfoPutsBothDocumentsOnTheClipboard)
     TCopyInfoMgr::Execute(SnippetView(QStringLiteral("ByteToHex")));
     const TClipboardContent clip = Clipboard();
     EXPECT_EQ(clip.Text, TTextSnippetDoc().Generate(snippet).ToString());
-    EXPECT_EQ(clip.RTF,
-              TRTFSnippetDoc(THiliteAttrsFactory::CreateUserAttrs(), true).Generate(snippet).Data());
+    EXPECT_EQ(
+        clip.RTF,
+        TRTFSnippetDoc(THiliteAttrsFactory::CreateUserAttrs(), true).Generate(snippet).Data());
     EXPECT_TRUE(clip.RTF.startsWith("{\\rtf1"));
     const QString shown = RTFText(clip.RTF);
     EXPECT_TRUE(shown.contains(QStringLiteral("caf\u00e9"))) << shown.toStdString();
@@ -100,10 +90,10 @@ TEST_F(CopyTest, SourceIsCopiedAsItIsAndHighlighted)
     TCopySourceMgr::Execute(SnippetView(QStringLiteral("ByteToHex")));
     const TClipboardContent clip = Clipboard();
     EXPECT_EQ(clip.Text, snippet->SourceCode());
-    EXPECT_EQ(clip.RTF, TRTFDocumentHiliter::Hilite(snippet->SourceCode(),
-                                                    THiliteAttrsFactory::CreateUserAttrs(),
-                                                    QString())
-                            .Data());
+    EXPECT_EQ(clip.RTF,
+              TRTFDocumentHiliter::Hilite(snippet->SourceCode(),
+                                          THiliteAttrsFactory::CreateUserAttrs(), QString())
+                  .Data());
 }
 
 TEST_F(CopyTest, AnnotatedSourceOfSnippetIsAnIncludeFile)
@@ -139,17 +129,17 @@ TEST_F(CopyTest, AnnotatedSourceOfCategoryListsConstantsAndUsesTheSelection)
     EXPECT_TRUE(text.contains(QStringLiteral("function Twice(")));
 
     // A selection holding only the user's routine of the category: the user-defined header.
-    Select({Snippet(QStringLiteral("Twice"), true), Snippet(QStringLiteral("Answer"))});
+    SelectBySearch({Snippet(QStringLiteral("Twice"), true), Snippet(QStringLiteral("Answer"))});
     TCopySnippetMgr::Execute(hex);
     text = Clipboard().Text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral(
-        "{\r\n * This user-defined include file was generated automatically.\r\n")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("{\r\n * This user-defined include file was generated automatically.\r\n")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ByteToHex")));
     EXPECT_FALSE(text.contains(QStringLiteral("online database")));
 
     // A selection without a routine of the category.
-    Select({Snippet(QStringLiteral("HexDigits")), Snippet(QStringLiteral("Answer"))});
+    SelectBySearch({Snippet(QStringLiteral("HexDigits")), Snippet(QStringLiteral("Answer"))});
     EXPECT_FALSE(TCopySnippetMgr::CanHandleView(hex));
 }
 

@@ -21,44 +21,12 @@ namespace
 const TSourceFileType cTypes[] = {TSourceFileType::sfText, TSourceFileType::sfPascal,
                                   TSourceFileType::sfHTML, TSourceFileType::sfRTF};
 
-// Records what the managers show over the dialog and answers their questions.
-class TFakeDlgUI : public ISaveSourceDlgUI
-{
-public:
-    void ShowError(const QString& message) override { Errors.append(message); }
-    bool Confirm(const QString& question) override
-    {
-        Questions.append(question);
-        return Answer;
-    }
-    void ShowPreview(const TEncodedData& document, const QString& title,
-                     TPreviewDocType docType) override
-    {
-        PreviewDoc = document;
-        PreviewTitle = title;
-        PreviewType = docType;
-    }
-
-    bool Answer = true;
-    QStringList Errors;
-    QStringList Questions;
-    TEncodedData PreviewDoc;
-    QString PreviewTitle;
-    TPreviewDocType PreviewType = TPreviewDocType::dtPlainText;
-};
-
 // A manager whose output can be asked for directly.
 class TTestSnippetMgr : public TSaveSnippetMgr
 {
 public:
     explicit TTestSnippetMgr(const IViewPtr& view) : TSaveSnippetMgr(view) {}
 };
-
-QByteArray Bytes(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class SaveSourceTest : public DBTest
 {
@@ -159,9 +127,9 @@ TEST(FileDlgHelper, ExtensionsOfFilters)
                  {"/d/page.txt", 1, "/d/page.txt"},
                  {"/d.x/page", 1, "/d.x/page.html"}};
     for (const auto& c : cases)
-        EXPECT_EQ(TFileDlgHelper::FileNameWithFilterExt(QString::fromLatin1(c.Name), filter,
-                                                        c.Index),
-                  QString::fromLatin1(c.Result))
+        EXPECT_EQ(
+            TFileDlgHelper::FileNameWithFilterExt(QString::fromLatin1(c.Name), filter, c.Index),
+            QString::fromLatin1(c.Result))
             << c.Name;
 }
 
@@ -229,8 +197,7 @@ TEST_F(SaveSourceTest, EveryTypeAndEncodingWritesItsBytes)
          TEncoding::Unicode()},
         {TSourceFileType::sfText, TEncodingType::etUTF16BE, "d.txt", "\xFE\xFF",
          TEncoding::BigEndianUnicode()},
-        {TSourceFileType::sfPascal, TEncodingType::etSysDefault, "e.pas", {},
-         TEncoding::Default()},
+        {TSourceFileType::sfPascal, TEncodingType::etSysDefault, "e.pas", {}, TEncoding::Default()},
         {TSourceFileType::sfPascal, TEncodingType::etUTF8, "f.pas", "\xEF\xBB\xBF",
          TEncoding::UTF8()},
         {TSourceFileType::sfHTML, TEncodingType::etUTF8, "g.html", "\xEF\xBB\xBF",
@@ -348,8 +315,7 @@ TEST_F(SaveSourceTest, UnitIsNamedAfterItsFile)
     ChooseOnOK(path, TSourceFileType::sfPascal, TEncodingType::etSysDefault);
     ASSERT_TRUE(TSaveUnitMgr::Execute(&snips));
     const QString text = TEncoding::Default()->GetString(Bytes(path));
-    EXPECT_TRUE(text.startsWith(
-        QStringLiteral("{\r\n * This unit was generated automatically.")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\r\n * This unit was generated automatically.")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nunit MyUnit;\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(" * Generated on : ")));
