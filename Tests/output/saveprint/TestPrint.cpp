@@ -171,6 +171,11 @@ TEST_F(PrintTest, NoPrinterOrNoRoomPrintsNothing)
     TPrintEngine engine;
     EXPECT_EQ(engine.JobName(), QStringLiteral("Pelorin document"));
     EXPECT_THROW(engine.Print(QByteArray("{\\rtf1 x}"), writer), EPrintEngine);
+
+    // A file that cannot be written.
+    PrintInfo()->SetPageMargins(TPageMargins(25, 25, 25, 25));
+    QPdfWriter unwritable(QDir(fDir.path()).filePath(QStringLiteral("no/such/folder/x.pdf")));
+    EXPECT_THROW(engine.Print(QByteArray("{\\rtf1 x}"), unwritable), EPrintEngine);
 }
 
 TEST_F(PrintTest, LongDocumentRunsOverSeveralPages)
