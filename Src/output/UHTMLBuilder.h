@@ -33,12 +33,26 @@ public:
     // Appends Text escaped for HTML.
     void AddText(QStringView text)
     {
-        // The highlighter adds every token of the source: a short text is written in one go.
+        // The highlighter adds every token of the source, most of them a few characters of
+        // plain ASCII: those are copied here; the rest is written in one go.
         if (text.size() > cSafeHTMLTextStep) {
             AddLongText(text);
             return;
         }
-        char* const begin = Room(text.size() * cMaxSafeHTMLCharLength);
+        char* begin = Room(text.size() * cMaxSafeHTMLCharLength);
+        if (text.size() < 8) {
+            const char16_t* const p = text.utf16();
+            qsizetype i = 0;
+            while (i < text.size() && p[i] < 128 && cPlainHTMLASCII[p[i]]) {
+                begin[i] = char(p[i]);
+                ++i;
+            }
+            fLength += i;
+            if (i == text.size())
+                return;
+            begin += i;
+            text = text.sliced(i); // at a character that needs escaping: no pair is split
+        }
         fLength += WriteSafeHTMLTextUTF8(begin, text) - begin;
     }
     // Appends HTML that is already safe, such as a tag made by MakeTag, as it stands.

@@ -57,7 +57,6 @@ constexpr std::array<TSafeASCII, 128> MakeSafeASCIITable()
 
 constexpr std::array<TSafeASCII, 128> cSafeASCII = MakeSafeASCIITable();
 
-// Which ASCII characters are kept as they are: the test made for nearly every character.
 constexpr std::array<bool, 128> cPlainASCII = [] {
     std::array<bool, 128> plain{};
     for (std::size_t c = 0; c < plain.size(); ++c)
@@ -169,6 +168,8 @@ template <class TUnit> TUnit* WriteSafe(TUnit* out, QStringView text)
 }
 
 } // namespace
+
+constinit const std::array<bool, 128> cPlainHTMLASCII = cPlainASCII;
 
 char16_t* WriteSafeHTMLText(char16_t* out, QStringView text)
 {

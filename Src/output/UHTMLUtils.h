@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <memory>
 
 class IStringList;
@@ -17,6 +18,10 @@ class IStringList;
 // the visible symbol Unicode has for it (U+2400 plus its code); unpaired surrogates and the
 // non-characters U+FFFE and U+FFFF become U+FFFD. Everything else is kept as it is.
 QString MakeSafeHTMLText(const QString& text);
+
+// Which ASCII characters making text safe keeps as they are: the test made for nearly every
+// character.
+extern const std::array<bool, 128> cPlainHTMLASCII;
 
 // The most characters, or UTF-8 bytes, that one character of text becomes when made safe
 // ("&quot;").
