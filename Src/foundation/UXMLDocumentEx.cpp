@@ -182,6 +182,11 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
     QXmlStreamReader r(bytes);
     r.setNamespaceProcessing(false);
     QDomNode current = doc;
+    // Every element added is checked against all its ancestors, so the time grows with the square
+    // of the nesting depth: a few megabytes of nested tags from a download would freeze the
+    // program for minutes. None of the program's own documents nests more than a handful deep.
+    constexpr int cMaxDepth = 256;
+    int depth = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -189,6 +194,10 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
                 doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), DeclarationData(r)));
             break;
         case QXmlStreamReader::StartElement: {
+            if (++depth > cMaxDepth)
+                throw EDOMParseError(Format(
+                    QStringLiteral("Elements are nested more than %d deep (line %d, column %d)"),
+                    {cMaxDepth, r.lineNumber(), r.columnNumber()}));
             QDomElement e = doc.createElement(r.qualifiedName().toString());
             for (const QXmlStreamAttribute& a : r.attributes())
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
@@ -197,6 +206,7 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:

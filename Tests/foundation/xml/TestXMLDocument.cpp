@@ -175,6 +175,27 @@ TEST(XMLDocument, MalformedBytesRaiseParseErrorAndLeaveNoDocument)
     }
 }
 
+TEST(XMLDocument, DeeplyNestedElementsAreRefused)
+{
+    auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    auto doc = NewDoc();
+    doc->LoadFromBytes(nested(256));
+    EXPECT_FALSE(doc->DocumentElement().isNull());
+    try {
+        doc->LoadFromBytes(nested(257));
+        ADD_FAILURE() << "a document nested 257 deep was read";
+    } catch (const EDOMParseError& e) {
+        EXPECT_TRUE(e.Message().startsWith("Elements are nested more than 256 deep"))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(doc->DocumentElement().isNull());
+    // Depth, not size, is what is limited.
+    doc->LoadFromBytes("<r>" + QByteArray("<a><b/></a>").repeated(100000) + "</r>");
+    EXPECT_EQ(doc->DocumentElement().childNodes().count(), 100000);
+}
+
 TEST(XMLDocument, PathLookupAndChildLists)
 {
     auto doc = NewDoc();
