@@ -82,11 +82,10 @@ QString TActiveText::ToString() const
 {
     QString result;
     for (const auto& elem : fElems) {
-        // Plain casts: searches call this for every snippet, and shared-pointer casts would add
-        // two atomic reference-count updates per element.
-        if (auto* text = dynamic_cast<const IActiveTextTextElem*>(elem.get())) {
+        // No casts: searches call this for every snippet.
+        if (auto* text = elem->AsTextElem()) {
             result += text->GetText();
-        } else if (auto* action = dynamic_cast<const IActiveTextActionElem*>(elem.get())) {
+        } else if (auto* action = elem->AsActionElem()) {
             if (action->GetState() == TActiveTextElemState::fsClose &&
                 action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock)
                 result += cCRLF;

@@ -40,11 +40,18 @@ enum class TActiveTextDisplayStyle
     dsBlock
 };
 
+class IActiveTextTextElem;
+class IActiveTextActionElem;
+
 // Common base of all elements.
 class IActiveTextElem : public virtual IInterface
 {
 public:
     virtual ~IActiveTextElem() = default;
+    // The element as a text or an action element, or null when it is not one: a cheap stand-in
+    // for a cross cast where every element of every snippet is looked at (searches).
+    virtual const IActiveTextTextElem* AsTextElem() const { return nullptr; }
+    virtual const IActiveTextActionElem* AsActionElem() const { return nullptr; }
 };
 using IActiveTextElemPtr = std::shared_ptr<IActiveTextElem>;
 
@@ -52,6 +59,7 @@ class IActiveTextTextElem : public IActiveTextElem
 {
 public:
     virtual QString GetText() const = 0;
+    const IActiveTextTextElem* AsTextElem() const override { return this; }
 };
 using IActiveTextTextElemPtr = std::shared_ptr<IActiveTextTextElem>;
 
@@ -75,6 +83,7 @@ using IActiveTextAttrsPtr = std::shared_ptr<IActiveTextAttrs>;
 class IActiveTextActionElem : public IActiveTextElem
 {
 public:
+    const IActiveTextActionElem* AsActionElem() const override { return this; }
     virtual TActiveTextActionElemKind GetKind() const = 0;
     virtual TActiveTextElemState GetState() const = 0;
     virtual IActiveTextAttrsPtr GetAttrs() const = 0;

@@ -203,6 +203,12 @@ int TSnippetList::Add(TSnippet* snippet)
     return fList.Add(snippet);
 }
 
+void TSnippetList::AppendInOrder(TSnippet* snippet)
+{
+    Assert(!fList.OwnsObjects(), "TSnippetList.AppendInOrder: can't append to master list");
+    fList.AppendInOrder(snippet);
+}
+
 void TSnippetList::Assign(const TSnippetList* srcList)
 {
     Assert(!fList.OwnsObjects(), "TSnippetList.Assign: can't assign to master list");

@@ -167,6 +167,10 @@ public:
     // Inserts at the sorted place and answers the index. A snippet whose ID is already present
     // is refused with EListError and stays the caller's.
     virtual int Add(TSnippet* snippet);
+    // Appends a snippet taken in order out of another snippet list (searches filtering a list):
+    // both lists sort by ID, so its place is the end and no comparison is needed. Never for an
+    // owning list.
+    void AppendInOrder(TSnippet* snippet);
     // Makes this list hold the snippets of SrcList (none for a null list); never for an owning
     // list.
     void Assign(const TSnippetList* srcList);

@@ -19,6 +19,27 @@ bool IsQuote(QChar ch)
     return ch == QLatin1Char('"') || ch == QLatin1Char('\'');
 }
 
+// StrToLower with a short cut for the common case of ASCII text, which needs no table lookups
+// and, when it holds no capitals, no copy.
+QString LowerCased(const QString& str)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(str.constData());
+    const qsizetype n = str.size();
+    bool hasUpper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return StrToLower(str);
+        hasUpper |= p[i] >= u'A' && p[i] <= u'Z';
+    }
+    if (!hasUpper)
+        return str;
+    QString lower(n, Qt::Uninitialized);
+    char16_t* q = reinterpret_cast<char16_t*>(lower.data());
+    for (qsizetype i = 0; i < n; ++i)
+        q[i] = (p[i] >= u'A' && p[i] <= u'Z') ? char16_t(p[i] + 32) : p[i];
+    return lower;
+}
+
 QString PlainSentence(const IActiveTextPtr& text)
 {
     return text ? StrMakeSentence(text->ToString()) : QString();
@@ -42,9 +63,10 @@ bool TSearch::Execute(const TSnippetList* inList, TSnippetList* foundList) const
     foundList->Clear();
     fFilter->Initialise();
     try {
+        // InList is sorted as FoundList is, so matches taken in order go straight to the end.
         for (TSnippet* snippet : *inList)
             if (fFilter->Match(snippet))
-                foundList->Add(snippet);
+                foundList->AppendInOrder(snippet);
     } catch (...) {
         fFilter->Finalise();
         throw;
@@ -153,7 +175,7 @@ bool TTextSearchFilter::Match(const TSnippet* snippet)
     };
 
     auto scan = [&](const QString& piece) {
-        const QString text = matchCase ? piece : StrToLower(piece);
+        const QString text = matchCase ? piece : LowerCased(piece);
         const QChar* data = text.constData();
         const qsizetype n = text.size();
         qsizetype pos = 0;

@@ -134,6 +134,15 @@ public:
         return index;
     }
 
+    // Appends Item without looking for its place: only for an item that the caller knows sorts
+    // after every item already held, as when items are copied in order out of another list kept
+    // by the same comparer.
+    void AppendInOrder(const T& item)
+    {
+        fList.push_back(item);
+        Notify(item, TCollectionNotification::cnAdded);
+    }
+
     // Add for every value in the order given.
     void AddRange(std::initializer_list<T> values)
     {
