@@ -45,7 +45,7 @@ TEST(RSS20, ReadsChannelAndItemsOfAFeed)
     EXPECT_EQ(feed.Description(), S("News about Pelorin & its snippets"));
     EXPECT_EQ(feed.Language(), S("en-gb"));
     EXPECT_EQ(feed.Copyright(), S("Copyright 2026, the Pelorin team"));
-    EXPECT_EQ(feed.Docs(), S("https://www.rssboard.org/rss-specification"));
+    EXPECT_EQ(feed.Docs(), S("https://feeds.example/rss-format"));
     EXPECT_EQ(feed.PubDateAsText(), S("Mon, 14 Dec 2026 09:30:00 +0100"));
     EXPECT_EQ(feed.PubDate(), UTC(2026, 12, 14, 8, 30, 0));
 
