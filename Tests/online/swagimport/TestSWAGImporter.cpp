@@ -190,7 +190,7 @@ TEST_F(SWAGImporterTest, SnippetsFromTheArchiveBecomeFreeformUserSnippetsInTheSW
     Database()->AddChangeEventHandler(handler);
     Import(entries, [&](const TSWAGSnippet& s) {
         // Told before the snippet is added, in the order of the import list.
-        EXPECT_EQ(Find(TSWAGImporter::MakeValidSnippetName(s.ID)), nullptr);
+        EXPECT_EQ(Find("SWAG_" + QString::number(s.ID)), nullptr);
         told << s.ID;
     });
     Database()->RemoveChangeEventHandler(handler);
