@@ -24,6 +24,10 @@ void WriteFile(const QString& fileName, const QByteArray& bytes, bool ownerOnly)
         fail();
     if (f.write(bytes) != bytes.size())
         fail();
+    // The content reaches the disk only here: commit would rename a short file into place even
+    // when this last write fails (a full disk), so the failure must be caught first.
+    if (!f.flush())
+        fail();
     if (!f.commit())
         Fail("Cannot write file \"%s\": %s", fileName, f.errorString());
 }

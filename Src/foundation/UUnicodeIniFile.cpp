@@ -165,6 +165,18 @@ void TUnicodeIniFile::WriteString(const QString& section, const QString& key, co
     s->Lines.insert(at, newLine);
 }
 
+void TUnicodeIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    for (TSection& s : fSections) {
+        if (!SameName(s.Name, section))
+            continue;
+        s.Lines.removeIf([&key](const QString& line) {
+            QString name, value;
+            return SplitItem(line, name, value) && SameName(name, key);
+        });
+    }
+}
+
 void TUnicodeIniFile::EraseSection(const QString& section)
 {
     std::erase_if(fSections, [&section](const TSection& s) { return SameName(s.Name, section); });

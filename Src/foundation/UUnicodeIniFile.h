@@ -30,6 +30,8 @@ public:
 
     // Replaces the first item of that name, or adds it at the end of the section.
     void WriteString(const QString& section, const QString& key, const QString& value);
+    // Removes every item of that name from the section (from every copy of it, if repeated).
+    void DeleteKey(const QString& section, const QString& key);
     // Removes the section's header and every line of it (every copy of it, if repeated).
     void EraseSection(const QString& section);
 
