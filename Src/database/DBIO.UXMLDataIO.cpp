@@ -55,27 +55,15 @@ void NotifyFileOp(const QString& operation, const QString& fileName)
         FileOpHook()(operation, fileName);
 }
 
-bool IsXMLChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // Text that XML cannot hold would make a file that never loads again: refuse it by name.
 void CheckXMLText(const QString& text, const QString& what)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (!IsXMLChar(c))
-            throw EDataIO(EAssignable::Fmt(
-                QStringLiteral("%s holds the character #$%.4x, which cannot be saved in the user "
-                               "database: remove it and save again"),
-                {what, uint(c)}));
-    }
+    const qint64 c = FirstNonXMLChar(text);
+    if (c >= 0)
+        throw EDataIO(EAssignable::Fmt(
+            QStringLiteral("%s holds the character #$%.4x, which cannot be saved in the user "
+                           "database: remove it and save again"),
+            {what, uint(c)}));
 }
 
 void CheckXMLText(const std::shared_ptr<IStringList>& names, const QString& what)

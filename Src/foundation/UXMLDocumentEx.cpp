@@ -244,16 +244,10 @@ bool IsXMLChar(char32_t c)
 
 void CheckChars(const QString& s)
 {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char32_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(s[i], s[i + 1]);
-            ++i;
-        }
-        if (!IsXMLChar(c))
-            throw EXMLDocError(Format(
-                QStringLiteral("Character #$%.4x cannot be written to an XML document"), {uint(c)}));
-    }
+    const qint64 c = FirstNonXMLChar(s);
+    if (c >= 0)
+        throw EXMLDocError(Format(
+            QStringLiteral("Character #$%.4x cannot be written to an XML document"), {uint(c)}));
 }
 
 // An XML name: the DOM accepts any text as a name, but a name with blanks, markup or a leading
@@ -460,4 +454,37 @@ void TXMLDocumentEx::SetEncoding(const QString& encoding)
         fDoc.insertBefore(fDoc.createProcessingInstruction(QStringLiteral("xml"), data), fDoc.firstChild());
     else
         decl.setData(data);
+}
+
+qint64 FirstNonXMLChar(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!IsXMLChar(c))
+            return c;
+    }
+    return -1;
+}
+
+QString XMLSafeText(const QString& text)
+{
+    if (FirstNonXMLChar(text) < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result += ch;
+            result += text[++i];
+            continue;
+        }
+        result += ch.isSurrogate() || !IsXMLChar(ch.unicode()) ? QChar(QChar::ReplacementCharacter)
+                                                               : ch;
+    }
+    return result;
 }

@@ -29,6 +29,14 @@ class EDOMParseError : public EXMLDocError
     PELORIN_EXCEPTION_CLASS(EDOMParseError, EXMLDocError)
 };
 
+// The first character of Text that an XML document cannot hold (control characters other than
+// tab, LF and CR, halves of surrogate pairs standing alone, U+FFFE, U+FFFF), as a code point,
+// or -1 when there is none.
+qint64 FirstNonXMLChar(const QString& text);
+
+// Text with every character an XML document cannot hold made U+FFFD.
+QString XMLSafeText(const QString& text);
+
 // A list of nodes that the caller owns.
 class IXMLSimpleNodeList
 {

@@ -7,6 +7,7 @@
 #include "USettings.h"
 #include "USnippetValidator.h"
 #include "UStrUtils.h"
+#include "UXMLDocumentEx.h"
 #include "Web.UInfo.h"
 
 namespace
@@ -22,33 +23,6 @@ const char* const sAuthors = "Author(s): %s";
 const char* const sNoSWAGCategory =
     "The SWAG import category \"%s\" is missing from the user database: no snippets were "
     "imported";
-
-bool IsXMLChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The archive's text with every character XML cannot hold (control characters, stray halves of
-// surrogate pairs, U+FFFE and U+FFFF) made U+FFFD. Old archive files carry such characters, and
-// the user-database writer rightly refuses them: one imported title would otherwise stop every
-// later save of the database.
-QString XMLSafeText(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            result += ch;
-            result += text[++i];
-            continue;
-        }
-        result += ch.isSurrogate() || !IsXMLChar(ch.unicode()) ? QChar(QChar::ReplacementCharacter)
-                                                               : ch;
-    }
-    return result;
-}
 
 void AddText(const IActiveTextPtr& text, const QString& s)
 {
