@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -154,3 +157,29 @@ TEST(KeysHelper, DecimalKeysAndShiftStates)
     EXPECT_FALSE(IsKeyCombination(Qt::Key_F, Qt::ControlModifier, Qt::Key_F, Qt::AltModifier));
 }
 } // namespace
+
+// A write that the file system refuses as the data is flushed (disk full, a size limit) must fail
+// and leave the old file whole, never put a truncated copy in its place.
+TEST(FileIO, WriteThatCannotBeFlushedFailsAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.bin"));
+    const QByteArray old(4096, 'o');
+    TFileIO::WriteAllBytes(file, old);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Small enough to sit in the file's buffer, so the failure shows only when it is flushed.
+    EXPECT_THROW(TFileIO::WriteAllBytes(file, QByteArray(8000, 'n')), EFileIOError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.bin")});
+}
