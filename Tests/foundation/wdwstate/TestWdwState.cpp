@@ -1,0 +1,225 @@
+#include "QvWdwState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace
+{
+struct TStored
+{
+    int32_t Left, Top, Width, Height, State;
+};
+
+// Keeps the values in memory, so that the component's own logic is what is tested.
+class TMemoryWdwState : public TQvCustomWdwState
+{
+public:
+    explicit TMemoryWdwState(QObject* owner) : TQvCustomWdwState(owner) {}
+    std::optional<TStored> Stored;
+
+protected:
+    void ReadWdwState(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
+                      int32_t& state) override
+    {
+        if (!Stored)
+            return;
+        left = Stored->Left;
+        top = Stored->Top;
+        width = Stored->Width;
+        height = Stored->Height;
+        state = Stored->State;
+    }
+    void SaveWdwState(int32_t left, int32_t top, int32_t width, int32_t height,
+                      int32_t state) override
+    {
+        Stored = TStored{left, top, width, height, state};
+    }
+};
+
+QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+void WaitRestored(const TQvCustomWdwState& c)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!c.FormRestored() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(c.FormRestored());
+}
+
+struct TForm
+{
+    std::unique_ptr<QWidget> Form = std::make_unique<QWidget>();
+    TMemoryWdwState* State = nullptr;
+    explicit TForm(QRect geometry = QRect(50, 60, 300, 200))
+    {
+        Form->setObjectName(QStringLiteral("TestForm"));
+        Form->setGeometry(geometry);
+        State = TQvCustomWdwState::CreateStandAlone<TMemoryWdwState>(Form.get());
+        State->setObjectName(QStringLiteral("WdwState"));
+        State->SetMinimizeDelay(0);
+    }
+    void ShowAndRestore()
+    {
+        Form->show();
+        State->Restore();
+        WaitRestored(*State);
+    }
+};
+} // namespace
+
+TEST(WdwState, SaveThenRestoreGivesTheSameGeometryAndState)
+{
+    const QRect area = WorkArea();
+    struct Case
+    {
+        QRect Geometry;
+        int32_t State;
+    };
+    const Case cases[] = {{QRect(area.left() + 20, area.top() + 30, 250, 150), 0},
+                          {QRect(area.left() + 40, area.top() + 10, 320, 240), 2},
+                          {QRect(area.left() + 5, area.top() + 5, 200, 100), 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.State);
+        TForm first;
+        first.State->Stored = TStored{c.Geometry.left(), c.Geometry.top(), c.Geometry.width(),
+                                      c.Geometry.height(), c.State};
+        first.ShowAndRestore();
+        first.State->Stored.reset();
+        first.State->Save();
+        ASSERT_TRUE(first.State->Stored);
+        EXPECT_EQ(first.State->Stored->State, c.State);
+        EXPECT_EQ(QRect(first.State->Stored->Left, first.State->Stored->Top,
+                        first.State->Stored->Width, first.State->Stored->Height),
+                  c.Geometry);
+
+        TForm second(QRect(0, 0, 100, 100));
+        second.State->Stored = first.State->Stored;
+        second.ShowAndRestore();
+        EXPECT_EQ(second.Form->normalGeometry(), c.Geometry);
+        EXPECT_EQ(second.Form->isMaximized(), c.State == 2);
+        EXPECT_EQ(second.Form->isMinimized(), c.State == 1);
+    }
+}
+
+TEST(WdwState, NothingStoredKeepsTheFormsPlace)
+{
+    TForm f(QRect(WorkArea().left() + 50, WorkArea().top() + 60, 300, 200));
+    f.ShowAndRestore();
+    EXPECT_EQ(f.Form->geometry(),
+              QRect(WorkArea().left() + 50, WorkArea().top() + 60, 300, 200));
+    EXPECT_FALSE(f.Form->isMaximized());
+}
+
+TEST(WdwState, FitWorkAreaBringsAStoredPlaceInside)
+{
+    // The frame stays inside the work area, so the client area is fitted inside its margins.
+    QRect a;
+    {
+        TForm probe;
+        probe.Form->show();
+        const QRect frame = probe.Form->frameGeometry();
+        const QRect client = probe.Form->geometry();
+        a = WorkArea() - QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                  frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    struct Case
+    {
+        const char* Name;
+        TStored Stored;
+        QRect Fitted;
+    };
+    const Case cases[] = {
+        {"too wide", {a.left() + 100, a.top() + 10, a.width() + 500, 100},
+         QRect(a.left(), a.top() + 10, a.width(), 100)},
+        {"past right and bottom", {a.right() - 50, a.bottom() - 20, 200, 100},
+         QRect(a.left() + a.width() - 200, a.top() + a.height() - 100, 200, 100)},
+        {"off every screen", {a.left() - 5000, a.top() - 4000, 300, 200},
+         QRect(a.left(), a.top(), 300, 200)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TForm fitted;
+        fitted.State->SetOptions(TQvWdwStateOption::woFitWorkArea);
+        fitted.State->Stored = c.Stored;
+        fitted.ShowAndRestore();
+        EXPECT_EQ(fitted.Form->geometry(), c.Fitted);
+
+        if (!WorkArea().intersects(
+                QRect(c.Stored.Left, c.Stored.Top, c.Stored.Width, c.Stored.Height)))
+            continue; // the platform itself moves a window that is off every screen
+        TForm unchanged;
+        unchanged.State->Stored = c.Stored;
+        unchanged.ShowAndRestore();
+        EXPECT_EQ(unchanged.Form->geometry(),
+                  QRect(c.Stored.Left, c.Stored.Top, c.Stored.Width, c.Stored.Height));
+    }
+}
+
+TEST(WdwState, OptionsAndReadHandlerAdjustTheStoredValues)
+{
+    const QRect a = WorkArea();
+    TForm f(QRect(a.left() + 10, a.top() + 20, 300, 200));
+    f.State->Stored = TStored{a.left() + 40, a.top() + 50, 250, 150, 2};
+    f.State->SetIgnoreState(true);
+    f.State->SetOptions(f.State->Options() | TQvWdwStateOption::woIgnoreSize);
+    EXPECT_TRUE(f.State->IgnoreState());
+    f.State->SetOnReadWdwState(
+        [](QObject*, int32_t& left, int32_t&, int32_t&, int32_t&, int32_t&) {
+            left = TQvCustomWdwState::cKeepValue;
+        });
+    f.ShowAndRestore();
+    EXPECT_EQ(f.Form->geometry(), QRect(a.left() + 10, a.top() + 50, 300, 200));
+    EXPECT_FALSE(f.Form->isMaximized());
+}
+
+TEST(WdwState, RestoreBeforeShowWaitsForTheFirstShow)
+{
+    const QRect a = WorkArea();
+    TForm f;
+    f.State->Stored = TStored{a.left() + 30, a.top() + 40, 210, 110, 0};
+    bool sized = false;
+    f.State->SetOnAfterWindowSized([&](QObject*) { sized = true; });
+    f.State->Restore();
+    EXPECT_FALSE(sized);
+    f.Form->show();
+    WaitRestored(*f.State);
+    EXPECT_TRUE(sized);
+    EXPECT_EQ(f.Form->geometry(), QRect(a.left() + 30, a.top() + 40, 210, 110));
+}
+
+TEST(WdwState, OwnerMustBeAFormWithOneComponent)
+{
+    auto expectMessage = [](auto make, const QString& text) {
+        try
+        {
+            make();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const EQvCustomWdwState& e)
+        {
+            EXPECT_EQ(e.Message(), text);
+        }
+    };
+    TForm f;
+    expectMessage([&] { new TMemoryWdwState(f.Form.get()); },
+                  QStringLiteral("TQvCustomWdwState.Create():\r\nOnly one window state component "
+                                 "is permitted on a  form: WdwState is already present on "
+                                 "TestForm."));
+    QObject notAForm;
+    expectMessage([&] { new TMemoryWdwState(&notAForm); },
+                  QStringLiteral("TQvCustomWdwState.Create():\r\nWindow state components must be "
+                                 "placed on a form. To create a component dynamically use the "
+                                 "CreateStandAlone constructor."));
+    expectMessage([] { TQvCustomWdwState::CreateStandAlone<TMemoryWdwState>(nullptr); },
+                  QStringLiteral("TQvCustomWdwState.CreateStandAlone():\r\nA non-nil parent "
+                                 "form is required."));
+}
