@@ -1,6 +1,7 @@
 #include "UHelpProtocol.h"
 
 #include "UHelpMgr.h"
+#include "UPlatformErrors.h"
 #include "UURIEncode.h"
 
 namespace
@@ -15,7 +16,13 @@ bool THelpProtocol::SupportsProtocol(const QString& url)
 
 bool THelpProtocol::Execute()
 {
-    const QString topic = URIDecode(URL().mid(cHelpScheme.size()));
+    QString topic;
+    try {
+        topic = URIDecode(URL().mid(cHelpScheme.size()));
+    } catch (const EConvertError& e) {
+        // A broken escape in a link is the page's fault: report it like any other bad link.
+        throw EProtocol(e.Message());
+    }
     if (topic.isEmpty())
         return true;
     if (topic == QLatin1String("#"))

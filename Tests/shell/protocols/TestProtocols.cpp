@@ -283,6 +283,13 @@ TEST(HelpProtocol, TheDecodedRestOfTheURLChoosesContentsATopicOrNothing)
         const QString call = QString::fromUtf8(c.call);
         EXPECT_EQ(mgr->fCalls, call.isEmpty() ? QStringList() : QStringList{call}) << c.url;
     }
+
+    auto mgr = std::make_shared<RecordingHelpMgr>();
+    RegisterHelpMgr(mgr);
+    EXPECT_TRUE(MessageOf([] {
+                    TProtocolFactory::CreateHandler("help:%zz")->Execute();
+                }).startsWith("EProtocol: "));
+    EXPECT_TRUE(mgr->fCalls.isEmpty());
 }
 
 TEST(HelpProtocol, WithoutTheHelpLibraryHelpLinksReportHelpIsNotAvailable)
