@@ -18,10 +18,10 @@ const QString cCRLF = QStringLiteral("\r\n");
 // How far a point lies outside a rectangle, squared (0 inside).
 qint64 DistanceSquared(const QRect& area, const QPoint& p)
 {
-    const qint64 dx = p.x() < area.left() ? area.left() - p.x()
+    const qint64 dx = p.x() < area.left()    ? area.left() - p.x()
                       : p.x() > area.right() ? p.x() - area.right()
                                              : 0;
-    const qint64 dy = p.y() < area.top() ? area.top() - p.y()
+    const qint64 dy = p.y() < area.top()      ? area.top() - p.y()
                       : p.y() > area.bottom() ? p.y() - area.bottom()
                                               : 0;
     return dx * dx + dy * dy;
@@ -44,8 +44,7 @@ TQvCustomWdwState::TQvCustomWdwState(QObject* owner) : QObject(nullptr)
             QStringLiteral("TQvCustomWdwState.Create():") + cCRLF +
             QStringLiteral("Window state components must be placed on a form. To create a "
                            "component dynamically use the CreateStandAlone constructor."));
-    for (QObject* child : form->children())
-    {
+    for (QObject* child : form->children()) {
         if (auto* other = dynamic_cast<TQvCustomWdwState*>(child))
             throw EQvCustomWdwState(
                 QStringLiteral("TQvCustomWdwState.Create():") + cCRLF +
@@ -74,24 +73,21 @@ void TQvCustomWdwState::CheckStandAloneOwner(QWidget* owner)
 
 bool TQvCustomWdwState::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == fWindow)
-    {
-        if (event->type() == QEvent::Show && !fFormShown)
-        {
+    if (watched == fWindow) {
+        if (event->type() == QEvent::Show && !fFormShown) {
             fFormShown = true;
             if (fAutoSaveRestore || fRestorePending)
                 // Once the show has been handled, as the form's own showing comes first.
                 QTimer::singleShot(0, this, [this] { Restore(); });
-        }
-        else if (event->type() == QEvent::Close && fAutoSaveRestore)
+        } else if (event->type() == QEvent::Close && fAutoSaveRestore)
             // The form is still whole here; at destruction its geometry is already gone.
             Save();
     }
     return QObject::eventFilter(watched, event);
 }
 
-void TQvCustomWdwState::DoReadWdwState(int32_t& left, int32_t& top, int32_t& width,
-                                       int32_t& height, int32_t& state)
+void TQvCustomWdwState::DoReadWdwState(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
+                                       int32_t& state)
 {
     const int32_t old[5] = {left, top, width, height, state};
     ReadWdwState(left, top, width, height, state);
@@ -108,24 +104,19 @@ QRect TQvCustomWdwState::WorkAreaNearest(const QRect& r)
 {
     QScreen* best = nullptr;
     qint64 bestOverlap = 0;
-    for (QScreen* screen : QGuiApplication::screens())
-    {
+    for (QScreen* screen : QGuiApplication::screens()) {
         const QRect overlap = screen->geometry().intersected(r);
         const qint64 size = qint64(overlap.width()) * overlap.height();
-        if (!overlap.isEmpty() && size > bestOverlap)
-        {
+        if (!overlap.isEmpty() && size > bestOverlap) {
             best = screen;
             bestOverlap = size;
         }
     }
-    if (!best)
-    {
+    if (!best) {
         qint64 bestDistance = LLONG_MAX;
-        for (QScreen* screen : QGuiApplication::screens())
-        {
+        for (QScreen* screen : QGuiApplication::screens()) {
             const qint64 d = DistanceSquared(screen->geometry(), r.center());
-            if (d < bestDistance)
-            {
+            if (d < bestDistance) {
                 best = screen;
                 bestDistance = d;
             }
@@ -140,8 +131,7 @@ void TQvCustomWdwState::Restore()
 {
     if (!fWindow)
         return;
-    if (!fFormShown)
-    {
+    if (!fFormShown) {
         fRestorePending = true;
         return;
     }
@@ -154,15 +144,13 @@ void TQvCustomWdwState::Restore()
     int32_t width = current.width();
     int32_t height = current.height();
     DoReadWdwState(left, top, width, height, state);
-    if (fOptions.testFlag(TQvWdwStateOption::woIgnoreSize))
-    {
+    if (fOptions.testFlag(TQvWdwStateOption::woIgnoreSize)) {
         width = current.width();
         height = current.height();
     }
     if (fOptions.testFlag(TQvWdwStateOption::woIgnoreState))
         state = 0;
-    if (fOptions.testFlag(TQvWdwStateOption::woFitWorkArea))
-    {
+    if (fOptions.testFlag(TQvWdwStateOption::woFitWorkArea)) {
         // Geometry here is in desktop coordinates, so the work area is used where it lies.
         // The window's frame is kept inside too, as a window manager would keep it.
         const QRect frame = fWindow->frameGeometry();
@@ -170,8 +158,7 @@ void TQvCustomWdwState::Restore()
         const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                                frame.right() - client.right(), frame.bottom() - client.bottom());
         const QRect area = WorkAreaNearest(QRect(left, top, width, height)) - margins;
-        if (!area.isEmpty())
-        {
+        if (!area.isEmpty()) {
             width = std::min(width, area.width());
             height = std::min(height, area.height());
             const int32_t areaRight = area.left() + area.width();
@@ -188,8 +175,8 @@ void TQvCustomWdwState::Restore()
     }
     // The normal position is set with the window in its normal state; the stored state follows.
     if (ws & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
-        fWindow->setWindowState(ws & ~(Qt::WindowMinimized | Qt::WindowMaximized |
-                                       Qt::WindowFullScreen));
+        fWindow->setWindowState(
+            ws & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     fWindow->setGeometry(left, top, width, height);
     if (!fWindow->isVisible())
         fWindow->show();
@@ -202,14 +189,12 @@ void TQvCustomWdwState::ApplyState(int32_t state)
 {
     if (!fWindow)
         return;
-    switch (state)
-    {
+    switch (state) {
     case 0:
         fWindow->showNormal();
         break;
     case 1:
-        if (fMinimizeDelay > 0)
-        {
+        if (fMinimizeDelay > 0) {
             QElapsedTimer timer;
             timer.start();
             while (timer.elapsed() < fMinimizeDelay)

@@ -3,8 +3,8 @@
 #include "UExceptions.h"
 
 #include <QFlags>
-#include <QObject>
 #include <QMargins>
+#include <QObject>
 #include <QRect>
 #include <cstdint>
 #include <functional>

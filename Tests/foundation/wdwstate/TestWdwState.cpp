@@ -42,7 +42,10 @@ protected:
     }
 };
 
-QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect WorkArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 void WaitRestored(const TQvCustomWdwState& c)
 {
@@ -85,8 +88,7 @@ TEST(WdwState, SaveThenRestoreGivesTheSameGeometryAndState)
     const Case cases[] = {{QRect(area.left() + 20, area.top() + 30, 250, 150), 0},
                           {QRect(area.left() + 40, area.top() + 10, 320, 240), 2},
                           {QRect(area.left() + 5, area.top() + 5, 200, 100), 1}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.State);
         TForm first;
         first.State->Stored = TStored{c.Geometry.left(), c.Geometry.top(), c.Geometry.width(),
@@ -113,8 +115,7 @@ TEST(WdwState, NothingStoredKeepsTheFormsPlace)
 {
     TForm f(QRect(WorkArea().left() + 50, WorkArea().top() + 60, 300, 200));
     f.ShowAndRestore();
-    EXPECT_EQ(f.Form->geometry(),
-              QRect(WorkArea().left() + 50, WorkArea().top() + 60, 300, 200));
+    EXPECT_EQ(f.Form->geometry(), QRect(WorkArea().left() + 50, WorkArea().top() + 60, 300, 200));
     EXPECT_FALSE(f.Form->isMaximized());
 }
 
@@ -137,15 +138,17 @@ TEST(WdwState, FitWorkAreaBringsAStoredPlaceInside)
         QRect Fitted;
     };
     const Case cases[] = {
-        {"too wide", {a.left() + 100, a.top() + 10, a.width() + 500, 100},
+        {"too wide",
+         {a.left() + 100, a.top() + 10, a.width() + 500, 100},
          QRect(a.left(), a.top() + 10, a.width(), 100)},
-        {"past right and bottom", {a.right() - 50, a.bottom() - 20, 200, 100},
+        {"past right and bottom",
+         {a.right() - 50, a.bottom() - 20, 200, 100},
          QRect(a.left() + a.width() - 200, a.top() + a.height() - 100, 200, 100)},
-        {"off every screen", {a.left() - 5000, a.top() - 4000, 300, 200},
+        {"off every screen",
+         {a.left() - 5000, a.top() - 4000, 300, 200},
          QRect(a.left(), a.top(), 300, 200)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TForm fitted;
         fitted.State->SetOptions(TQvWdwStateOption::woFitWorkArea);
@@ -172,10 +175,9 @@ TEST(WdwState, OptionsAndReadHandlerAdjustTheStoredValues)
     f.State->SetIgnoreState(true);
     f.State->SetOptions(f.State->Options() | TQvWdwStateOption::woIgnoreSize);
     EXPECT_TRUE(f.State->IgnoreState());
-    f.State->SetOnReadWdwState(
-        [](QObject*, int32_t& left, int32_t&, int32_t&, int32_t&, int32_t&) {
-            left = TQvCustomWdwState::cKeepValue;
-        });
+    f.State->SetOnReadWdwState([](QObject*, int32_t& left, int32_t&, int32_t&, int32_t&, int32_t&) {
+        left = TQvCustomWdwState::cKeepValue;
+    });
     f.ShowAndRestore();
     EXPECT_EQ(f.Form->geometry(), QRect(a.left() + 10, a.top() + 50, 300, 200));
     EXPECT_FALSE(f.Form->isMaximized());
@@ -199,13 +201,10 @@ TEST(WdwState, RestoreBeforeShowWaitsForTheFirstShow)
 TEST(WdwState, OwnerMustBeAFormWithOneComponent)
 {
     auto expectMessage = [](auto make, const QString& text) {
-        try
-        {
+        try {
             make();
             ADD_FAILURE() << "no exception";
-        }
-        catch (const EQvCustomWdwState& e)
-        {
+        } catch (const EQvCustomWdwState& e) {
             EXPECT_EQ(e.Message(), text);
         }
     };
