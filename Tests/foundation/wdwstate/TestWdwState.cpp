@@ -222,3 +222,34 @@ TEST(WdwState, OwnerMustBeAFormWithOneComponent)
                   QStringLiteral("TQvCustomWdwState.CreateStandAlone():\r\nA non-nil parent "
                                  "form is required."));
 }
+
+TEST(WdwState, StoredMinimisedStateWaitsTheDelayFirst)
+{
+    const QRect a = WorkArea();
+    TForm f;
+    f.State->SetMinimizeDelay(150);
+    f.State->Stored = TStored{a.left() + 30, a.top() + 40, 210, 110, 1};
+    QElapsedTimer t;
+    t.start();
+    f.ShowAndRestore();
+    EXPECT_GE(t.elapsed(), 150);
+    EXPECT_TRUE(f.Form->isMinimized());
+}
+
+TEST(WdwState, AutoSaveRestoreRestoresOnFirstShowAndSavesOnClose)
+{
+    const QRect a = WorkArea();
+    TForm f;
+    f.State->SetAutoSaveRestore(true);
+    f.State->Stored = TStored{a.left() + 30, a.top() + 40, 210, 110, 0};
+    f.Form->show();
+    WaitRestored(*f.State);
+    EXPECT_EQ(f.Form->geometry(), QRect(a.left() + 30, a.top() + 40, 210, 110));
+    f.Form->setGeometry(a.left() + 10, a.top() + 20, 220, 120);
+    f.State->Stored.reset();
+    f.Form->close();
+    ASSERT_TRUE(f.State->Stored);
+    EXPECT_EQ(QRect(f.State->Stored->Left, f.State->Stored->Top, f.State->Stored->Width,
+                    f.State->Stored->Height),
+              QRect(a.left() + 10, a.top() + 20, 220, 120));
+}
