@@ -3,6 +3,7 @@
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
+#include "TestDBBuilder.h"
 #include "UREMLDataIO.h"
 
 #include <QList>
@@ -33,11 +34,6 @@ struct TSnippetDef
     QList<TRef> XRefs;
     QList<std::pair<TCompilerID, TCompileResult>> Results;
 };
-
-IActiveTextPtr FromREML(const QString& reml)
-{
-    return TActiveTextFactory::CreateActiveText(reml, std::make_shared<TREMLReader>());
-}
 
 const QList<TSnippetDef>& SnippetDefs()
 {
@@ -125,40 +121,25 @@ ISnippetIDListPtr IDs(const QList<TRef>& refs)
 void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
              const IDBDataItemFactoryPtr& factory)
 {
-    const struct
-    {
-        const char* ID;
-        const char* Desc;
-        bool User;
-    } cats[] = {{"arrays", "Arrays", false}, {"mine", "My Snippets", true}};
-    for (const auto& cat : cats) {
-        TCategoryData data;
-        data.Desc = QString::fromUtf8(cat.Desc);
-        allCats.Add(factory->CreateCategory(QString::fromUtf8(cat.ID), cat.User, data));
-    }
+    QList<TTestSnippet> snippets;
     for (const TSnippetDef& def : SnippetDefs()) {
-        TSnippetData props;
-        props.Kind = def.Kind;
-        props.Cat = def.Cat;
-        props.DisplayName = def.DisplayName;
-        props.Desc = FromREML(def.DescREML);
-        props.Extra = FromREML(def.ExtraREML);
-        props.SourceCode = def.Source;
+        TTestSnippet s{def.Name, def.User, {}, {}};
+        s.Props.Kind = def.Kind;
+        s.Props.Cat = def.Cat;
+        s.Props.DisplayName = def.DisplayName;
+        s.Props.Desc = ActiveTextFromREML(def.DescREML);
+        s.Props.Extra = ActiveTextFromREML(def.ExtraREML);
+        s.Props.SourceCode = def.Source;
         for (const auto& [id, result] : def.Results)
-            props.CompilerResults[id] = result;
-        TSnippet* snippet = factory->CreateSnippet(def.Name, def.User, props);
-        allSnippets.Add(snippet);
-        allCats.Find(def.Cat)->Snippets()->Add(snippet);
+            s.Props.CompilerResults[id] = result;
+        s.Refs.Units->Add(def.Units);
+        s.Refs.Depends = IDs(def.Depends);
+        s.Refs.XRef = IDs(def.XRefs);
+        snippets.append(s);
     }
-    // References name snippets, so they are set once every snippet is there.
-    for (const TSnippetDef& def : SnippetDefs()) {
-        TSnippetReferences refs;
-        refs.Units->Add(def.Units);
-        refs.Depends = IDs(def.Depends);
-        refs.XRef = IDs(def.XRefs);
-        static_cast<TSnippetEx*>(allSnippets.Find(def.Name, def.User))
-            ->UpdateRefs(refs, allSnippets);
-    }
+    AddTestDatabase(allSnippets, allCats, factory,
+                    {{"arrays", "Arrays", false}, {"mine", "My Snippets", true}},
+                    snippets);
 }
 
 } // namespace

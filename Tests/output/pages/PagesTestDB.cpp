@@ -4,6 +4,7 @@
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "UQuery.h"
+#include "TestDBBuilder.h"
 #include "UREMLDataIO.h"
 
 #include <QList>
@@ -33,11 +34,6 @@ struct TSnippetDef
     TSnippetTestInfo Testing;
     bool Hilite;
 };
-
-IActiveTextPtr FromREML(const QString& reml)
-{
-    return TActiveTextFactory::CreateActiveText(reml, std::make_shared<TREMLReader>());
-}
 
 const QList<TSnippetDef>& SnippetDefs()
 {
@@ -166,44 +162,29 @@ ISnippetIDListPtr MainIDs(const QStringList& names)
 void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
              const IDBDataItemFactoryPtr& factory)
 {
-    const struct
-    {
-        const char* ID;
-        const char* Desc;
-        bool User;
-    } cats[] = {{"arrays", "Arrays", false},
-                {"strings", "Strings & Text", false},
-                {"mine", "My Snippets", true},
-                {"empty", "Nothing Here", false}};
-    for (const auto& cat : cats) {
-        TCategoryData data;
-        data.Desc = QString::fromUtf8(cat.Desc);
-        allCats.Add(factory->CreateCategory(QString::fromUtf8(cat.ID), cat.User, data));
-    }
+    QList<TTestSnippet> snippets;
     for (const TSnippetDef& def : SnippetDefs()) {
-        TSnippetData props;
-        props.Kind = def.Kind;
-        props.Cat = def.Cat;
-        props.DisplayName = def.DisplayName;
-        props.Desc = FromREML(def.DescREML);
-        props.Extra = FromREML(def.ExtraREML);
-        props.SourceCode = def.Source;
-        props.HiliteSource = def.Hilite;
-        props.CompilerResults = ResultsOf(def);
-        props.TestInfo = def.Testing;
-        TSnippet* snippet = factory->CreateSnippet(def.Name, def.User, props);
-        allSnippets.Add(snippet);
-        allCats.Find(def.Cat)->Snippets()->Add(snippet);
+        TTestSnippet s{def.Name, def.User, {}, {}};
+        s.Props.Kind = def.Kind;
+        s.Props.Cat = def.Cat;
+        s.Props.DisplayName = def.DisplayName;
+        s.Props.Desc = ActiveTextFromREML(def.DescREML);
+        s.Props.Extra = ActiveTextFromREML(def.ExtraREML);
+        s.Props.SourceCode = def.Source;
+        s.Props.HiliteSource = def.Hilite;
+        s.Props.CompilerResults = ResultsOf(def);
+        s.Props.TestInfo = def.Testing;
+        s.Refs.Units->Add(def.Units);
+        s.Refs.Depends = MainIDs(def.Depends);
+        s.Refs.XRef = MainIDs(def.XRefs);
+        snippets.append(s);
     }
-    // References name snippets, so they are set once every snippet is there.
-    for (const TSnippetDef& def : SnippetDefs()) {
-        TSnippetReferences refs;
-        refs.Units->Add(def.Units);
-        refs.Depends = MainIDs(def.Depends);
-        refs.XRef = MainIDs(def.XRefs);
-        static_cast<TSnippetEx*>(allSnippets.Find(def.Name, def.User))
-            ->UpdateRefs(refs, allSnippets);
-    }
+    AddTestDatabase(allSnippets, allCats, factory,
+                    {{"arrays", "Arrays", false},
+                     {"strings", "Strings & Text", false},
+                     {"mine", "My Snippets", true},
+                     {"empty", "Nothing Here", false}},
+                    snippets);
 }
 
 } // namespace

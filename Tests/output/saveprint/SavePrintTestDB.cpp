@@ -3,6 +3,7 @@
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
+#include "TestDBBuilder.h"
 #include "UQuery.h"
 #include "UREMLDataIO.h"
 #include "USearch.h"
@@ -96,42 +97,27 @@ const QList<TSnippetDef>& SnippetDefs()
 void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
              const IDBDataItemFactoryPtr& factory)
 {
-    const struct
-    {
-        const char* ID;
-        const char* Desc;
-        bool User;
-    } cats[] = {{"hex", "Hex Utilities", false},
-                {"consts", "Constants", false},
-                {"mine", "My Code", true},
-                {"empty", "Empty", false}};
-    for (const auto& cat : cats) {
-        TCategoryData data;
-        data.Desc = QString::fromUtf8(cat.Desc);
-        allCats.Add(factory->CreateCategory(QString::fromUtf8(cat.ID), cat.User, data));
-    }
+    QList<TTestSnippet> snippets;
     for (const TSnippetDef& def : SnippetDefs()) {
-        TSnippetData props;
-        props.Kind = def.Kind;
-        props.Cat = def.Cat;
-        props.Desc =
-            TActiveTextFactory::CreateActiveText(def.DescREML, std::make_shared<TREMLReader>());
-        props.SourceCode = def.Source;
-        props.HiliteSource = def.Hilite;
-        TSnippet* snippet = factory->CreateSnippet(def.Name, def.User, props);
-        allSnippets.Add(snippet);
-        allCats.Find(def.Cat)->Snippets()->Add(snippet);
-    }
-    for (const TSnippetDef& def : SnippetDefs()) {
-        TSnippetReferences refs;
-        refs.Units->Add(def.Units);
+        TTestSnippet s{def.Name, def.User, {}, {}};
+        s.Props.Kind = def.Kind;
+        s.Props.Cat = def.Cat;
+        s.Props.Desc = ActiveTextFromREML(def.DescREML);
+        s.Props.SourceCode = def.Source;
+        s.Props.HiliteSource = def.Hilite;
+        s.Refs.Units->Add(def.Units);
         for (const QString& dep : def.Depends) {
             const bool user = dep.startsWith(QLatin1String("user:"));
-            refs.Depends->Add(TSnippetID(user ? dep.mid(5) : dep, user));
+            s.Refs.Depends->Add(TSnippetID(user ? dep.mid(5) : dep, user));
         }
-        static_cast<TSnippetEx*>(allSnippets.Find(def.Name, def.User))
-            ->UpdateRefs(refs, allSnippets);
+        snippets.append(s);
     }
+    AddTestDatabase(allSnippets, allCats, factory,
+                    {{"hex", "Hex Utilities", false},
+                     {"consts", "Constants", false},
+                     {"mine", "My Code", true},
+                     {"empty", "Empty", false}},
+                    snippets);
 }
 
 } // namespace
