@@ -178,6 +178,11 @@ TDatabaseIniFile& TIniDataReader::SnippetIniFile(const QString& snippet)
     return *FindHome(snippet).IniFile;
 }
 
+QString TIniDataReader::MasterFileName()
+{
+    return cMasterFileName;
+}
+
 bool TIniDataReader::DatabaseExists()
 {
     return fExists;

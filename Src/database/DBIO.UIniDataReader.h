@@ -28,6 +28,9 @@ public:
     TIniDataReader(const QString& dbDir, const TVersionNumber& version);
     ~TIniDataReader() override;
 
+    // The master file, "categories.ini": without it a folder holds no main database.
+    static QString MasterFileName();
+
     bool DatabaseExists() override;
     std::shared_ptr<IStringList> GetAllCatIDs() override;
     TCategoryData GetCatProps(const QString& catID) override;

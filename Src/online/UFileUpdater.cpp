@@ -1,5 +1,6 @@
 #include "UFileUpdater.h"
 
+#include "DBIO.UIniDataReader.h"
 #include "UDOSDateTime.h"
 #include "UDataBackupMgr.h"
 #include "UDataStreamIO.h"
@@ -7,6 +8,7 @@
 #include "UUtils.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -89,7 +91,29 @@ QList<TFileUpdater::TFileData> TFileUpdater::ReadDownload()
     } catch (const EReadError&) {
         throw EFileUpdater(FormatError(QStringLiteral("it ends too early")));
     }
+    CheckComplete(files);
     return files;
+}
+
+void TFileUpdater::CheckComplete(const QList<TFileData>& files) const
+{
+    // The answer's last line comes with the line break that ends every line of it; anything more
+    // is data the count does not cover, so the count cannot be trusted to describe the download.
+    const QByteArray rest = fData->readAll();
+    if (!rest.isEmpty() && rest != fReader->Encoding()->GetBytes(QStringLiteral("\r\n")))
+        throw EFileUpdater(FormatError(EAssignable::Fmt(
+            QStringLiteral("it holds %d %s beyond the files it declares"),
+            {rest.size(), rest.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes")})));
+    // Installing a download replaces the whole main database, so one the database cannot be read
+    // from would leave the user with none.
+    if (files.isEmpty())
+        throw EFileUpdater(FormatError(QStringLiteral("it holds no files")));
+    const QString master = TIniDataReader::MasterFileName();
+    const bool hasMaster = std::any_of(files.cbegin(), files.cend(),
+                                       [&](const TFileData& file) { return file.Name == master; });
+    if (!hasMaster)
+        throw EFileUpdater(FormatError(EAssignable::Fmt(
+            QStringLiteral("it holds no \"%s\", without which there is no database"), {master})));
 }
 
 void TFileUpdater::WriteFiles(const QList<TFileData>& files)

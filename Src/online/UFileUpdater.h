@@ -24,7 +24,9 @@ class EFileUpdater : public EPelorin
 // The download is hex text, numbers as hexadecimal digits with no separators: a 4-digit file
 // count, then per file a 4-digit name length, the name's bytes, a 16-digit Unix time stamp
 // (seconds, UTC), an 8-digit content length and the content's bytes. Names and contents are in
-// the download's encoding, which must be a byte-oriented one (not UTF-16).
+// the download's encoding, which must be a byte-oriented one (not UTF-16). Nothing may follow the
+// last file but the line break that ends the web answer, and the files must include the main
+// database's master file, "categories.ini".
 class TFileUpdater
 {
 public:
@@ -40,10 +42,10 @@ public:
     TFileUpdater& operator=(const TFileUpdater&) = delete;
 
     // Reads and checks the whole download first, so a malformed one (EFileUpdater) leaves the
-    // folder as it was. Then the main database is backed up, the folder's files (not its
-    // sub-folders) are deleted and each downloaded file is written atomically as UTF-8 with a
-    // byte-order mark, with its modification time set from its time stamp. When writing fails
-    // part way the backup is restored and deleted and the error raised again; on success the
+    // folder and any backup as they were. Then the main database is backed up, the folder's files
+    // (not its sub-folders) are deleted and each downloaded file is written atomically as UTF-8
+    // with a byte-order mark, with its modification time set from its time stamp. When writing
+    // fails part way the backup is restored and deleted and the error raised again; on success the
     // backup is deleted. Nothing in a download is ever run: it only becomes text files.
     void Execute();
 
@@ -60,6 +62,8 @@ private:
 
     QList<TFileData> ReadDownload();
     TFileData ReadFile();
+    // EFileUpdater when data follows the declared files or when they hold no main database.
+    void CheckComplete(const QList<TFileData>& files) const;
     void WriteFiles(const QList<TFileData>& files);
 
     std::unique_ptr<QBuffer> fData;

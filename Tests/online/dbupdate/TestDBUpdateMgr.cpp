@@ -96,7 +96,7 @@ struct TRecorder
 };
 
 const QList<TDLFile> cNewFiles = {
-    {"a.ini", cStamp2015, "[A]\r\nDesc=Caf\xE9"}, // ISO-8859-1, as the server says
+    {"categories.ini", cStamp2015, "[A]\r\nDesc=Caf\xE9"}, // ISO-8859-1, as the server says
     {"b.dat", cStamp2015, "begin\r\nend;"},
     {"c.dat", cStamp2015, "x"},
 };
@@ -141,7 +141,8 @@ TEST_F(DBUpdateMgrTest, NewDataIsDownloadedAndInstalled)
     EXPECT_GT(fRec.DownloadReports, 0);
 
     const TFolderState expected = {
-        {QStringLiteral("a.ini"), {"\xEF\xBB\xBF[A]\r\nDesc=Caf\xC3\xA9", DOSStampOf(cStamp2015)}},
+        {QStringLiteral("categories.ini"),
+         {"\xEF\xBB\xBF[A]\r\nDesc=Caf\xC3\xA9", DOSStampOf(cStamp2015)}},
         {QStringLiteral("b.dat"),
          {"\xEF\xBB\xBF"
           "begin\r\nend;",
@@ -288,7 +289,7 @@ TEST_F(DBUpdateMgrTest, CancellingDuringTheFileUpdateStillInstallsEveryFile)
     fRec.CancelInFileUpdate = true;
     EXPECT_EQ(RunUpdate(), TResult::urUpdated);
     EXPECT_EQ(fRec.Percentages, QList<int>({33, 67, 100}));
-    EXPECT_EQ(FolderState(MainDir()).keys(), QStringList({"a.ini", "b.dat", "c.dat"}));
+    EXPECT_EQ(FolderState(MainDir()).keys(), QStringList({"b.dat", "c.dat", "categories.ini"}));
     EXPECT_EQ(fRec.Statuses.mid(4), (QList<TStatus>{TStatus::usUpdating, TStatus::usLogOff,
                                                     TStatus::usCompleted, TStatus::usCancelled}));
     EXPECT_EQ(fServer.Commands(), QStringList({"logon", "filecount", "getdatabase"}));
@@ -327,6 +328,11 @@ TEST_F(DBUpdateMgrTest, ErrorsBecomeATitleAndAnExplanation)
         {"short download", "getdatabase", "0\r\n0002" + DownloadStream(cNewFiles).mid(4, 20), false,
          "Update Error",
          "The downloaded database is not in the expected format: it ends too early"},
+        {"no files", "getdatabase", "0\r\n0000", false, "Update Error",
+         "The downloaded database is not in the expected format: it holds no files"},
+        {"more files than declared", "getdatabase", "0\r\n0001" + DownloadStream(cNewFiles).mid(4),
+         false, "Update Error",
+         "The downloaded database is not in the expected format: it holds 80 bytes beyond"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Title);

@@ -28,7 +28,7 @@ TEST_F(FileUpdaterTest, GoodDownloadReplacesTheFilesWithTheirTimeStamps)
         const TEncodingPtr enc = TEncodingHelper::GetEncoding(encType);
         const QList<TDLFile> files = {
             {enc->GetBytes(name), cStamp2015, enc->GetBytes(text)},
-            {"empty.dat", cStamp2015 + 2, ""},
+            {"categories.ini", cStamp2015 + 2, ""},
             {"run.sh", cStamp2010, "#!/bin/sh\r\ntouch pwned"},
         };
         TFileUpdater updater(MainDir(), TEncodedData(DownloadStream(files), encType));
@@ -41,7 +41,7 @@ TEST_F(FileUpdaterTest, GoodDownloadReplacesTheFilesWithTheirTimeStamps)
 
         const TFolderState expected = {
             {name, {cBOM + text.toUtf8(), DOSStampOf(cStamp2015)}},
-            {QStringLiteral("empty.dat"), {cBOM, DOSStampOf(cStamp2015 + 2)}},
+            {QStringLiteral("categories.ini"), {cBOM, DOSStampOf(cStamp2015 + 2)}},
             {QStringLiteral("run.sh"), {cBOM + "#!/bin/sh\r\ntouch pwned", DOSStampOf(cStamp2010)}},
         };
         EXPECT_EQ(FolderState(MainDir()), expected);
@@ -57,11 +57,59 @@ TEST_F(FileUpdaterTest, GoodDownloadReplacesTheFilesWithTheirTimeStamps)
     }
 }
 
-TEST_F(FileUpdaterTest, EmptyDownloadEmptiesTheFolder)
+TEST_F(FileUpdaterTest, DownloadThatIsNotAWholeDatabaseChangesNothing)
 {
-    TFileUpdater(MainDir(), TEncodedData(DownloadStream({}), TEncodingType::etASCII)).Execute();
-    EXPECT_TRUE(FolderState(MainDir()).isEmpty());
-    EXPECT_TRUE(QFile::exists(MainDir() + QStringLiteral("/sub/keep.txt")));
+    // An earlier backup is there too: it must survive as it is.
+    EnsureFolders(TAppInfo::UserAppDir());
+    TFolderBackup(MainDir(), BackupFile(), TDataBackupMgr::cFileID).Backup();
+    const auto backupBytes = [&] {
+        QFile f(BackupFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray oldBackup = backupBytes();
+    ASSERT_FALSE(oldBackup.isEmpty());
+
+    const TDLFile master = {"categories.ini", cStamp2015, "[A]\r\nIni=a.ini"};
+    const TDLFile other = {"a.ini", cStamp2015, "[S]"};
+    const QByteArray one = DownloadStream({master});
+    struct
+    {
+        const char* Title;
+        QByteArray Stream;
+        const char* MessagePart;
+    } cases[] = {
+        {"no files declared", "0000", "it holds no files"},
+        {"no master file", DownloadStream({other}), "it holds no \"categories.ini\""},
+        // The database folder is read by exact name, as the loader opens it.
+        {"master in other case", DownloadStream({{"Categories.ini", cStamp2015, "[A]"}}),
+         "it holds no \"categories.ini\""},
+        {"0 declared, 1 held", "0000" + one.mid(4), "holds 56 bytes beyond the files it declares"},
+        {"1 declared, 2 held", Hex(1, 4) + DownloadStream({master, other}).mid(4),
+         "holds 36 bytes beyond"},
+        {"a trailing byte", one + "x", "holds 1 byte beyond"},
+        {"more after the final line break", one + "\r\nx", "holds 3 bytes beyond"},
+        {"a line break not CR LF", one + "\n", "holds 1 byte beyond"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        try {
+            TFileUpdater(MainDir(), TEncodedData(c.Stream, TEncodingType::etUTF8)).Execute();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileUpdater& e) {
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("The downloaded database is not in the expected format: ")))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.MessagePart)))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(FolderState(MainDir()), fOld);
+        EXPECT_TRUE(QFile::exists(MainDir() + QStringLiteral("/sub/keep.txt")));
+        EXPECT_EQ(backupBytes(), oldBackup);
+    }
+
+    // The line break that ends every web answer is not data: the master file alone installs.
+    TFileUpdater(MainDir(), TEncodedData(one + "\r\n", TEncodingType::etUTF8)).Execute();
+    EXPECT_EQ(FolderState(MainDir()).keys(), QStringList({QStringLiteral("categories.ini")}));
 }
 
 TEST_F(FileUpdaterTest, MalformedDownloadIsRefusedBeforeAnythingIsWritten)
@@ -127,7 +175,7 @@ TEST_F(FileUpdaterTest, FailedWriteRestoresTheBackupMadeFirst)
 {
     // "sub" is a folder of the main database, so the second file cannot be written.
     const QByteArray stream =
-        DownloadStream({{"new.ini", cStamp2015, "new"}, {"sub", cStamp2015, "blocked"}});
+        DownloadStream({{"categories.ini", cStamp2015, "new"}, {"sub", cStamp2015, "blocked"}});
     TFileUpdater updater(MainDir(), TEncodedData(stream, TEncodingType::etUTF8));
     bool sawBackup = false;
     updater.SetOnProgress([&](TFileUpdater*, uint32_t, uint32_t) {
@@ -154,7 +202,7 @@ TEST_F(FileUpdaterTest, FailedWriteRestoresTheBackupMadeFirst)
 TEST_F(FileUpdaterTest, FailedRestoreKeepsTheBackupAndRaisesItsError)
 {
     const QByteArray stream =
-        DownloadStream({{"new.ini", cStamp2015, "new"}, {"sub", cStamp2015, "blocked"}});
+        DownloadStream({{"categories.ini", cStamp2015, "new"}, {"sub", cStamp2015, "blocked"}});
     TFileUpdater updater(MainDir(), TEncodedData(stream, TEncodingType::etUTF8));
     QByteArray damaged;
     updater.SetOnProgress([&](TFileUpdater*, uint32_t, uint32_t) {
@@ -169,7 +217,7 @@ TEST_F(FileUpdaterTest, FailedRestoreKeepsTheBackupAndRaisesItsError)
     EXPECT_THROW(updater.Execute(), EBackupFileLoader);
     EXPECT_TRUE(QFile::exists(BackupFile()));
     // The damaged backup was refused before anything more was deleted.
-    EXPECT_TRUE(QFile::exists(MainDir() + QStringLiteral("/new.ini")));
+    EXPECT_TRUE(QFile::exists(MainDir() + QStringLiteral("/categories.ini")));
 }
 
 TEST_F(FileUpdaterTest, RestoreRefusesABackupOfAnotherOwner)
