@@ -65,6 +65,10 @@ void TDBDownloadMgr::PostStdCommand(const QString& cmd, const QStringList& param
             QStringLiteral("The database update web service returned the following "
                            "error\r\nError %0:d: %1:s"),
             {e.ErrorCode(), e.Message()});
+    } catch (const EWebError& e) {
+        // An answer that could not be taken in at all: too large, not HTTP, or in a character
+        // set the program cannot read.
+        throw EDBDownloadMgr(QStringLiteral("Download Error"), e.Message());
     }
 }
 

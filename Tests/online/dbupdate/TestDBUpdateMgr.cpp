@@ -333,6 +333,17 @@ TEST_F(DBUpdateMgrTest, ErrorsBecomeATitleAndAnExplanation)
         {"more files than declared", "getdatabase", "0\r\n0001" + DownloadStream(cNewFiles).mid(4),
          false, "Update Error",
          "The downloaded database is not in the expected format: it holds 80 bytes beyond"},
+        {"unknown character set", "getdatabase",
+         TWebTestServer::Ok("0\r\n" + DownloadStream(cNewFiles),
+                            {"Content-Type: text/plain; charset=KOI8-R"}),
+         true, "Download Error",
+         "The web server answered in the character set \"KOI8-R\", which the program cannot "
+         "read"},
+        {"unknown character set at log-on", "logon",
+         TWebTestServer::Ok("0", {"Content-Type: text/plain; charset=utf-7"}), true,
+         "Download Error",
+         "The web server answered in the character set \"utf-7\", which the program cannot "
+         "read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Title);

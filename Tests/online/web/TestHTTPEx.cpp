@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QThread>
+#include <functional>
 #include <gmock/gmock.h>
 
 using ::testing::EndsWith;
@@ -172,6 +173,9 @@ TEST_F(HTTPExTest, TextIsDecodedByTheResponsesCharSet)
         {"text/plain; charset=UTF-16LE", TEncoding::Unicode()->GetBytes(text), "UTF-16LE"},
         {"text/plain; charset=\"utf-8\"", text.toUtf8(), "utf-8"},
         {"text/plain; charset=windows-1252", "caf\xe9 \x80", "windows-1252"},
+        // The other names servers send for the same sets.
+        {"text/html; charset=utf8", text.toUtf8(), "utf8"},
+        {"text/plain; charset=cp1252", "caf\xe9 \x80", "cp1252"},
         {"text/plain", "caf\xe9 \xa4", "ISO-8859-1"},
         {"", "caf\xe9 \xa4", "ISO-8859-1"},
     };
@@ -190,16 +194,45 @@ TEST_F(HTTPExTest, TextIsDecodedByTheResponsesCharSet)
                                                                 : text);
     }
 
-    TWebTestServer koi([](const TTestRequest&) {
-        return TWebTestServer::Ok("x", {"Content-Type: text/plain; charset=KOI8-R"});
-    });
+    // ASCII and Latin-1 under their common aliases: each byte as its own set reads it.
+    const struct
+    {
+        const char* CharSet;
+        QString Text;
+    } aliases[] = {
+        {"US-ASCII", QStringLiteral("caf? ?")},
+        {"latin1", QStringLiteral("caf\u00e9 \u0080")},
+    };
+    for (const auto& a : aliases) {
+        SCOPED_TRACE(a.CharSet);
+        TWebTestServer server([&](const TTestRequest&) {
+            return TWebTestServer::Ok(
+                "caf\xe9 \x80", {"Content-Type: text/plain; charset=" + QByteArray(a.CharSet)});
+        });
+        THTTPEx http;
+        EXPECT_EQ(http.GetText(server.URL()), a.Text);
+    }
+}
+
+TEST_F(HTTPExTest, AnUnknownCharSetIsAWebErrorNamingIt)
+{
+    TWebTestServer koi(
+        [](const TTestRequest&) {
+            return TWebTestServer::Ok("x", {"Content-Type: text/plain; charset=\"KOI8-R\""});
+        },
+        3);
     THTTPEx http;
     EXPECT_EQ(http.GetRaw(koi.URL()), QByteArray("x")); // bytes need no character set
-    try {
-        http.GetText(koi.URL());
-        ADD_FAILURE() << "no error";
-    } catch (const ENotSupportedException& e) {
-        EXPECT_EQ(S(e.Message()), "Character set KOI8-R not supported");
+    const std::function<void()> calls[] = {[&] { http.GetText(koi.URL()); },
+                                           [&] { http.PostText(koi.URL(), "q"); }};
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const EWebError& e) {
+            EXPECT_EQ(S(e.Message()), "The web server answered in the character set \"KOI8-R\", "
+                                      "which the program cannot read");
+        }
     }
 }
 

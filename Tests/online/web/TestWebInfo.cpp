@@ -7,6 +7,7 @@
 #include "Web.UInfo.h"
 
 #include <QStringList>
+#include <optional>
 
 class WebInfoTest : public WebTest
 {
@@ -100,17 +101,77 @@ TEST_F(WebInfoTest, ProxySettingsAreReadOnlyWhenUsedAndThePasswordIsStoredEnciph
 
 TEST(WebCharEncodings, OnlyTheSixWebCharSetsAreOffered)
 {
+    // The aliases are understood but never asked for.
     EXPECT_EQ(TWebCharEncodings::AcceptCharSet(),
               QStringLiteral("ASCII, ISO-8859-1, UTF-8, UTF-16BE, UTF-16LE, Windows-1252"));
     EXPECT_EQ(TWebCharEncodings::DefaultCharSet(), QStringLiteral("ISO-8859-1"));
-    EXPECT_EQ(TWebCharEncodings::GetEncodingType(QStringLiteral("utf-16le")),
-              TEncodingType::etUTF16LE);
-    EXPECT_EQ(TWebCharEncodings::GetEncodingType(QStringLiteral("UTF-16BE")),
-              TEncodingType::etUTF16BE);
-    for (const char* name : {"UTF-16", "KOI8-R", ""}) {
-        SCOPED_TRACE(name);
-        EXPECT_THROW(TWebCharEncodings::GetEncoding(QString::fromLatin1(name)),
-                     ENotSupportedException);
+}
+
+TEST(WebCharEncodings, CommonAliasesAreReadAndOtherNamesAreWebErrors)
+{
+    using E = TEncodingType;
+    struct
+    {
+        const char* Name;
+        std::optional<TEncodingType> Type; // none: not a character set the program reads
+    } cases[] = {
+        {"UTF-8", E::etUTF8},
+        {"utf8", E::etUTF8},
+        {"UTF8", E::etUTF8},
+        {"unicode-1-1-utf-8", E::etUTF8},
+        {"ASCII", E::etASCII},
+        {"US-ASCII", E::etASCII},
+        {"us-ascii", E::etASCII},
+        {"ANSI_X3.4-1968", E::etASCII},
+        {"ISO-8859-1", E::etISO88591},
+        {"latin1", E::etISO88591},
+        {"Latin-1", E::etISO88591},
+        {"ISO8859-1", E::etISO88591},
+        {"iso_8859-1", E::etISO88591},
+        {"l1", E::etISO88591},
+        {"Windows-1252", E::etWindows1252},
+        {"cp1252", E::etWindows1252},
+        {"utf-16le", E::etUTF16LE},
+        {"UTF-16BE", E::etUTF16BE},
+        // UTF-16 of no stated byte order, and names of sets the table does not hold.
+        {"UTF-16", std::nullopt},
+        {"KOI8-R", std::nullopt},
+        {"utf-7", std::nullopt},
+        {"latin2", std::nullopt},
+        {"utf 8", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QString::fromLatin1(c.Name);
+        EXPECT_EQ(TWebCharEncodings::IsSupportedCharSet(name), c.Type.has_value());
+        if (c.Type) {
+            EXPECT_EQ(TWebCharEncodings::GetEncodingType(name), *c.Type);
+            EXPECT_EQ(TWebCharEncodings::GetEncoding(name)->CodePage(),
+                      TEncodingHelper::GetEncoding(*c.Type)->CodePage());
+            continue;
+        }
+        for (const auto& lookup : {+[](const QString& n) { TWebCharEncodings::GetEncodingType(n); },
+                                   +[](const QString& n) { TWebCharEncodings::GetEncoding(n); }}) {
+            try {
+                lookup(name);
+                ADD_FAILURE() << "no error";
+            } catch (const EWebError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("The web server answered in the character "
+                                                      "set \"%1\", which the program cannot read")
+                                           .arg(name));
+            }
+        }
+    }
+
+    // A header may hold anything: the message shows a bounded, single-line name.
+    try {
+        TWebCharEncodings::GetEncoding(QStringLiteral("x\r\ny") + QString(100, QLatin1Char('z')));
+        ADD_FAILURE() << "no error";
+    } catch (const EWebError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"x??y") + QString(60, QLatin1Char('z')) +
+                                         QStringLiteral("...\"")))
+            << e.Message().toStdString();
     }
 }
 
