@@ -1,22 +1,9 @@
 #pragma once
 
 #include "UEncodings.h"
+#include "USourceFileInfo.h"
 
 #include <QString>
-
-#if __has_include("USourceFileInfo.h")
-#include "USourceFileInfo.h"
-#else
-// The kinds of file source code is saved as. Declared here until the unit that describes those
-// files is in the tree; then its declaration is used.
-enum class TSourceFileType
-{
-    sfText,
-    sfPascal,
-    sfHTML,
-    sfRTF
-};
-#endif
 
 // Highlights source for saving in a file of a given type: XHTML and RTF files can carry the
 // user's highlighter style, every other type is written as the plain source.
