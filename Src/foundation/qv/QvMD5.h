@@ -6,11 +6,15 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+class QCryptographicHash;
 class QIODevice;
 
-// MD5 message digests (RFC 1321), computed incrementally or in one call.
+// MD5 message digests (RFC 1321), computed incrementally or in one call. QtCore's
+// QCryptographicHash does the arithmetic; this unit adds the program's checks, its error texts
+// and the 16-byte digest record that backups store.
 
 class EQvMD5 : public EAssignable
 {
@@ -48,6 +52,9 @@ class TQvMD5
 {
 public:
     TQvMD5();
+    ~TQvMD5();
+    TQvMD5(TQvMD5&&) noexcept;
+    TQvMD5& operator=(TQvMD5&&) noexcept;
 
     // Starts a new message.
     void Reset();
@@ -67,7 +74,11 @@ public:
     void Process(const QString& s, const TEncoding& encoding);
     // S in the ANSI code page.
     void Process(const QString& s);
-    // From the stream's position to its end, or Count bytes from there.
+    // From the stream's position to its end, or Count bytes from there. A stream too short for
+    // Count raises EQvMD5 and leaves the message as it was. Bytes go to the digest as they are
+    // read (the hash state cannot be copied to undo them), so a device that reports a read
+    // error after some were added raises EQvMD5 and spoils the message: every later use raises
+    // too, until Reset.
     void Process(QIODevice* stream);
     void Process(QIODevice* stream, qint64 count);
     // The whole file; EFOpenError when it cannot be opened.
@@ -93,23 +104,14 @@ public:
     static TQvMD5Digest CalculateFile(const QString& fileName);
 
 private:
-    struct TMDBuffer
-    {
-        quint8 Data[64] = {};
-        quint8 Cursor = 0;
-    };
-
-    void CheckNotFinalized() const;
-    void AddBytes(const quint8* data, quint64 count);
-    void Transform(const quint8* block);
-    // Reads Count bytes (all that remain when Count is negative) in chunks and adds them; on a
-    // failure the message is as it was before.
+    // Raises EQvMD5 when the message is finalised or was spoilt by a failed read.
+    void CheckUpdatable() const;
+    void AddBytes(const char* data, quint64 count);
+    // Reads Count bytes (all that remain when Count is negative) in chunks and adds them.
     void ProcessStream(QIODevice* stream, qint64 count);
 
-    TQvMD5Digest fState;
+    std::unique_ptr<QCryptographicHash> fHash;
     TQvMD5Digest fDigest;
     bool fFinalized = false;
-    quint64 fByteCount = 0;
-    TMDBuffer fBuffer;
-    quint32 fReadBufferSize = 65536;
+    QString fReadError; // set by a read error that spoilt the message
 };

@@ -30,16 +30,25 @@ const struct
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
-// A pipe-like stream: it cannot tell its length up front.
+// A pipe-like stream: it cannot tell its length up front. With FailAtEnd, a read past its data
+// is a device error instead of the end.
 class TSequentialDevice : public QIODevice
 {
 public:
-    explicit TSequentialDevice(const QByteArray& data) : fData(data) { open(ReadOnly); }
+    explicit TSequentialDevice(const QByteArray& data, bool failAtEnd = false)
+        : fData(data), fFailAtEnd(failAtEnd)
+    {
+        open(ReadOnly | Unbuffered);
+    }
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
+        if (fFailAtEnd && fPos == fData.size()) {
+            setErrorString("device unplugged");
+            return -1;
+        }
         const qint64 n = qMin<qint64>(maxSize, fData.size() - fPos);
         std::memcpy(data, fData.constData() + fPos, n);
         fPos += n;
@@ -49,6 +58,7 @@ protected:
 
 private:
     QByteArray fData;
+    bool fFailAtEnd;
     qint64 fPos = 0;
 };
 
@@ -180,6 +190,32 @@ TEST(QvMD5, FailuresLeaveTheMessageUntouched)
         EXPECT_EQ(md5.Digest().ToString(), "900150983cd24fb0d6963f7d28e17f72") << c.message;
     }
     EXPECT_EQ(buf.pos(), 90);
+}
+
+TEST(QvMD5, ReadErrorSpoilsOnlyAMessageItAddedTo)
+{
+    // Asked for a count, a pipe's bytes wait until all have come: its error adds nothing.
+    TSequentialDevice counted(Sample(10), true);
+    TQvMD5 md5;
+    md5.Process("ab");
+    EXPECT_EQ(ExceptionText<EQvMD5>([&] { md5.Process(&counted, 20); }),
+              "Can't read from stream: device unplugged");
+    md5.Process("c");
+    EXPECT_EQ(md5.Digest().ToString(), "900150983cd24fb0d6963f7d28e17f72");
+
+    // Read to its end, the bytes before the error are in the digest: no digest may come out.
+    TSequentialDevice toEnd(Sample(10), true);
+    md5.Reset();
+    EXPECT_EQ(ExceptionText<EQvMD5>([&] { md5.Process(&toEnd); }),
+              "Can't read from stream: device unplugged");
+    const char* spoilt = "Can't use a digest spoilt by a failed read: "
+                         "Can't read from stream: device unplugged";
+    EXPECT_EQ(ExceptionText<EQvMD5>([&] { md5.Process("c"); }), spoilt);
+    EXPECT_EQ(ExceptionText<EQvMD5>([&] { md5.Digest(); }), spoilt);
+    EXPECT_FALSE(md5.Finalized());
+    md5.Reset();
+    md5.Process("abc");
+    EXPECT_EQ(md5.Digest().ToString(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(QvMD5, FinalisedDigestRefusesUpdatesUntilReset)
