@@ -41,6 +41,12 @@ IDatabaseLoaderPtr TDatabaseIOFactory::CreateMainDBLoader(const QString& dbDir)
     return std::make_shared<TMainDatabaseLoader>(MainDir(dbDir));
 }
 
+IDatabaseLoaderPtr TDatabaseIOFactory::CreateMainDBLoader(const QString& dbDir,
+                                                          const TVersionNumber& version)
+{
+    return std::make_shared<TMainDatabaseLoader>(MainDir(dbDir), version);
+}
+
 IDatabaseLoaderPtr TDatabaseIOFactory::CreateUserDBLoader(const QString& dbDir)
 {
     return std::make_shared<TUserDatabaseLoader>(UserDir(dbDir));
@@ -144,6 +150,16 @@ void TDatabaseLoader::LoadReferences(TSnippet* snippet)
 // ---------------------------------------------------------------------------------------------
 // TMainDatabaseLoader
 
+TMainDatabaseLoader::TMainDatabaseLoader(const QString& dbDir)
+    : TMainDatabaseLoader(dbDir, TVersionInfo::ProductVerNum())
+{
+}
+
+TMainDatabaseLoader::TMainDatabaseLoader(const QString& dbDir, const TVersionNumber& version)
+    : TDatabaseLoader(dbDir), fVersion(version)
+{
+}
+
 void TMainDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories,
                                const IDBDataItemFactoryPtr& dbDataItemFactory)
 {
@@ -154,7 +170,7 @@ void TMainDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories
 
 IDataReaderPtr TMainDatabaseLoader::CreateReader()
 {
-    auto reader = std::make_shared<TIniDataReader>(fDBDir);
+    auto reader = std::make_shared<TIniDataReader>(fDBDir, fVersion);
     if (!reader->DatabaseExists())
         return std::make_shared<TNulDataReader>();
     return reader;

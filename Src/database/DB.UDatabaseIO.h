@@ -4,6 +4,7 @@
 #include "DBIO.UFileIOIntf.h"
 #include "UBaseObjects.h"
 #include "UExceptions.h"
+#include "UVersionInfo.h"
 
 #include <QString>
 #include <memory>
@@ -36,8 +37,12 @@ using IDatabaseWriterPtr = std::shared_ptr<IDatabaseWriter>;
 class TDatabaseIOFactory : public TNoConstructObject
 {
 public:
-    // On the main-database folder of TAppInfo, or on DBDir when it is given.
+    // On the main-database folder of TAppInfo, or on DBDir when it is given. The database's
+    // version-conditional blocks are evaluated against the program's own version, or against
+    // Version when it is given.
     static IDatabaseLoaderPtr CreateMainDBLoader(const QString& dbDir = QString());
+    static IDatabaseLoaderPtr CreateMainDBLoader(const QString& dbDir,
+                                                 const TVersionNumber& version);
     // On the user data folder of TAppInfo, or on DBDir when it is given.
     static IDatabaseLoaderPtr CreateUserDBLoader(const QString& dbDir = QString());
     static IDatabaseWriterPtr CreateWriter(const QString& dbDir = QString());
@@ -78,7 +83,9 @@ private:
 class TMainDatabaseLoader : public TDatabaseLoader
 {
 public:
-    explicit TMainDatabaseLoader(const QString& dbDir) : TDatabaseLoader(dbDir) {}
+    // Evaluates the version-conditional blocks against the program's own version.
+    explicit TMainDatabaseLoader(const QString& dbDir);
+    TMainDatabaseLoader(const QString& dbDir, const TVersionNumber& version);
     void Load(TSnippetList& snipList, TCategoryList& categories,
               const IDBDataItemFactoryPtr& dbDataItemFactory) override;
 
@@ -88,6 +95,9 @@ protected:
     bool IsNativeSnippet(const TSnippet* snippet) override;
     bool IsUserDatabase() override { return false; }
     QString ErrorMessageHeading() override;
+
+private:
+    TVersionNumber fVersion;
 };
 
 class TUserDatabaseLoader : public TDatabaseLoader

@@ -7,6 +7,7 @@
 #include "UDatabaseLoader.h"
 #include "UQuery.h"
 #include "UReservedCategories.h"
+#include "UVersionInfo.h"
 
 namespace
 {
@@ -104,6 +105,52 @@ TEST(DatabaseLoader, NoDatabasesGiveTheReservedCategories)
         EXPECT_TRUE(l.Categories[i]->Snippets()->IsEmpty());
     }
     EXPECT_TRUE(l.Snippets.IsEmpty());
+}
+
+TEST(DatabaseLoader, MainDatabaseVersionBlocksAgainstTheVersionGiven)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    const TVersionNumber own = TVersionInfo::ProductVerNum();
+    WriteTestFile(dir + "/categories.ini",
+                  Utf8Bom() + "[base]\nIni=base.ini\n" +
+                      ";#if-ver-lt 4.2\n[old]\nIni=old.ini\n;#end-if\n" +
+                      ";#if-ver-inrange 4.2 4.5\n[ranged]\nIni=ranged.ini\n;#end-if\n" +
+                      ";#if-ver-gt 4.5\n[new]\nIni=new.ini\n;#end-if\n" + ";#if-ver-eq " +
+                      own.ToString().toLatin1() + "\n[own]\nIni=own.ini\n;#end-if\n");
+    for (const char* name : {"old", "ranged", "new", "own"})
+        WriteTestFile(dir + "/" + name + ".ini", Utf8Bom());
+    // The category files are read against the same version.
+    WriteTestFile(dir + "/base.ini", Utf8Bom() +
+                                         "[Always]\nSnip=s.dat\n"
+                                         ";#if-ver-gt 4.2\n[After]\nSnip=s.dat\n;#end-if\n");
+    WriteTestFile(dir + "/s.dat", Utf8Bom() + "begin end;");
+
+    const struct
+    {
+        TVersionNumber Version;
+        QStringList CatIDs;
+        QStringList Snippets;
+    } cases[] = {
+        {{4, 1, 9, 9}, {"base", "old"}, {"Always"}},
+        {{4, 2, 0, 0}, {"base", "ranged"}, {"Always"}},
+        {{4, 2, 0, 1}, {"base", "ranged"}, {"After", "Always"}},
+        {{4, 5, 0, 0}, {"base", "ranged"}, {"After", "Always"}},
+        {{4, 5, 0, 1}, {"base", "new"}, {"After", "Always"}},
+    };
+    for (const auto& c : cases) {
+        TLists l;
+        TDatabaseIOFactory::CreateMainDBLoader(dir, c.Version)
+            ->Load(l.Snippets, l.Categories, l.Factory);
+        const QStringList catIDs = c.Version == own ? c.CatIDs + QStringList{"own"} : c.CatIDs;
+        EXPECT_EQ(l.CatIDs(), catIDs) << c.Version.ToString().toStdString();
+        EXPECT_EQ(Names(&l.Snippets), c.Snippets) << c.Version.ToString().toStdString();
+    }
+
+    // Without a version the program's own counts.
+    TLists l;
+    TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+    EXPECT_TRUE(l.CatIDs().contains("own")) << l.CatIDs().join(",").toStdString();
 }
 
 TEST(DatabaseLoader, ErrorsCarryTheHeadingOfTheHalfThatFailed)
