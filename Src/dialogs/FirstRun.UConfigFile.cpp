@@ -1,10 +1,12 @@
 #include "FirstRun.UConfigFile.h"
 
 #include "UAppInfo.h"
+#include "UDelphiRTL.h"
 #include "UEncodings.h"
 #include "UFormat.h"
 #include "UIOUtils.h"
 #include "UPlatformErrors.h"
+#include "UStrUtils.h"
 #include "UVersionInfo.h"
 
 #include <QDir>
@@ -77,9 +79,7 @@ void TConfigFileUpdater::Commit()
 
 int TConfigFileUpdater::ReadInteger(const QString& section, const QString& key, int def)
 {
-    bool ok = false;
-    const int value = Ini().ReadString(section, key, QString()).toInt(&ok);
-    return ok ? value : def;
+    return StrToIntDef(Ini().ReadString(section, key, QString()), def);
 }
 
 void TConfigFileUpdater::WriteInteger(const QString& section, const QString& key, int value)
@@ -223,10 +223,7 @@ void RenameIntegerKey(TUnicodeIniFile& ini, const QString& section, const QStrin
 {
     int value = def;
     if (KeyExists(ini, section, oldKey)) {
-        bool ok = false;
-        const int v = ini.ReadString(section, oldKey, QString()).toInt(&ok);
-        if (ok)
-            value = v;
+        value = StrToIntDef(ini.ReadString(section, oldKey, QString()), def);
         ini.DeleteKey(section, oldKey);
     }
     ini.WriteString(section, newKey, QString::number(value));
@@ -260,7 +257,7 @@ void TUserConfigFileUpdater::SplitNamespaceSwitches(const QString& switches, QSt
 {
     QStringList items;
     for (const QString& item : switches.split(QLatin1Char(','))) {
-        const QString trimmed = item.trimmed();
+        const QString trimmed = StrTrim(item);
         if (!trimmed.isEmpty())
             items.append(trimmed);
     }

@@ -1,5 +1,6 @@
 #include "UResourceUtils.h"
 
+#include "UDelphiRTL.h"
 #include "UExceptions.h"
 #include "UFormat.h"
 #include "UPlatformErrors.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace
 {
@@ -56,10 +58,13 @@ TResIdent::TResIdent(const char* name)
 TResIdent TResIdent::FromText(const QString& text)
 {
     if (text.size() > 1 && text.at(0) == u'#') {
-        bool ok = false;
-        const int id = text.mid(1).toInt(&ok, 10);
-        // Only the form Text() writes: plain digits, no sign, in range.
-        if (ok && text.at(1).isDigit() && id > 0 && id <= cMaxIntegerIdent)
+        // Only the form Text() writes: decimal digits (no sign, blank or hex prefix), in range.
+        const QString digits = text.mid(1);
+        const bool decimal = std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        int id = 0;
+        if (decimal && TryStrToInt(digits, id) && id > 0 && id <= cMaxIntegerIdent)
             return TResIdent(id);
     }
     return TResIdent(text);

@@ -6,6 +6,7 @@
 #include "UFormat.h"
 #include "UHexUtils.h"
 #include "UIStringList.h"
+#include "UStrUtils.h"
 #include "UUnicodeIniFile.h"
 
 #include <QDir>
@@ -90,12 +91,12 @@ bool TryReadFloat(const QString& text, double& value)
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    value = c.toDouble(text.trimmed(), &ok);
+    value = c.toDouble(StrTrim(text), &ok);
     if (ok)
         return true;
     QLocale user;
     user.setNumberOptions(QLocale::RejectGroupSeparator);
-    value = user.toDouble(text.trimmed(), &ok);
+    value = user.toDouble(StrTrim(text), &ok);
     return ok;
 }
 
@@ -112,7 +113,7 @@ int DateField(const QString& text, int pos1, int len)
         ok = ok && c.isDigit() && c.unicode() < 128;
     if (!ok)
         BadDateTime(text);
-    return part.toInt();
+    return StrToInt(part);
 }
 
 class TIniSettingsSection : public TIniSettingsBase, public ISettingsSection

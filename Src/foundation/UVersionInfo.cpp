@@ -29,8 +29,8 @@ TVersionNumber TVersionNumber::Parse(const QString& s)
         bool ok = !part.isEmpty() && part.size() <= 5;
         for (QChar c : part)
             ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const uint value = ok ? part.toUInt(&ok) : 0;
-        if (!ok || value > 0xFFFF)
+        int value = 0;
+        if (!ok || !TryStrToInt(part, value) || value > 0xFFFF)
             throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {part}));
         v[i] = static_cast<uint16_t>(value);
     }

@@ -3,6 +3,7 @@
 #include "UColours.h"
 #include "UEncodings.h"
 #include "URTFUtils.h"
+#include "UStrUtils.h"
 
 #include <QColor>
 #include <QHash>
@@ -126,7 +127,7 @@ private:
 
     void StoreFont()
     {
-        QString name = fFontName.trimmed();
+        QString name = StrTrim(fFontName);
         if (name.endsWith(QLatin1Char(';')))
             name.chop(1);
         fFonts.insert(fFontIdx, name);
