@@ -54,7 +54,7 @@ public:
     int ProcessHandle() const { return fProcessHandle; }
     const QString& ErrorMessage() const { return fErrorMessage; }
     quint32 ErrorCode() const { return fErrorCode; }
-    // Console programs have no window of their own here; kept for callers that set it.
+    // Console programs run without a window: the flag is only stored, for callers that set it.
     bool Visible() const { return fVisible; }
     void SetVisible(bool flag) { fVisible = flag; }
     int TimeSlice() const { return fTimeSlice; }

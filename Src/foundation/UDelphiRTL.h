@@ -7,8 +7,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The run-time behaviours of the original platform that texts and file formats rely on, in one
-// place so that every unit gets them the same way, and the exceptions that report their failures.
+// The run-time rules that the program's texts and file formats rely on (integer text, rounding,
+// date-time text), in one place so that every unit gets them the same way, and the exceptions
+// that report their failures.
 
 // A list operation on a bad index or a forbidden item. Like the other run-time errors these are
 // programming faults, not user errors, so they sit outside EPelorin.

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-// The program's font choices. The fonts the program was designed with are used where they are
-// installed; where none of a choice's fonts is, the desktop's own font stands in (its general font
-// for text, its fixed-pitch font for code) at the desktop's size, so that a Linux desktop without
-// the Windows fonts still gets readable, native-looking text.
+// The program's font choices. A choice's preferred fonts are used where they are installed;
+// where none of them is, the desktop's own font stands in (its general font for text, its
+// fixed-pitch font for code) at the desktop's size, so that a desktop without those fonts still
+// gets readable, native-looking text.
 class TFontHelper : public TNoConstructObject
 {
 public:

@@ -5,7 +5,7 @@
 #include <QSize>
 #include <cstdint>
 
-// A rectangle with Windows semantics: Right and Bottom are exclusive edges.
+// A rectangle given by its edges: Right and Bottom are exclusive (QRect's are inclusive).
 struct TRectEx
 {
     int32_t Left = 0;

@@ -70,7 +70,7 @@ uint32_t TIEInfo::QtWebEngineVersion()
 
 int TIEInfo::MajorVersion()
 {
-    // A compile-time fact, so the cache of the original design is not needed.
+    // A compile-time fact: worked out on first use and kept.
     static const int major = ChromiumMajorOf(QtWebEngineVersion());
     return major;
 }

@@ -6,11 +6,9 @@
 #include <QObject>
 #include <memory>
 
-// Notice of changes to the desktop's look. Where the program once watched the system's
-// setting-change broadcast through a hidden window, Qt tells the application object itself when
-// the palette or the theme changes; this object turns those events into notifications for
-// whoever registered. Themed drawing of controls is the widget style's business and is not done
-// here.
+// Notice of changes to the desktop's look. Qt tells the application object when the palette or
+// the theme changes; this object turns those events into notifications for whoever registered.
+// Themed drawing of controls is the widget style's business and is not done here.
 class TThemeServicesEx : public QObject
 {
 public:

@@ -32,9 +32,8 @@ struct TVersionNumber
     bool IsNull() const { return *this == Nul(); }
 };
 
-// The running program's own version. On Linux there is no version resource in the program file:
-// the numbers come from the build (the project version given to CMake), so they cannot disagree
-// with what the build system reports.
+// The running program's own version. The numbers come from the build (the project version
+// given to CMake), so they cannot disagree with what the build system reports.
 class TVersionInfo : public TNoConstructObject
 {
 public:

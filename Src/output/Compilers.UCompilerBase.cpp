@@ -83,8 +83,7 @@ TEncodingType TCompilerBase::CompilerOutputEncoding() const
 
 QStringList TCompilerBase::CommandLine(const QString& path, const QString& project) const
 {
-    // Short folder names do not exist here, so the project goes by its bare name: the compiler
-    // runs in Path.
+    // The compiler runs in Path, so the project goes by its bare name.
     QStringList args{fExecFile, project};
     QStringList switches;
     StrExplode(fSwitches, QStringLiteral(","), switches, false, true);

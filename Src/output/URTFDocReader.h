@@ -5,7 +5,7 @@
 class QTextDocument;
 
 // Reads the RTF that the program writes into a QTextDocument, so that documents can be shown,
-// previewed and printed without a rich-edit control. It understands what TRTFBuilder writes:
+// previewed and printed by Qt's text classes. It understands what TRTFBuilder writes:
 // the font and colour tables, the info title (preferring the Unicode version of a \upr pair),
 // paragraphs with spacing before and after, plain, bold, italic and underlined text, fonts,
 // sizes, colours, \'hh bytes in the document's code page and \u escapes with their fallbacks.

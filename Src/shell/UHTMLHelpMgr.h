@@ -2,15 +2,15 @@
 
 #include "UHelpMgr.h"
 
-// The compiled help library the program was written for does not exist on this platform, so
-// every help request reports that help is not available.
+// The program ships no compiled help and there is no help viewer to show it, so every help
+// request reports that help is not available.
 class THTMLHelpMgr : public IHelpMgr
 {
 public:
     void ShowHelp(const QString& aKeyword) override;
     void ShowContents() override;
 
-    // Whether the help library could be loaded; never here.
+    // Whether a help library could be loaded: there is none, so never.
     static bool HelpLibraryAvailable();
 };
 

@@ -65,8 +65,8 @@ protected:
     virtual QUrl TargetURL() const;
 };
 
-// A protocol class: what Delphi's class reference gave, whether a class supports a URL and
-// building an instance for it.
+// A protocol class: its name, whether it supports a URL, and the making of an instance for a
+// URL it supports.
 struct TProtocolClass
 {
     QString Name;

@@ -8,12 +8,11 @@
 
 // Facts about the operating system and the computer.
 //
-// The program was designed around Windows' version model; on Linux the same questions are
-// answered from QSysInfo, /etc/os-release, /proc and /sys. The enumerations keep their Windows
-// members so that code written against them still compiles, but only the members that describe a
-// Linux system are ever answered: the platform is reported as the modern (NT) family and the
-// product as "a later system than the program knows", so that start-up checks written for
-// Windows pass, while the names and descriptions say what the system really is.
+// The program's start-up checks and reports ask their questions in terms of Windows platforms
+// and products; the answers come from QSysInfo, /etc/os-release, /proc and /sys. Only the
+// enumeration members that describe a Linux system are ever answered: the platform is the
+// modern (NT) family and the product "a later system than the program knows", so that the
+// start-up checks pass, while the names and descriptions say what the system really is.
 
 enum class TQvOSPlatform { ospWinNT, ospWin9x, ospWin32s };
 
@@ -90,7 +89,7 @@ public:
     static bool IsRemoteSession();
     // The version is never spoofed on Linux.
     static bool CanSpoof() { return false; }
-    // Windows' version verifier does not exist here: always False (Major must be at least 5).
+    // No Windows version is ever running, so always False (Major must be at least 5).
     static bool IsReallyWindowsVersionOrGreater(int major, int minor, int servicePackMajor);
 
     // Splits a kernel release text into its first three numbers; missing numbers are 0.
