@@ -53,7 +53,7 @@ TEST(ResourceIdent, IntegerAndTextForms)
     EXPECT_FALSE(TResIdent("").IsNil());
     EXPECT_TRUE(TResIdent::FromText("#23").IsInteger());
     EXPECT_EQ(TResIdent::FromText("#23").Id(), 23);
-    for (const char* text : {"#", "#x1", "#-5", "#+5", "#70000", "23"})
+    for (const char* text : {"#", "#x1", "#0x1F", "#$17", "#23 ", "#-5", "#+5", "#70000", "23"})
         EXPECT_FALSE(TResIdent::FromText(text).IsInteger()) << text;
     EXPECT_THROW(TResIdent(65536), EAssertionFailed);
 }
