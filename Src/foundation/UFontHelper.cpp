@@ -3,6 +3,7 @@
 #include "UExceptions.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 bool TFontHelper::FontExists(const QString& family)
 {
@@ -19,10 +20,31 @@ QFont TFontHelper::Choose(std::initializer_list<TChoice> choices, bool fixedPitc
             return f;
         }
     }
-    QFont f = QFontDatabase::systemFont(fixedPitch ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    QFont f = fixedPitch ? DesktopFixedPitchFont()
+                         : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     // Some desktops give sizes in pixels only; keep the program's usual size then.
     if (f.pointSize() <= 0)
         f.setPointSize(9);
+    return f;
+}
+
+QFont TFontHelper::DesktopFixedPitchFont()
+{
+    // The desktop's fixed font is often only a name ("Monospace") that fontconfig resolves, and
+    // what it resolves to need not be fixed-pitch to Qt: a font that declares no spacing (Noto
+    // Sans Mono does not) is not, though its glyphs line up. Code wants a family Qt calls
+    // fixed-pitch, one the user also finds among the monospace fonts offered, whenever there is
+    // one.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QString resolved = QFontInfo(f).family();
+    if (QFontDatabase::isFixedPitch(resolved)) {
+        f.setFamily(resolved);
+        return f;
+    }
+    QStringList families;
+    ListMonoSpaceFonts(&families);
+    if (!families.isEmpty())
+        f.setFamily(families.first());
     return f;
 }
 
@@ -78,8 +100,11 @@ void TFontHelper::ListMonoSpaceFonts(QStringList* list)
 {
     Assert(list != nullptr, "TFontHelper.ListMonoSpaceFonts: List is nil");
     list->clear();
+    // Qt calls fontconfig's "Monospace" alias fixed-pitch whatever font it stands for, so a
+    // family counts only when the font it gives is fixed-pitch too.
     for (const QString& family : QFontDatabase::families())
-        if (!family.startsWith(QLatin1Char('@')) && QFontDatabase::isFixedPitch(family))
+        if (!family.startsWith(QLatin1Char('@')) && QFontDatabase::isFixedPitch(family) &&
+            QFontDatabase::isFixedPitch(QFontInfo(QFont(family)).family()))
             list->append(family);
 }
 

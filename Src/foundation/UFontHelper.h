@@ -25,10 +25,13 @@ public:
     // "Calibri" 10 point, else "Verdana" 8 point, else "Arial" 8 point, else the desktop's general
     // font; no style.
     static void SetContentFont(QFont& font);
-    // "Courier New" 8 point, else the desktop's fixed-pitch font; no style.
+    // "Courier New" 8 point, else the desktop's fixed font at its size: its family when Qt calls
+    // it fixed-pitch, else the first family ListMonoSpaceFonts gives (the desktop's family when
+    // there is none); no style.
     static void SetDefaultMonoFont(QFont& font);
 
-    // Clears List and adds every installed fixed-pitch family except vertical ones ("@...").
+    // Clears List and adds every installed fixed-pitch family except vertical ones ("@..."); an
+    // alias counts only when the font it stands for is fixed-pitch.
     static void ListMonoSpaceFonts(QStringList* list);
     // Clears List and adds "7" to "32".
     static void ListCommonFontSizes(QStringList* list);
@@ -44,5 +47,7 @@ private:
     };
     // The first installed choice, else the desktop font of the given kind, as family and size.
     static QFont Choose(std::initializer_list<TChoice> choices, bool fixedPitch);
+    // The desktop's fixed font, with a family Qt calls fixed-pitch where one is installed.
+    static QFont DesktopFixedPitchFont();
     static void ApplyPlain(QFont& font, const QFont& choice);
 };

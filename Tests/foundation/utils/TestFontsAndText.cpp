@@ -12,20 +12,20 @@
 
 namespace
 {
-// The family and size the program's rule picks from Choices, else the desktop font.
-std::pair<QString, int> Expected(std::initializer_list<std::pair<const char*, int>> choices, bool fixed)
+// The family and size the program's rule picks from Choices, else the desktop's general font.
+std::pair<QString, int> Expected(std::initializer_list<std::pair<const char*, int>> choices)
 {
     for (const auto& [family, size] : choices)
         if (TFontHelper::FontExists(QString::fromLatin1(family)))
             return {QString::fromLatin1(family), size};
-    const QFont f = QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    const QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     return {f.family(), f.pointSize() > 0 ? f.pointSize() : 9};
 }
 } // namespace
 
 TEST(FontHelper, ChoicesFallBackToTheDesktopFonts)
 {
-    const auto ui = Expected({{"Segoe UI", 9}, {"Tahoma", 8}, {"Arial", 8}}, false);
+    const auto ui = Expected({{"Segoe UI", 9}, {"Tahoma", 8}, {"Arial", 8}});
     QFont f(QStringLiteral("Serif"), 20);
     f.setBold(true);
     f.setItalic(true);
@@ -42,18 +42,10 @@ TEST(FontHelper, ChoicesFallBackToTheDesktopFonts)
     EXPECT_EQ(base.pointSize(), 10 + ui.second - 8);
     EXPECT_TRUE(base.bold());
 
-    const auto content = Expected({{"Calibri", 10}, {"Verdana", 8}, {"Arial", 8}}, false);
+    const auto content = Expected({{"Calibri", 10}, {"Verdana", 8}, {"Arial", 8}});
     TFontHelper::SetContentFont(f);
     EXPECT_EQ(f.family(), content.first);
     EXPECT_EQ(f.pointSize(), content.second);
-
-    const auto mono = Expected({{"Courier New", 8}}, true);
-    QFont m;
-    TFontHelper::SetDefaultMonoFont(m);
-    EXPECT_EQ(m.family(), mono.first);
-    EXPECT_EQ(m.pointSize(), mono.second);
-    // Whatever was chosen, the code font really is fixed-pitch on this machine.
-    EXPECT_TRUE(QFontInfo(m).fixedPitch()) << QFontInfo(m).family().toStdString();
 
     QFont a, b;
     TFontHelper::SetDefaultFonts({&a, nullptr, &b});
@@ -61,18 +53,50 @@ TEST(FontHelper, ChoicesFallBackToTheDesktopFonts)
     EXPECT_EQ(b.pointSize(), ui.second);
 }
 
+// The code font holds on whatever fonts the machine has: the desktop's fixed font may resolve to
+// a family Qt does not call fixed-pitch (one that declares no spacing), and then another is taken.
+TEST(FontHelper, CodeFontIsFixedPitchAndOneOfTheMonoSpaceFonts)
+{
+    QFont m(QStringLiteral("Serif"), 20);
+    m.setBold(true);
+    TFontHelper::SetDefaultMonoFont(m);
+    EXPECT_FALSE(m.bold());
+    QStringList mono;
+    TFontHelper::ListMonoSpaceFonts(&mono);
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QString desktopFamily = QFontInfo(desktop).family();
+    if (TFontHelper::FontExists(QStringLiteral("Courier New"))) {
+        EXPECT_EQ(m.family(), QStringLiteral("Courier New"));
+        EXPECT_EQ(m.pointSize(), 8);
+    } else {
+        EXPECT_EQ(m.pointSize(), desktop.pointSize() > 0 ? desktop.pointSize() : 9);
+        if (QFontDatabase::isFixedPitch(desktopFamily)) {
+            EXPECT_EQ(m.family(), desktopFamily);
+        } else if (mono.isEmpty()) {
+            EXPECT_EQ(m.family(), desktop.family());
+        }
+    }
+    if (!mono.isEmpty()) {
+        EXPECT_TRUE(mono.contains(m.family())) << m.family().toStdString();
+        EXPECT_TRUE(QFontInfo(m).fixedPitch()) << QFontInfo(m).family().toStdString();
+    }
+}
+
 TEST(FontHelper, FontLists)
 {
     QStringList list{"stale"};
     TFontHelper::ListMonoSpaceFonts(&list);
     EXPECT_FALSE(list.contains("stale"));
+    // Every family listed gives a font that lines up (an alias of a font that declares no
+    // spacing does not), and the desktop's fixed font is there when it does.
     for (const QString& family : list) {
-        EXPECT_TRUE(QFontDatabase::isFixedPitch(family)) << family.toStdString();
+        EXPECT_TRUE(QFontInfo(QFont(family)).fixedPitch()) << family.toStdString();
         EXPECT_FALSE(family.startsWith('@'));
     }
     const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-    if (QFontDatabase::isFixedPitch(fixed))
+    if (QFontDatabase::isFixedPitch(fixed)) {
         EXPECT_TRUE(list.contains(fixed)) << fixed.toStdString();
+    }
 
     TFontHelper::ListCommonFontSizes(&list);
     ASSERT_EQ(list.size(), 26);
