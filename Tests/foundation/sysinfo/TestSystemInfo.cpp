@@ -2,6 +2,9 @@
 #include "UMeasurement.h"
 #include "USystemInfo.h"
 
+#include "CIGuard.h"
+#include "EnvGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,28 +14,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
-
-namespace
-{
-// Sets an environment variable for one test and puts the old value back afterwards.
-class TEnvGuard
-{
-public:
-    explicit TEnvGuard(const char* name) : fName(name), fHad(qEnvironmentVariableIsSet(name)), fOld(qgetenv(name)) {}
-    ~TEnvGuard()
-    {
-        if (fHad)
-            qputenv(fName, fOld);
-        else
-            qunsetenv(fName);
-    }
-
-private:
-    const char* fName;
-    bool fHad;
-    QByteArray fOld;
-};
-} // namespace
 
 TEST(OSInfo, OSReleaseParsingHandlesQuotesEscapesAndComments)
 {
@@ -116,8 +97,7 @@ TEST(OSInfo, StartUpChecksPassAndReportedVersionIsCompared)
 TEST(OSInfo, ProductIDIsAStableSaltedHashNotTheMachineID)
 {
     QFile f(QStringLiteral("/etc/machine-id"));
-    if (!f.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no machine id here";
+    PELORIN_REQUIRE_TOOL(f.open(QIODevice::ReadOnly), "no machine id here");
     const QString raw = QString::fromLatin1(f.readAll()).remove(QLatin1Char('\n'));
     const QString id = TOSInfo::ProductID();
     EXPECT_EQ(id.size(), 20);
@@ -171,8 +151,7 @@ TEST(BrowserInfo, MajorVersionIsTheChromiumOfTheInstalledQtWebEngine)
     // The installed engine names its Chromium in its user agent ("Chrome/102.0...").
     const QString lib = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6WebEngineCore.so.6";
     QFile f(lib);
-    if (!f.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "QtWebEngine is not installed";
+    PELORIN_REQUIRE_TOOL(f.open(QIODevice::ReadOnly), "QtWebEngine is not installed");
     const uchar* data = f.map(0, f.size());
     ASSERT_NE(data, nullptr);
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), f.size());

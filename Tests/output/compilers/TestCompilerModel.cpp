@@ -7,6 +7,8 @@
 #include "Compilers.USearchDirs.h"
 #include "URegistryHives.h"
 
+#include "EnvGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -53,29 +55,6 @@ QString FakeCompiler(const QString& dir, const QByteArray& output, int exitCode)
     return WriteScript(dir, QStringLiteral("fakecc"),
                        "printf '%s' '" + quoted + "'\nexit " + QByteArray::number(exitCode) + "\n");
 }
-
-// Sets an environment variable for the life of the object.
-class TEnvOverride
-{
-public:
-    TEnvOverride(const char* name, const QByteArray& value)
-        : fName(name), fHad(qEnvironmentVariableIsSet(name)), fOld(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~TEnvOverride()
-    {
-        if (fHad)
-            qputenv(fName, fOld);
-        else
-            qunsetenv(fName);
-    }
-
-private:
-    const char* fName;
-    bool fHad;
-    QByteArray fOld;
-};
 
 } // namespace
 
@@ -443,7 +422,7 @@ TEST(CompilerModel, DelphiObjectFilesAreDeleted)
 TEST(CompilerModel, DelphiInstallationsAreFoundInTheWinePrefixAndRunThroughWine)
 {
     const QString prefix = QStringLiteral(PELORIN_FIXTURES_DIR "/compilers/wineprefix");
-    const TEnvOverride env("WINEPREFIX", prefix.toLocal8Bit());
+    const TEnvGuard env("WINEPREFIX", prefix.toLocal8Bit());
 
     struct TCase
     {
@@ -478,7 +457,7 @@ TEST(CompilerModel, DelphiInstallationsAreFoundInTheWinePrefixAndRunThroughWine)
     {
         // No prefix at all: nothing is found and nothing fails.
         QTemporaryDir empty;
-        const TEnvOverride none("WINEPREFIX", empty.path().toLocal8Bit());
+        const TEnvGuard none("WINEPREFIX", empty.path().toLocal8Bit());
         const std::shared_ptr<ICompiler> d7 = Make(TCompilerID::ciD7);
         EXPECT_FALSE(dynamic_cast<ICompilerAutoDetect&>(*d7).DetectExeFile());
         EXPECT_TRUE(d7->GetExecFile().isEmpty());
@@ -488,8 +467,7 @@ TEST(CompilerModel, DelphiInstallationsAreFoundInTheWinePrefixAndRunThroughWine)
     // wine shows what it was given.
     QTemporaryDir bin;
     WriteScript(bin.path(), QStringLiteral("wine"), "echo \"ran: $*\"\necho \"Warning: $2\"\n");
-    const TEnvOverride path("PATH",
-                            (bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+    const TEnvGuard path("PATH", (bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
     const std::shared_ptr<ICompiler> d7 = Make(TCompilerID::ciD7);
     ASSERT_TRUE(dynamic_cast<ICompilerAutoDetect&>(*d7).DetectExeFile());
     ASSERT_TRUE(d7->IsAvailable());

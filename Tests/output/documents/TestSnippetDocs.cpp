@@ -6,6 +6,7 @@
 #include "DocsTestDB.h"
 
 #include "../../foundation/settings/SettingsTestEnv.h"
+#include "CIGuard.h"
 #include "Compilers.UCompilers.h"
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
@@ -34,11 +35,6 @@ namespace
 const QString cDir = QStringLiteral(PELORIN_FIXTURES_DIR "/documents");
 const QString cEOL = QStringLiteral("\r\n");
 
-bool Regenerating()
-{
-    return qEnvironmentVariable("PELORIN_REGENERATE") == QLatin1String("1");
-}
-
 // The RTF header names the user's language, which is no part of what is checked.
 QByteArray Stable(const QByteArray& rtf)
 {
@@ -49,7 +45,7 @@ QByteArray Stable(const QByteArray& rtf)
 void CheckGolden(const QString& name, const QByteArray& actual)
 {
     const QString path = cDir + u'/' + name;
-    if (Regenerating()) {
+    if (RegeneratingReferences()) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
         out.write(actual);

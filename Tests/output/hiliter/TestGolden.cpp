@@ -5,6 +5,8 @@
 #include "Hiliter.UAttrs.h"
 #include "Hiliter.UHiliters.h"
 
+#include "CIGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,11 +18,6 @@ namespace
 {
 
 const QString cDir = QStringLiteral(PELORIN_FIXTURES_DIR "/hiliter");
-
-bool Regenerating()
-{
-    return qEnvironmentVariable("PELORIN_REGENERATE") == QLatin1String("1");
-}
 
 QString ReadSource(const QString& name)
 {
@@ -39,7 +36,7 @@ QByteArray Stable(QByteArray rtf)
 void CheckGolden(const QString& name, const QByteArray& actual)
 {
     const QString path = cDir + QStringLiteral("/expected/") + name;
-    if (Regenerating()) {
+    if (RegeneratingReferences()) {
         QDir().mkpath(cDir + QStringLiteral("/expected"));
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
@@ -99,7 +96,7 @@ TEST(HiliterGolden, EveryPredefinedStyle)
 // The references themselves are well-formed XHTML, as an independent parser judges.
 TEST(HiliterGolden, ReferencesParseWithXmllint)
 {
-    if (Regenerating())
+    if (RegeneratingReferences())
         GTEST_SKIP() << "references are being rewritten";
     const QStringList files = QDir(cDir + QStringLiteral("/expected"))
                                   .entryList({QStringLiteral("*.xhtml")}, QDir::Files);

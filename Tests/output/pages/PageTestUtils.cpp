@@ -1,5 +1,7 @@
 #include "PageTestUtils.h"
 
+#include "CIGuard.h"
+
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
 #include "UPreferences.h"
@@ -37,12 +39,6 @@ private:
 PrivateFolders* const gFolders =
     static_cast<PrivateFolders*>(::testing::AddGlobalTestEnvironment(new PrivateFolders));
 
-bool Regenerating()
-{
-    const QByteArray value = qgetenv("PELORIN_REGENERATE");
-    return !value.isEmpty() && value != "0";
-}
-
 // Where two texts first differ, with the lines around it, for a readable failure.
 QString FirstDifference(const QString& expected, const QString& actual)
 {
@@ -68,7 +64,7 @@ QString PrivateConfigDir()
 void ExpectMatchesGolden(const QString& name, const QString& actual)
 {
     const QString path = QStringLiteral(PELORIN_FIXTURES_DIR "/pages/") + name;
-    if (Regenerating()) {
+    if (RegeneratingReferences()) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
         out.write(actual.toUtf8());

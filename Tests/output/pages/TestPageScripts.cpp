@@ -1,5 +1,7 @@
 #include "PageTestUtils.h"
 
+#include "CIGuard.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -98,17 +100,11 @@ QString RunInNode(const QTemporaryDir& dir, const char* name, const char* harnes
     return QString::fromUtf8(run.readAllStandardOutput());
 }
 
-bool HaveNode()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty();
-}
-
 } // namespace
 
 TEST(PageScripts, OverflowFixMakesRoomForScrollBarsAndGivesItBack)
 {
-    if (!HaveNode())
-        GTEST_SKIP() << "node is not installed";
+    PELORIN_REQUIRE_TOOL(HaveProgram("node"), "node is not installed");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     EXPECT_EQ(RunInNode(dir, "overflowXFix.js", cOverflowHarness).toStdString(),
@@ -118,8 +114,7 @@ TEST(PageScripts, OverflowFixMakesRoomForScrollBarsAndGivesItBack)
 
 TEST(PageScripts, ExternalObjectCallsAreQueuedUntilTheChannelIsReady)
 {
-    if (!HaveNode())
-        GTEST_SKIP() << "node is not installed";
+    PELORIN_REQUIRE_TOOL(HaveProgram("node"), "node is not installed");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     EXPECT_EQ(RunInNode(dir, "external.js", cHarness).toStdString(),

@@ -2,6 +2,8 @@
 // and margins in force, and the page-setup conversions.
 #include "SavePrintTestDB.h"
 
+#include "CIGuard.h"
+
 #include "DB.UCategory.h"
 #include "UColours.h"
 #include "UPageSetupDlgMgr.h"
@@ -20,7 +22,6 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -32,7 +33,7 @@ namespace
 // The text of a PDF file by pdftotext; a null string when the tool is not installed.
 QString PdfText(const QString& fileName, const QStringList& extraArgs = {})
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!HaveProgram("pdftotext"))
         return {};
     QProcess p;
     p.start(QStringLiteral("pdftotext"), extraArgs + QStringList{fileName, QStringLiteral("-")});
@@ -44,7 +45,7 @@ QString PdfText(const QString& fileName, const QStringList& extraArgs = {})
 // The title pdfinfo reads from the file; a null string without pdfinfo.
 QString PdfTitle(const QString& fileName)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+    if (!HaveProgram("pdfinfo"))
         return {};
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {fileName});
@@ -90,11 +91,12 @@ protected:
         const QByteArray bytes = f.readAll();
         EXPECT_TRUE(bytes.startsWith("%PDF-"));
         const QString text = PdfText(PdfPath());
-        if (text.isNull())
-            return; // without pdftotext, a PDF that exists is all that can be checked
+        PELORIN_REQUIRE_TOOL(!text.isNull(), "pdftotext is not installed");
         for (const QString& t : texts)
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << " in " << text.toStdString();
-        EXPECT_EQ(PdfTitle(PdfPath()), title);
+        const QString pdfTitle = PdfTitle(PdfPath());
+        PELORIN_REQUIRE_TOOL(!pdfTitle.isNull(), "pdfinfo is not installed");
+        EXPECT_EQ(pdfTitle, title);
     }
 
     QStringList JobNames;
@@ -189,8 +191,7 @@ TEST_F(PrintTest, LongDocumentRunsOverSeveralPages)
         TPrintEngine().Print(rtf, writer);
     }
     const QString text = PdfText(PdfPath());
-    if (text.isNull())
-        GTEST_SKIP() << "pdftotext is not installed";
+    PELORIN_REQUIRE_TOOL(!text.isNull(), "pdftotext is not installed");
     EXPECT_TRUE(text.contains(QStringLiteral("Line 1\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Line 200")));
     EXPECT_GE(text.count(u'\f'), 2) << "pages";

@@ -2,6 +2,7 @@
 // comment style: the splitting of routines and classes and the order of declarations are what a
 // compiler accepts, whatever line breaks the snippets were written with.
 
+#include "CIGuard.h"
 #include "SnippetFixtures.h"
 #include "USourceGen.h"
 
@@ -57,8 +58,7 @@ protected:
 
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("fpc")).isEmpty())
-            GTEST_SKIP() << "fpc is not installed";
+        PELORIN_REQUIRE_TOOL(HaveProgram("fpc"), "fpc is not installed");
         auto add = [&](const char* name, TSnippetKind kind, const char* source,
                        const QStringList& units = {}) {
             return fSet.Add(QString::fromLatin1(name), kind, QString::fromLatin1(source), units,

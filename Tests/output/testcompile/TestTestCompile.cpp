@@ -3,6 +3,7 @@
 // is written to and left behind empty; the worker thread; a compiler that cannot be run.
 
 #include "../srcgen/SnippetFixtures.h"
+#include "CIGuard.h"
 #include "Compilers.UCompilerBase.h"
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
@@ -369,8 +370,7 @@ protected:
     void SetUp() override
     {
         const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
-        if (fpc.isEmpty())
-            GTEST_SKIP() << "fpc is not installed";
+        PELORIN_REQUIRE_TOOL(!fpc.isEmpty(), "fpc is not installed");
         fCompilers = TCompilersFactory::CreateCompilers();
         fFPC = fCompilers->GetCompiler(TCompilerID::ciFPC);
         fFPC->SetExecFile(fpc);
