@@ -4,7 +4,8 @@
 #include "Hiliter.UAttrs.h"
 #include "Hiliter.UHiliters.h"
 
-#include <QDir>
+#include "FreePascalSources.h"
+
 #include <QFile>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -14,17 +15,7 @@ namespace
 
 const QString& CompilerSources()
 {
-    static const QString text = [] {
-        QString all;
-        const QDir dir(QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler"));
-        for (const QString& name :
-             dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                all += QString::fromLatin1(f.readAll());
-        }
-        return all;
-    }();
+    static const QString text = FreePascalCompilerSource();
     return text;
 }
 

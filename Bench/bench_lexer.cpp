@@ -2,8 +2,8 @@
 // Pascal compiler, joined into one text.
 #include "Hiliter.UPasLexer.h"
 
-#include <QDir>
-#include <QFile>
+#include "FreePascalSources.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -11,17 +11,7 @@ namespace
 
 const QString& CompilerSources()
 {
-    static const QString text = [] {
-        QString all;
-        const QDir dir(QStringLiteral("/usr/share/fpcsrc/3.2.2/compiler"));
-        for (const QString& name :
-             dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                all += QString::fromLatin1(f.readAll());
-        }
-        return all;
-    }();
+    static const QString text = FreePascalCompilerSource();
     return text;
 }
 

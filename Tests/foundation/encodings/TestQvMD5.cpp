@@ -2,6 +2,9 @@
 #include "QvMD5.h"
 #include "UPlatformErrors.h"
 
+#include "CIGuard.h"
+#include "FreePascalSources.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
@@ -130,7 +133,9 @@ TEST(QvMD5, StringsAndStreams)
 
 TEST(QvMD5, FileDigestMatchesMd5sum)
 {
-    const QString fileName = "/usr/share/fpcsrc/3.2.2/packages/winunits-jedi/src/jwawinerror.pas";
+    // A large file of real text, read in many blocks.
+    const QString fileName = FreePascalSourcesDir() + "/packages/winunits-jedi/src/jwawinerror.pas";
+    PELORIN_REQUIRE_TOOL(QFile::exists(fileName), "the Free Pascal sources are not installed");
     ASSERT_GT(QFile(fileName).size(), 500 * 1024);
     QProcess md5sum;
     md5sum.start("md5sum", {fileName});

@@ -3,7 +3,9 @@
 #include "Hiliter.UAttrs.h"
 #include "Hiliter.UHiliters.h"
 
-#include <QDirIterator>
+#include "CIGuard.h"
+#include "FreePascalSources.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,13 +67,9 @@ bool PreText(const QByteArray& xhtml, QString& text, QString& error)
 
 TEST(HiliterFreePascalSources, EveryFileHighlightsToParsableXHTMLHoldingTheSource)
 {
-    QStringList files;
-    QDirIterator it(QStringLiteral("/usr/share/fpcsrc"), {"*.pas", "*.pp", "*.inc"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    ASSERT_GT(files.size(), 1000) << "the Free Pascal sources are not installed";
-    files.sort();
+    const QStringList files = FreePascalSourceFiles();
+    PELORIN_REQUIRE_TOOL(files.size() >= cFreePascalSourceFilesAtLeast,
+                         "the Free Pascal sources are not installed");
 
     // Every 150th document also goes to xmllint, an XML parser independent of Qt's.
     QTemporaryDir sampleDir;

@@ -1,6 +1,8 @@
 #include "Hiliter.UPasLexer.h"
 
-#include <QDirIterator>
+#include "CIGuard.h"
+#include "FreePascalSources.h"
+
 #include <QFile>
 #include <QStringList>
 #include <atomic>
@@ -210,12 +212,9 @@ TEST(PasLexer, RawDataSourceEndsAtItsLength)
 // give back the file with its line breaks made LF.
 TEST(PasLexer, FreePascalSourcesRoundTrip)
 {
-    QStringList files;
-    QDirIterator it(QStringLiteral("/usr/share/fpcsrc"), {"*.pas", "*.pp", "*.inc"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    ASSERT_GT(files.size(), 1000) << "the Free Pascal sources are not installed";
+    const QStringList files = FreePascalSourceFiles();
+    PELORIN_REQUIRE_TOOL(files.size() >= cFreePascalSourceFilesAtLeast,
+                         "the Free Pascal sources are not installed");
 
     std::atomic<qsizetype> next{0};
     std::mutex failuresLock;

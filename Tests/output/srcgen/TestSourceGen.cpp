@@ -1,6 +1,8 @@
 // The source generator: what a set of chosen snippets pulls in and in what order, how each kind of
 // snippet is split and commented, and the exact layout of units and include files.
 
+#include "CIGuard.h"
+#include "FreePascalSources.h"
 #include "SnippetFixtures.h"
 #include "UIStringList.h"
 #include "UPasTokenCursor.h"
@@ -297,9 +299,9 @@ TEST(SourceAnalyser, InvalidChosenSnippetRaisesTheValidatorsMessage)
 
 TEST(PasTokenCursor, PositionsFollowRealSourceInEveryLineBreakStyle)
 {
-    QFile file(QStringLiteral("/usr/share/fpcsrc/3.2.2/rtl/objpas/sysutils/sysstr.inc"));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "Free Pascal sources are not installed";
+    QFile file(FreePascalSourcesDir() + QStringLiteral("/rtl/objpas/sysutils/sysstr.inc"));
+    PELORIN_REQUIRE_TOOL(file.open(QIODevice::ReadOnly),
+                         "the Free Pascal sources are not installed");
     const QString lf = StrUnixLineBreaks(QString::fromLatin1(file.readAll()));
     for (const QString& eol :
          {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")}) {
