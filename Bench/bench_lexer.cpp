@@ -24,7 +24,8 @@ enum class TRead
     String
 };
 
-template <TRead Read> void BM_Lex(benchmark::State& state)
+template <TRead Read, THilitePasLexer::TScan Scan = THilitePasLexer::TScan::Blocks>
+void BM_Lex(benchmark::State& state)
 {
     const QString& source = CompilerSources();
     if (source.isEmpty()) {
@@ -34,7 +35,7 @@ template <TRead Read> void BM_Lex(benchmark::State& state)
     qint64 tokens = 0;
     qint64 chars = 0;
     for (auto _ : state) {
-        THilitePasLexer lexer(source);
+        THilitePasLexer lexer(source, Scan);
         while (lexer.NextToken() != THilitePasToken::tkEOF) {
             ++tokens;
             if constexpr (Read == TRead::View)
@@ -57,4 +58,8 @@ BENCHMARK(BM_Lex<TRead::View>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lex<TRead::String>)
     ->Name("BM_LexCompilerSourcesTokenStr")
+    ->Unit(benchmark::kMillisecond);
+// What the block scan gains over reading one character at a time.
+BENCHMARK(BM_Lex<TRead::Kind, THilitePasLexer::TScan::Plain>)
+    ->Name("BM_LexCompilerSourcesPlainScan")
     ->Unit(benchmark::kMillisecond);

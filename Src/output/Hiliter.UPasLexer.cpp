@@ -433,11 +433,11 @@ inline unsigned LanePairBits(TBlock lanes)
 
 // ---- The lexer ---------------------------------------------------------------------------------
 
-THilitePasLexer::THilitePasLexer(const QString& source) : fSource(source)
+THilitePasLexer::THilitePasLexer(const QString& source, TScan scan) : fSource(source)
 {
     // utf16() copies a string made over raw data, so the end mark is there in every case.
     fText = reinterpret_cast<const char16_t*>(fSource.utf16());
-    fLength = fSource.size();
+    fBlockEnd = scan == TScan::Blocks ? fSource.size() : 0;
 }
 
 THilitePasLexer::~THilitePasLexer() = default;
@@ -572,7 +572,7 @@ THilitePasToken THilitePasLexer::ParseWhiteSpace()
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
     qsizetype pos = fPos + 1;
 #if PELORIN_LEXER_SSE2
-    while (pos + 8 <= fLength) {
+    while (pos + 8 <= fBlockEnd) {
         const unsigned bits = LanePairBits(AsciiWhiteSpace(LoadBlock(fText + pos)));
         if (bits != 0xFFFF) {
             pos += std::countr_zero(~bits) / 2;
@@ -596,7 +596,7 @@ THilitePasToken THilitePasLexer::ParseIdent()
     const char16_t* const text = fText;
     qsizetype pos = fPos;
 #if PELORIN_LEXER_SSE2
-    if (pos + 16 <= fLength) {
+    if (pos + 16 <= fBlockEnd) {
         const TBlock first = LoadBlock(text + pos);
         const TBlock second = LoadBlock(text + pos + 8);
         const unsigned bits = LaneBits(AsciiIdentChars(first), AsciiIdentChars(second));
@@ -820,7 +820,7 @@ THilitePasToken THilitePasLexer::ParseCommentInterior()
         // Everything that matters is the closer or a character no greater than CR (NUL, LF, CR
         // and a few others that are simply taken).
 #if PELORIN_LEXER_SSE2
-        while (pos + 8 <= fLength) {
+        while (pos + 8 <= fBlockEnd) {
             const TBlock block = LoadBlock(text + pos);
             const unsigned bits =
                 LanePairBits(_mm_or_si128(Equal(block, closer), InRange(block, NUL, CR)));

@@ -29,7 +29,16 @@ enum class THilitePasToken
 class THilitePasLexer
 {
 public:
-    explicit THilitePasLexer(const QString& source);
+    // How runs of one kind of character are scanned: in blocks of eight where the processor has
+    // SSE2 (the default; the same as Plain elsewhere), or one character at a time. Both give the
+    // same tokens: Plain is there so that tests can hold the block scan to it.
+    enum class TScan
+    {
+        Blocks,
+        Plain
+    };
+
+    explicit THilitePasLexer(const QString& source, TScan scan = TScan::Blocks);
     ~THilitePasLexer();
     THilitePasLexer(const THilitePasLexer&) = delete;
     THilitePasLexer& operator=(const THilitePasLexer&) = delete;
@@ -86,9 +95,11 @@ private:
     QString fSource;
     // The source's characters; always followed by a NUL, which the scanners use as the end.
     const char16_t* fText = nullptr;
-    qsizetype fLength = 0; // of the text, so that blocks of characters are read only inside it
-    qsizetype fPos = 0;    // the current character
-    qsizetype fStart = 0;  // where the current token starts
+    // Where blocks of characters may be read up to: the text's length, so that they are read only
+    // inside it, or 0 for the plain scan, which then never reads one.
+    qsizetype fBlockEnd = 0;
+    qsizetype fPos = 0;   // the current character
+    qsizetype fStart = 0; // where the current token starts
     THilitePasToken fToken = THilitePasToken::tkError;
     TTextForm fTextForm = TTextForm::Slice;
     TCommentState fCommentState;

@@ -18,10 +18,12 @@ namespace
 using enum THilitePasToken;
 using TTokens = std::vector<std::pair<THilitePasToken, QString>>;
 
-TTokens Lex(const QString& source)
+using TScan = THilitePasLexer::TScan;
+
+TTokens Lex(const QString& source, TScan scan = TScan::Blocks)
 {
     TTokens result;
-    THilitePasLexer lexer(source);
+    THilitePasLexer lexer(source, scan);
     while (lexer.NextToken() != tkEOF) {
         // The view is asked for first, before TokenStr has made its copy.
         const QString viewed = lexer.TokenView().toString();
@@ -33,16 +35,21 @@ TTokens Lex(const QString& source)
     return result;
 }
 
-std::string Show(const TTokens& tokens)
+const char* KindName(THilitePasToken kind)
 {
     static const char* const names[] = {
         "Keyword", "Comment", "CompilerDir", "Directive",  "Identifier", "String", "Char", "Number",
         "Float",   "Hex",     "Symbol",      "Whitespace", "EOL",        "EOF",    "Error"};
+    return names[int(kind)];
+}
+
+std::string Show(const TTokens& tokens)
+{
     std::string s;
     for (const auto& [kind, text] : tokens) {
         QString shown = text;
         shown.replace(QChar(u'\n'), QStringLiteral("\\n"));
-        s += std::string(names[int(kind)]) + "[" + shown.toStdString() + "] ";
+        s += std::string(KindName(kind)) + "[" + shown.toStdString() + "] ";
     }
     return s;
 }
@@ -176,7 +183,9 @@ TEST(PasLexer, TokenCases)
     };
     for (const TLexCase& c : cases) {
         const QString source = S(c.Source);
-        EXPECT_EQ(Show(Lex(source)), Show(c.Expected)) << "source: " << source.toStdString();
+        for (const TScan scan : {TScan::Blocks, TScan::Plain})
+            EXPECT_EQ(Show(Lex(source, scan)), Show(c.Expected))
+                << "source: " << source.toStdString() << (scan == TScan::Plain ? " (plain)" : "");
     }
 }
 
@@ -266,4 +275,88 @@ TEST(PasLexer, FreePascalSourcesRoundTrip)
         t.join();
     EXPECT_TRUE(failures.isEmpty())
         << failures.size() << " files failed, first: " << failures.value(0).toStdString();
+}
+
+namespace
+{
+
+struct TLexedToken
+{
+    THilitePasToken Kind;
+    QString Text;
+    qsizetype Start;
+    qsizetype End;
+
+    bool operator==(const TLexedToken&) const = default;
+};
+
+std::vector<TLexedToken> LexWithPositions(const QString& source, TScan scan)
+{
+    std::vector<TLexedToken> tokens;
+    THilitePasLexer lexer(source, scan);
+    do {
+        lexer.NextToken();
+        tokens.push_back({lexer.Token(), lexer.TokenStr(), lexer.TokenStart(), lexer.TokenEnd()});
+    } while (lexer.Token() != tkEOF);
+    return tokens;
+}
+
+QString Describe(const std::vector<TLexedToken>& tokens, std::size_t i)
+{
+    if (i >= tokens.size())
+        return QStringLiteral("no token");
+    const TLexedToken& t = tokens[i];
+    QString text = t.Text.left(40);
+    text.replace(QChar(u'\n'), QStringLiteral("\\n"));
+    return QString::fromLatin1(KindName(t.Kind)) + QStringLiteral("[") + text +
+           QStringLiteral("] at ") + QString::number(t.Start) + QStringLiteral("..") +
+           QString::number(t.End);
+}
+
+} // namespace
+
+// The block scan is only a faster way to the same tokens: over every file of the Free Pascal
+// sources, kinds, texts and positions are those of the scan that reads one character at a time.
+TEST(PasLexer, BlockAndPlainScansAgreeOnTheFreePascalSources)
+{
+    const QStringList files = FreePascalSourceFiles();
+    PELORIN_REQUIRE_TOOL(files.size() >= cFreePascalSourceFilesAtLeast,
+                         "the Free Pascal sources are not installed");
+
+    std::atomic<qsizetype> next{0};
+    std::mutex failuresLock;
+    QStringList failures;
+    auto fail = [&](const QString& message) {
+        std::lock_guard guard(failuresLock);
+        failures << message;
+    };
+    auto worker = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            QFile f(files.at(i));
+            if (!f.open(QIODevice::ReadOnly)) {
+                fail(files.at(i) + QStringLiteral(": cannot be read"));
+                continue;
+            }
+            const QString source = QString::fromLatin1(f.readAll());
+            const auto blocks = LexWithPositions(source, TScan::Blocks);
+            const auto plain = LexWithPositions(source, TScan::Plain);
+            if (blocks == plain)
+                continue;
+            std::size_t at = 0;
+            while (at < blocks.size() && at < plain.size() && blocks[at] == plain[at])
+                ++at;
+            fail(files.at(i) + QStringLiteral(": token ") + QString::number(at) +
+                 QStringLiteral(": blocks gave ") + Describe(blocks, at) +
+                 QStringLiteral(", plain gave ") + Describe(plain, at));
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back(worker);
+    for (auto& t : threads)
+        t.join();
+    failures.sort();
+    EXPECT_TRUE(failures.isEmpty())
+        << failures.size() << " files differ, first: " << failures.value(0).toStdString();
 }
