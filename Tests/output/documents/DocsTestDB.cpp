@@ -118,8 +118,7 @@ ISnippetIDListPtr IDs(const QList<TRef>& refs)
     return ids;
 }
 
-void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
-             const IDBDataItemFactoryPtr& factory)
+QList<TTestSnippet> Snippets()
 {
     QList<TTestSnippet> snippets;
     for (const TSnippetDef& def : SnippetDefs()) {
@@ -137,35 +136,22 @@ void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
         s.Refs.XRef = IDs(def.XRefs);
         snippets.append(s);
     }
-    AddTestDatabase(allSnippets, allCats, factory,
-                    {{"arrays", "Arrays", false}, {"mine", "My Snippets", true}},
-                    snippets);
+    return snippets;
 }
+
+const std::vector<TTestCategory> cCategories = {{"arrays", "Arrays", false},
+                                                {"mine", "My Snippets", true}};
 
 } // namespace
 
 void LoadDocsDatabase()
 {
-    TDatabaseIOHooks hooks;
-    hooks.LoadMain = LoadAll;
-    TDatabase::SetIOHooks(hooks);
-    Database()->Load();
+    LoadTestDatabase(cCategories, Snippets());
 }
 
 void ClearDocsDatabase()
 {
-    TDatabase::SetIOHooks({});
-    Database()->Clear();
-}
-
-TSnippet* Snippet(const QString& name, bool user)
-{
-    return Database()->GetSnippets()->Find(name, user);
-}
-
-TCategory* Category(const QString& id)
-{
-    return Database()->GetCategories()->Find(id);
+    ClearTestDatabase();
 }
 
 } // namespace doctest

@@ -15,18 +15,14 @@
 //                                                       results
 //              AddOne         yes   Freeform  mine      empty extra notes
 
-#include <QString>
+#include "TestDBBuilder.h"
 
-class TSnippet;
-class TCategory;
+#include <QString>
 
 namespace doctest
 {
 
 void LoadDocsDatabase();
 void ClearDocsDatabase();
-
-TSnippet* Snippet(const QString& name, bool user = false);
-TCategory* Category(const QString& id);
 
 } // namespace doctest

@@ -26,8 +26,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-using doctest::Category;
-using doctest::Snippet;
 
 namespace
 {

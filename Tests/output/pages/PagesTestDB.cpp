@@ -3,8 +3,8 @@
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
-#include "UQuery.h"
 #include "TestDBBuilder.h"
+#include "UQuery.h"
 #include "UREMLDataIO.h"
 
 #include <QList>
@@ -159,8 +159,7 @@ ISnippetIDListPtr MainIDs(const QStringList& names)
     return ids;
 }
 
-void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
-             const IDBDataItemFactoryPtr& factory)
+QList<TTestSnippet> Snippets()
 {
     QList<TTestSnippet> snippets;
     for (const TSnippetDef& def : SnippetDefs()) {
@@ -179,40 +178,24 @@ void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
         s.Refs.XRef = MainIDs(def.XRefs);
         snippets.append(s);
     }
-    AddTestDatabase(allSnippets, allCats, factory,
-                    {{"arrays", "Arrays", false},
-                     {"strings", "Strings & Text", false},
-                     {"mine", "My Snippets", true},
-                     {"empty", "Nothing Here", false}},
-                    snippets);
+    return snippets;
 }
+
+const std::vector<TTestCategory> cCategories = {{"arrays", "Arrays", false},
+                                                {"strings", "Strings & Text", false},
+                                                {"mine", "My Snippets", true},
+                                                {"empty", "Nothing Here", false}};
 
 } // namespace
 
 void LoadPagesDatabase()
 {
-    TDatabaseIOHooks hooks;
-    hooks.LoadMain = LoadAll;
-    TDatabase::SetIOHooks(hooks);
-    Database()->Load();
-    Query()->Reset();
+    LoadTestDatabase(cCategories, Snippets());
 }
 
 void ClearPagesDatabase()
 {
-    TDatabase::SetIOHooks({});
-    Database()->Clear();
-    Query()->Reset();
-}
-
-TSnippet* Snippet(const QString& name, bool user)
-{
-    return Database()->GetSnippets()->Find(name, user);
-}
-
-TCategory* Category(const QString& id)
-{
-    return Database()->GetCategories()->Find(id);
+    ClearTestDatabase();
 }
 
 } // namespace pagetest

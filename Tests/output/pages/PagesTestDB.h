@@ -16,10 +16,9 @@
 //              MyHelper       yes   Routine   mine      no units, depends or xrefs
 //              AddOne         yes   Freeform  mine
 
-#include <QString>
+#include "TestDBBuilder.h"
 
-class TSnippet;
-class TCategory;
+#include <QString>
 
 namespace pagetest
 {
@@ -28,8 +27,5 @@ namespace pagetest
 void LoadPagesDatabase();
 // Empties the database and removes the loader hooks.
 void ClearPagesDatabase();
-
-TSnippet* Snippet(const QString& name, bool user = false);
-TCategory* Category(const QString& id);
 
 } // namespace pagetest

@@ -94,8 +94,7 @@ const QList<TSnippetDef>& SnippetDefs()
     return defs;
 }
 
-void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
-             const IDBDataItemFactoryPtr& factory)
+QList<TTestSnippet> Snippets()
 {
     QList<TTestSnippet> snippets;
     for (const TSnippetDef& def : SnippetDefs()) {
@@ -112,40 +111,24 @@ void LoadAll(TSnippetList& allSnippets, TCategoryList& allCats,
         }
         snippets.append(s);
     }
-    AddTestDatabase(allSnippets, allCats, factory,
-                    {{"hex", "Hex Utilities", false},
-                     {"consts", "Constants", false},
-                     {"mine", "My Code", true},
-                     {"empty", "Empty", false}},
-                    snippets);
+    return snippets;
 }
+
+const std::vector<TTestCategory> cCategories = {{"hex", "Hex Utilities", false},
+                                                {"consts", "Constants", false},
+                                                {"mine", "My Code", true},
+                                                {"empty", "Empty", false}};
 
 } // namespace
 
 void LoadDatabase()
 {
-    TDatabaseIOHooks hooks;
-    hooks.LoadMain = LoadAll;
-    TDatabase::SetIOHooks(hooks);
-    Database()->Load();
-    Query()->Reset();
+    LoadTestDatabase(cCategories, Snippets());
 }
 
 void ClearDatabase()
 {
-    Query()->Reset();
-    TDatabase::SetIOHooks({});
-    Database()->Clear();
-}
-
-TSnippet* Snippet(const QString& name, bool user)
-{
-    return Database()->GetSnippets()->Find(name, user);
-}
-
-TCategory* Category(const QString& id)
-{
-    return Database()->GetCategories()->Find(id);
+    ClearTestDatabase();
 }
 
 IViewPtr SnippetView(const QString& name, bool user)

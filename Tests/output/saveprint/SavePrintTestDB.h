@@ -15,6 +15,8 @@
 
 #include "../../foundation/settings/SettingsTestEnv.h"
 
+#include "TestDBBuilder.h"
+
 #include "USaveSourceMgr.h"
 #include "UView.h"
 
@@ -23,17 +25,12 @@
 
 #include <QString>
 
-class TSnippet;
-class TCategory;
-
 namespace saveprinttest
 {
 
 void LoadDatabase();
 void ClearDatabase();
 
-TSnippet* Snippet(const QString& name, bool user = false);
-TCategory* Category(const QString& id);
 IViewPtr SnippetView(const QString& name, bool user = false);
 IViewPtr CategoryView(const QString& id);
 
