@@ -11,14 +11,16 @@ using S = TActiveTextElemState;
 
 const QList<TREMLTags::TREMLTag>& TREMLTags::Tags()
 {
+    static const QList<K> cAllKinds = {K::ekLink, K::ekStrong,  K::ekEm,      K::ekVar,
+                                       K::ekPara, K::ekWarning, K::ekHeading, K::ekMono};
     static const QList<TREMLTag> cTags = {
         {K::ekLink, {}, "a", "href"},
         {K::ekStrong, {}, "strong", ""},
         {K::ekEm, {}, "em", ""},
         {K::ekVar, {}, "var", ""},
-        {K::ekPara, {K::ekPara, K::ekHeading}, "p", ""},
+        {K::ekPara, cAllKinds, "p", ""},
         {K::ekWarning, {}, "warning", ""},
-        {K::ekHeading, {K::ekPara, K::ekHeading}, "heading", ""},
+        {K::ekHeading, cAllKinds, "heading", ""},
         {K::ekMono, {}, "mono", ""},
     };
     return cTags;
@@ -73,27 +75,6 @@ QString TREMLEntities::MapToEntity(QChar ch)
 // ---------------------------------------------------------------------------------------------
 // TREMLReader
 
-void TREMLReader::TOpenTagTracker::Clear()
-{
-    for (int& count : fTagState)
-        count = 0;
-}
-
-void TREMLReader::TOpenTagTracker::OpenTag(TActiveTextActionElemKind kind)
-{
-    ++fTagState[int(kind)];
-}
-
-void TREMLReader::TOpenTagTracker::CloseTag(TActiveTextActionElemKind kind)
-{
-    --fTagState[int(kind)];
-}
-
-bool TREMLReader::TOpenTagTracker::TagIsOpen(TActiveTextActionElemKind kind) const
-{
-    return fTagState[int(kind)] > 0;
-}
-
 TREMLReader::TREMLReader()
 {
     fLexer = std::make_unique<TTaggedTextLexer>(
@@ -121,7 +102,7 @@ TREMLReader::~TREMLReader() = default;
 void TREMLReader::Parse(const QString& markup, const IActiveTextPtr& activeText)
 {
     Assert(activeText != nullptr, "TREMLReader.Parse: ActiveText is nil");
-    fOpenTagTracker.Clear();
+    fOpenTags.clear();
     fParamStack.clear();
     if (markup.isEmpty())
         return;
@@ -144,11 +125,13 @@ void TREMLReader::ReadItems(const IActiveTextPtr& activeText)
         case TTaggedTextKind::ttsCompoundStartTag: {
             const auto kind = K(fLexer->TagCode());
             const TREMLTags::TREMLTag& tag = TREMLTags::Tags()[int(kind)];
-            for (const auto excluded : tag.Exclusions)
-                if (fOpenTagTracker.TagIsOpen(excluded))
+            // The innermost open tag that excludes this one is named: that is where it goes wrong.
+            for (auto open = fOpenTags.crbegin(); open != fOpenTags.crend(); ++open)
+                if (tag.Exclusions.contains(open->first))
                     throw EActiveTextParserError(
-                        Format("Illegal nesting of \"%0:s\" tag", {fLexer->TagName()}));
-            fOpenTagTracker.OpenTag(kind);
+                        Format("Illegal nesting of \"%0:s\" tag inside \"%1:s\" tag",
+                               {fLexer->TagName(), open->second}));
+            fOpenTags.append({kind, fLexer->TagName()});
             if (tag.ParamName.isEmpty()) {
                 activeText->AddElem(TActiveTextFactory::CreateActionElem(kind, S::fsOpen));
                 break;
@@ -173,7 +156,8 @@ void TREMLReader::ReadItems(const IActiveTextPtr& activeText)
         }
         case TTaggedTextKind::ttsCompoundEndTag: {
             const auto kind = K(fLexer->TagCode());
-            fOpenTagTracker.CloseTag(kind);
+            // The lexer has matched the end tag to the innermost start tag.
+            fOpenTags.removeLast();
             if (TREMLTags::Tags()[int(kind)].ParamName.isEmpty())
                 activeText->AddElem(TActiveTextFactory::CreateActionElem(kind, S::fsClose));
             else

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class TTaggedTextLexer;
 
@@ -18,7 +19,11 @@ public:
     struct TREMLTag
     {
         TActiveTextActionElemKind Id;
-        QList<TActiveTextActionElemKind> Exclusions; // kinds that must not be open
+        // Kinds that must not be open where this tag opens. A block opens only where nothing is
+        // open: loose inline mark-up is read into paragraphs of its own, so a block inside any
+        // other tag would split that tag across paragraphs, and tags that cross are saved as
+        // mark-up that never reads again.
+        QList<TActiveTextActionElemKind> Exclusions;
         QString TagName;
         QString ParamName; // empty: the tag takes no attribute
     };
@@ -58,24 +63,12 @@ public:
     // EActiveTextParserError.
     void Parse(const QString& markup, const IActiveTextPtr& activeText) override;
 
-    // How many tags of each kind are open while the mark-up is read.
-    class TOpenTagTracker
-    {
-    public:
-        void Clear();
-        void OpenTag(TActiveTextActionElemKind kind);
-        void CloseTag(TActiveTextActionElemKind kind);
-        bool TagIsOpen(TActiveTextActionElemKind kind) const;
-
-    private:
-        int fTagState[int(TActiveTextActionElemKind::ekMono) + 1] = {};
-    };
-
 private:
     void ReadItems(const IActiveTextPtr& activeText);
 
     std::unique_ptr<TTaggedTextLexer> fLexer;
-    TOpenTagTracker fOpenTagTracker;
+    // The open tags, innermost last, each with its name as written for messages.
+    QList<std::pair<TActiveTextActionElemKind, QString>> fOpenTags;
     // Attribute sets of the open tags that carry an attribute, innermost last; each closing
     // element shares the set of its opening element.
     QList<IActiveTextAttrsPtr> fParamStack;

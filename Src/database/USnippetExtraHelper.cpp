@@ -44,6 +44,11 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
         result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsClose));
     };
 
+    // White space that starts a block is dropped. The writer ends every block with a line
+    // break, and the lexer drops the white space that starts a run following white space, so a
+    // block's leading space would survive the first reading only: the text saved would read
+    // back as another text.
+    bool atBlockStart = false;
     TState state = TState::Outside;
     for (const auto& elem : parsed->GetEnumerator()) {
         auto action = std::dynamic_pointer_cast<IActiveTextActionElem>(elem);
@@ -55,6 +60,7 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
                     closeAutoPara();
                 result->AddElem(elem);
                 state = TState::InBlock;
+                atBlockStart = true;
             } else {
                 Assert(state == TState::InBlock,
                        "TSnippetExtraHelper.BuildActiveText: Block closer outside block.");
@@ -63,21 +69,22 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
             }
             continue;
         }
-        if (state != TState::Outside) {
-            result->AddElem(elem);
-            continue;
-        }
-        if (auto text = std::dynamic_pointer_cast<IActiveTextTextElem>(elem)) {
+        auto text = std::dynamic_pointer_cast<IActiveTextTextElem>(elem);
+        IActiveTextElemPtr item = elem;
+        if (text && (state == TState::Outside || atBlockStart)) {
             const QString trimmed = StrTrimLeft(text->GetText());
             if (trimmed.isEmpty())
                 continue;
-            openAutoPara();
-            result->AddElem(TActiveTextFactory::CreateTextElem(trimmed));
-        } else {
-            openAutoPara();
-            result->AddElem(elem);
+            item = TActiveTextFactory::CreateTextElem(trimmed);
         }
-        state = TState::InAutoPara;
+        if (state == TState::Outside) {
+            openAutoPara();
+            state = TState::InAutoPara;
+            atBlockStart = true;
+        }
+        result->AddElem(item);
+        if (text)
+            atBlockStart = false;
     }
     if (state == TState::InAutoPara)
         closeAutoPara();

@@ -11,7 +11,10 @@ class TSnippetExtraHelper : public TNoConstructObject
 {
 public:
     // The active text of stored REML, with every inline run inside a block: loose inline text
-    // is wrapped in paragraphs and loose white space between blocks is dropped.
+    // is wrapped in paragraphs, and loose white space between blocks and white space that
+    // starts a block are dropped. What it answers writes back (BuildREMLMarkup) as REML that
+    // reads as the same text; mark-up that could not, such as a block inside another tag, is
+    // refused with EActiveTextParserError.
     static IActiveTextPtr BuildActiveText(const QString& reml);
     // The active text of the legacy fields: the prefix and the credits each as a paragraph made
     // a sentence; the bracketed part of the credits links to CreditsURL.

@@ -135,10 +135,13 @@ TEST(REMLReader, ReadsElementsAndAttributes)
 TEST(REMLReader, NestingAndParameterFaults)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"<p><p>x</p></p>", "Illegal nesting of \"p\" tag"},
-        {"<P><HEADING>x</HEADING></P>", "Illegal nesting of \"HEADING\" tag"},
-        {"<heading><p>x</p></heading>", "Illegal nesting of \"p\" tag"},
-        {"<heading><heading>x</heading></heading>", "Illegal nesting of \"heading\" tag"},
+        {"<p><p>x</p></p>", "Illegal nesting of \"p\" tag inside \"p\" tag"},
+        {"<P><HEADING>x</HEADING></P>", "Illegal nesting of \"HEADING\" tag inside \"P\" tag"},
+        {"<heading><p>x</p></heading>", "Illegal nesting of \"p\" tag inside \"heading\" tag"},
+        {"<heading><heading>x</heading></heading>",
+         "Illegal nesting of \"heading\" tag inside \"heading\" tag"},
+        // The innermost open tag is named.
+        {"<p><em><p>x</p></em></p>", "Illegal nesting of \"p\" tag inside \"em\" tag"},
         {"<p><a>x</a></p>", "Expected a \"href\" parameter value in tag \"a\""},
         {"<p><a href=\"\">x</a></p>", "Expected a \"href\" parameter value in tag \"a\""},
         {"<p><a title=\"t\">x</a></p>", "Expected a \"href\" parameter value in tag \"a\""},
@@ -177,6 +180,52 @@ TEST(REMLNormaliser, WrapsLooseInlineTextInParagraphs)
                   QString::fromUtf8(expected))
             << reml;
     EXPECT_THROW(TSnippetExtraHelper::BuildActiveText("<p><p></p></p>"), EActiveTextParserError);
+}
+
+// What the reader accepts is what the writer saves as mark-up that reads again as the same text;
+// everything else is refused as it is read, with the reader's message.
+TEST(REMLRoundTrip, AcceptedMarkupReadsBackAsItselfAndTheRestIsRefused)
+{
+    const char* const accepted[] = {
+        "<p>a</p><heading>b</heading><p>c</p>",
+        // loose inline mark-up, at the start, between and after blocks
+        "<strong>s</strong> t<p>u</p><em>e</em> <var>v</var>",
+        "x<a href=\"http://x.example\"><mono>m</mono></a><p>y</p>z",
+        // inline inside inline, links inside anything and anything inside links
+        "<p><warning><strong><a href='h'><em>x</em></a></strong></warning></p>",
+        // white space that starts a block, after a block and after an inline tag
+        "<p>a</p><p> b</p><strong> c</strong><p><em> d</em> e</p>",
+        "  <p>  </p> <p>a <strong> b </strong> c </p>  ",
+        "<p></p><p><strong></strong></p><heading><em></em> x</heading>",
+        "<p>&lt;&amp;&gt;&quot;&copy;&#233;&#9;&#10;&#x1F;</p><!-- gone --><?gone?>",
+    };
+    for (const char* reml : accepted) {
+        IActiveTextPtr read;
+        ASSERT_NO_THROW(read = TSnippetExtraHelper::BuildActiveText(reml)) << reml;
+        const QString written = TSnippetExtraHelper::BuildREMLMarkup(read);
+        IActiveTextPtr again;
+        ASSERT_NO_THROW(again = TSnippetExtraHelper::BuildActiveText(written)) << reml;
+        EXPECT_EQ(Dump(again), Dump(read)) << reml;
+        EXPECT_EQ(TSnippetExtraHelper::BuildREMLMarkup(again), written) << reml;
+    }
+
+    // A block opens only where no tag is open: read into paragraphs, the tag around it would
+    // be split into tags that cross.
+    QStringList refused;
+    for (const auto& outer : TREMLTags::Tags())
+        for (const char* block : {"p", "heading"}) {
+            const QString open = outer.ParamName.isEmpty()
+                                     ? "<" + outer.TagName + ">"
+                                     : "<" + outer.TagName + " " + outer.ParamName + "='h'>";
+            const QString reml = open + "<" + block + ">x</" + block + "></" + outer.TagName + ">";
+            EXPECT_EQ(ReadFault(reml),
+                      QStringLiteral("Illegal nesting of \"%1\" tag inside \"%2\" tag")
+                          .arg(block, outer.TagName))
+                << reml.toStdString();
+            EXPECT_THROW(TSnippetExtraHelper::BuildActiveText(reml), EActiveTextParserError);
+        }
+    EXPECT_EQ(ReadFault("x <strong>y<p>z</p></strong>"),
+              "Illegal nesting of \"p\" tag inside \"strong\" tag");
 }
 
 // Rendering a well-formed text and normalising the result gives back the same elements.
