@@ -1,5 +1,6 @@
 #include "DBIO.UXMLDataIO.h"
 
+#include "ActiveText.UValidator.h"
 #include "DBIO.UIniDataReader.h"
 #include "UFormat.h"
 #include "UIOUtils.h"
@@ -64,6 +65,29 @@ void CheckXMLText(const QString& text, const QString& what)
             QStringLiteral("%s holds the character #$%.4x, which cannot be saved in the user "
                            "database: remove it and save again"),
             {what, uint(c)}));
+}
+
+// An active text whose structure the REML reader would refuse would make a file that never loads
+// again too: refuse it by name before anything is written.
+void CheckActiveText(const IActiveTextPtr& text, const QString& what)
+{
+    TActiveTextValidator::TErrorInfo info;
+    if (!TActiveTextValidator::ValidateStructure(text, info))
+        throw EDataIO(
+            EAssignable::Fmt(QStringLiteral("%s cannot be saved in the user database: %s"),
+                             {what, info.Description}));
+}
+
+// Mark-up of a snippet's description or extra notes that cannot be read: the file is damaged,
+// and the snippet is named so that the user knows where.
+IActiveTextPtr ReadActiveText(const std::function<IActiveTextPtr()>& read, const QString& what)
+{
+    try {
+        return read();
+    } catch (const EActiveTextParserError& e) {
+        throw EDataIO(
+            EAssignable::Fmt(QStringLiteral("%s cannot be read: %s"), {what, e.Message()}));
+    }
 }
 
 void CheckXMLText(const std::shared_ptr<IStringList>& names, const QString& what)
@@ -305,10 +329,13 @@ TSnippetData TXMLDataReader::GetSnippetProps(const QString& snippet)
         };
         TSnippetData props;
         props.Cat = text(cCatIdNode);
-        // A fault in the description's mark-up is reported: the file is damaged.
-        props.Desc = fVersion >= 6
-                         ? TSnippetExtraHelper::BuildActiveText(text(cDescriptionNode))
-                         : TSnippetExtraHelper::PlainTextToActiveText(text(cDescriptionNode));
+        props.Desc = ReadActiveText(
+            [&] {
+                return fVersion >= 6
+                           ? TSnippetExtraHelper::BuildActiveText(text(cDescriptionNode))
+                           : TSnippetExtraHelper::PlainTextToActiveText(text(cDescriptionNode));
+            },
+            Format(QStringLiteral("The description of snippet \"%s\""), {snippet}));
 
         const QString sourceFile = text(cSourceCodeNode);
         if (sourceFile.isEmpty())
@@ -320,17 +347,16 @@ TSnippetData TXMLDataReader::GetSnippetProps(const QString& snippet)
 
         props.HiliteSource = TXMLDocHelper::GetHiliteSource(fXMLDoc, node, true);
         props.DisplayName = text(cDisplayNameNode);
-        try {
-            props.Extra = fVersion >= 2
-                              ? TSnippetExtraHelper::BuildActiveText(text(cExtraNode))
-                              : TSnippetExtraHelper::BuildActiveText(
-                                    text(cCommentsNode), text(cCreditsNode), text(cCreditsUrlNode));
-        } catch (const EPelorin&) {
-            props.Extra = TActiveTextFactory::CreateActiveText();
-        } catch (const EAssertionFailed&) {
-            // Damaged notes lose only the notes.
-            props.Extra = TActiveTextFactory::CreateActiveText();
-        }
+        // Notes that cannot be read fail the load like a description: emptied, they would be
+        // lost for good at the next save.
+        props.Extra = ReadActiveText(
+            [&] {
+                return fVersion >= 2 ? TSnippetExtraHelper::BuildActiveText(text(cExtraNode))
+                                     : TSnippetExtraHelper::BuildActiveText(text(cCommentsNode),
+                                                                            text(cCreditsNode),
+                                                                            text(cCreditsUrlNode));
+            },
+            Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippet}));
         const TSnippetKind defaultKind = TXMLDocHelper::GetStandardFormat(fXMLDoc, node, false)
                                              ? TSnippetKind::skRoutine
                                              : TSnippetKind::skFreeform;
@@ -467,6 +493,10 @@ void TXMLDataWriter::WriteSnippetProps(const QString& snippetName, const TSnippe
                      Format(QStringLiteral("The category of snippet \"%s\""), {snippetName}));
         CheckXMLText(props.DisplayName,
                      Format(QStringLiteral("The display name of snippet \"%s\""), {snippetName}));
+        CheckActiveText(props.Desc,
+                        Format(QStringLiteral("The description of snippet \"%s\""), {snippetName}));
+        CheckActiveText(props.Extra,
+                        Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippetName}));
         // REML writes every character outside printable ASCII as an entity, so both texts
         // survive whatever they hold.
         const QString desc =

@@ -1,5 +1,6 @@
 #include "UCodeImportExport.h"
 
+#include "ActiveText.UValidator.h"
 #include "DB.UMain.h"
 #include "UAppInfo.h"
 #include "UDelphiRTL.h"
@@ -10,6 +11,8 @@
 #include "USnippetExtraHelper.h"
 #include "USnippetValidator.h"
 #include "UStrUtils.h"
+
+#include <functional>
 
 namespace
 {
@@ -39,14 +42,24 @@ const QString cUnitsNode = QStringLiteral("units");
 
 using TXMLDoc = TXMLDocHelper::TXMLDoc;
 
+// The REML of a snippet's description or notes; a structure the reader would refuse is refused
+// here, naming the snippet, so that no export file is made that cannot be imported.
+QString ExportREML(const TSnippet* snippet, const IActiveTextPtr& text, const QString& what)
+{
+    TActiveTextValidator::TErrorInfo info;
+    if (!TActiveTextValidator::ValidateStructure(text, info))
+        throw ECodeExporter(
+            Format(QStringLiteral("The %0:s of snippet \"%1:s\" cannot be exported: %2:s"),
+                   {what, snippet->Name(), info.Description}));
+    return text ? TSnippetExtraHelper::BuildREMLMarkup(text) : QString();
+}
+
 void WriteSnippet(const TXMLDoc& doc, QDomNode parent, const TSnippet* snippet)
 {
     QDomElement node = doc->CreateElement(parent, cSnippetNode);
     node.setAttribute(cNameAttr, snippet->Name());
     doc->CreateElement(node, cDescriptionNode,
-                       snippet->Description()
-                           ? TSnippetExtraHelper::BuildREMLMarkup(snippet->Description())
-                           : QString());
+                       ExportREML(snippet, snippet->Description(), QStringLiteral("description")));
     if (snippet->DisplayName() != snippet->Name())
         doc->CreateElement(node, cDisplayNameNode, snippet->DisplayName());
     doc->CreateElement(node, cSourceCodeTextNode, snippet->SourceCode());
@@ -54,7 +67,7 @@ void WriteSnippet(const TXMLDoc& doc, QDomNode parent, const TSnippet* snippet)
                        snippet->HiliteSource() ? QStringLiteral("1") : QStringLiteral("0"));
     if (snippet->Extra() && !snippet->Extra()->IsEmpty())
         doc->CreateElement(node, cExtraNode,
-                           TSnippetExtraHelper::BuildREMLMarkup(snippet->Extra()));
+                           ExportREML(snippet, snippet->Extra(), QStringLiteral("extra notes")));
     TXMLDocHelper::WriteSnippetKind(doc, node, snippet->Kind());
     TXMLDocHelper::WriteCompilerResults(doc, node, snippet->Compatibility());
     if (!snippet->Depends()->IsEmpty()) {
@@ -119,18 +132,32 @@ TSnippetInfo ReadSnippet(const TXMLDoc& doc, const QDomElement& node, int versio
     info.Data = edit->GetEditableSnippetInfo(nullptr);
     TSnippetData& props = info.Data.Props;
     props.Cat = TReservedCategories::ImportsCatID;
+    // Mark-up that cannot be read is refused by the snippet's name.
+    auto readREML = [&](const QString& what, const std::function<IActiveTextPtr()>& read) {
+        try {
+            return read();
+        } catch (const EActiveTextParserError& e) {
+            throw ECodeImporter(Format(
+                QStringLiteral("The %0:s of snippet \"%1:s\" in import file cannot be read: %2:s"),
+                {what, info.Name, e.Message()}));
+        }
+    };
     const QString desc = SubText(doc, node, cDescriptionNode);
-    props.Desc = version >= 6 ? TSnippetExtraHelper::BuildActiveText(desc)
-                              : TSnippetExtraHelper::PlainTextToActiveText(desc);
+    props.Desc = readREML(QStringLiteral("description"), [&] {
+        return version >= 6 ? TSnippetExtraHelper::BuildActiveText(desc)
+                            : TSnippetExtraHelper::PlainTextToActiveText(desc);
+    });
     props.DisplayName = SubText(doc, node, cDisplayNameNode);
     // XML reads line breaks as LF; snippets keep CR LF.
     props.SourceCode = StrWindowsLineBreaks(SubText(doc, node, cSourceCodeTextNode));
     props.HiliteSource = TXMLDocHelper::GetHiliteSource(doc, node, true);
-    props.Extra = version >= 2
-                      ? TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cExtraNode))
-                      : TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cCommentsNode),
-                                                             SubText(doc, node, cCreditsNode),
-                                                             SubText(doc, node, cCreditsUrlNode));
+    props.Extra = readREML(QStringLiteral("extra notes"), [&] {
+        return version >= 2
+                   ? TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cExtraNode))
+                   : TSnippetExtraHelper::BuildActiveText(SubText(doc, node, cCommentsNode),
+                                                          SubText(doc, node, cCreditsNode),
+                                                          SubText(doc, node, cCreditsUrlNode));
+    });
     if (version >= 3)
         props.Kind = TXMLDocHelper::GetSnippetKind(doc, node, TSnippetKind::skFreeform);
     else

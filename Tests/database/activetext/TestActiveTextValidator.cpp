@@ -1,4 +1,5 @@
 #include "ActiveText.UValidator.h"
+#include "UREMLDataIO.h"
 #include "USnippetExtraHelper.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,80 @@ TEST(ActiveTextValidator, WalksEveryLinkAndStopsAtTheFirstFault)
     EXPECT_EQ(protocols[1].MinURLLength, 6);
     EXPECT_EQ(protocols[2].Protocol, "file://");
     EXPECT_EQ(protocols[2].MinURLLength, 4);
+}
+
+// A text from a compact description: "<tag>" and "</tag>" for elements, "<a>" and "</a>" a
+// link to "http://x.example", "<a=>" an opening link with an empty URL and "<a->" one with no
+// attribute at all, anything else a text run.
+IActiveTextPtr Build(const QStringList& items)
+{
+    auto text = F::CreateActiveText();
+    for (const QString& item : items) {
+        IActiveTextAttrsPtr attrs = F::CreateAttrs({"href", "http://x.example"});
+        QString name = item;
+        if (item == "<a=>" || item == "<a->") {
+            name = "<a>";
+            attrs = item == "<a=>" ? F::CreateAttrs({"href", ""}) : F::CreateAttrs();
+        }
+        bool matched = false;
+        for (const auto& tag : TREMLTags::Tags()) {
+            const bool open = name == "<" + tag.TagName + ">";
+            if (open || name == "</" + tag.TagName + ">") {
+                text->AddElem(F::CreateActionElem(tag.Id, attrs, open ? S::fsOpen : S::fsClose));
+                matched = true;
+            }
+        }
+        if (!matched)
+            text->AddElem(F::CreateTextElem(item));
+    }
+    return text;
+}
+
+// The structure check passes exactly the texts that the writer saves as mark-up that reads
+// again, and names the fault as the reader would.
+TEST(ActiveTextValidator, StructureIsSoundExactlyWhenTheSavedMarkupReadsAgain)
+{
+    const struct
+    {
+        QStringList items;
+        const char* fault; // null: sound
+    } cases[] = {
+        {{"<p>", "x", "</p>", "<heading>", "</heading>"}, nullptr},
+        // inline elements and text outside blocks read back inside a paragraph
+        {{"x", "<strong>", "<em>", "<a>", "y", "</a>", "</em>", "</strong>"}, nullptr},
+        {{"<p>", "<a>", "<a>", "</a>", "</a>", "</p>"}, nullptr},
+        {{"<a>", "<p>", "x", "</p>", "</a>"}, "Illegal nesting of \"p\" tag inside \"a\" tag"},
+        {{"<warning>", "<heading>", "</heading>", "</warning>"},
+         "Illegal nesting of \"heading\" tag inside \"warning\" tag"},
+        {{"<p>", "<heading>", "</heading>", "</p>"},
+         "Illegal nesting of \"heading\" tag inside \"p\" tag"},
+        {{"<p>", "<em>", "</p>", "</em>"}, "End tag \"p\" does not match opening tag \"em\""},
+        {{"x", "</strong>"}, "End tag \"strong\" encountered with no matching start tag"},
+        {{"<p>", "<var>", "x", "</var>"}, "Tag \"p\" is not closed"},
+        {{"<p>", "<a=>", "x", "</a>", "</p>"}, "Expected a \"href\" parameter value in tag \"a\""},
+        {{"<p>", "<a->", "x", "</a>", "</p>"}, "Expected a \"href\" parameter value in tag \"a\""},
+    };
+    for (const auto& c : cases) {
+        const QString items = c.items.join("");
+        auto text = Build(c.items);
+        TActiveTextValidator::TErrorInfo info;
+        const bool sound = TActiveTextValidator::ValidateStructure(text, info);
+        EXPECT_EQ(sound, c.fault == nullptr) << items.toStdString();
+        bool readsAgain = true;
+        try {
+            TSnippetExtraHelper::BuildActiveText(TSnippetExtraHelper::BuildREMLMarkup(text));
+        } catch (const EAssignable&) {
+            readsAgain = false;
+        }
+        EXPECT_EQ(readsAgain, sound) << items.toStdString();
+        if (!sound) {
+            EXPECT_EQ(info.Code, TErrorCode::errBadStructure) << items.toStdString();
+            EXPECT_EQ(info.Description, c.fault) << items.toStdString();
+            EXPECT_NE(info.Element, nullptr);
+        }
+        // Validation before a snippet is stored refuses the same texts.
+        EXPECT_EQ(TActiveTextValidator::Validate(text, info), sound) << items.toStdString();
+    }
 }
 
 // Links read from stored mark-up: entities are translated before the link is judged.

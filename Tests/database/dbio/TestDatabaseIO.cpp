@@ -9,6 +9,8 @@
 #include "UReservedCategories.h"
 #include "UVersionInfo.h"
 
+#include <map>
+
 namespace
 {
 // The two master lists as the database object holds them.
@@ -287,4 +289,62 @@ TEST(DatabaseLoaderEntry, LoadsTheProgramsFoldersDirectlyAndInAThread)
 
     TDatabase::SetIOHooks(saved);
     Database()->Clear();
+}
+
+// A user database whose file holds mark-up the program would not write back as mark-up it reads
+// again (a block inside an inline element) is refused as a whole, by the snippet's name: the
+// program holds none of it, does not save over it, and every file stays as it was.
+TEST(DatabaseLoaderEntry, MarkupThatCannotBeSavedBackFailsTheWholeUserDatabase)
+{
+    const QByteArray crossed = "&lt;strong&gt;&lt;p&gt;x&lt;/p&gt;&lt;/strong&gt;";
+    const std::pair<QByteArray, QString> cases[] = {
+        {"<description>" + crossed + "</description>",
+         "The description of snippet \"Six\" cannot be read: Illegal nesting of \"p\" tag inside "
+         "\"strong\" tag"},
+        {"<description>&lt;p&gt;Six&lt;/p&gt;</description><extra>" + crossed + "</extra>",
+         "The extra notes of snippet \"Six\" cannot be read: Illegal nesting of \"p\" tag inside "
+         "\"strong\" tag"},
+    };
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const TDatabaseIOHooks saved = TDatabase::IOHooks();
+    TDatabase::SetIOHooks({});
+    for (const auto& [description, message] : cases) {
+        SCOPED_TRACE(message.toStdString());
+        QTemporaryDir tmp;
+        qputenv("XDG_DATA_HOME", (tmp.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+        CopyFixture("main-utf8", tmp.path() + "/data/Corvane/Pelorin.4/Database");
+        const QString userDir = tmp.path() + "/config/Corvane/Pelorin.4/UserDatabase";
+        CopyFixture("user-v6", userDir);
+        QByteArray xml = ReadTestFile(userDir + "/database.xml");
+        xml.replace("<description>&lt;p&gt;Six &lt;strong&gt;bold&lt;/strong&gt;&lt;/p&gt;"
+                    "</description>",
+                    description);
+        WriteTestFile(userDir + "/database.xml", xml);
+        const QStringList files = QDir(userDir).entryList(QDir::Files);
+        std::map<QString, QByteArray> before;
+        for (const QString& f : files)
+            before[f] = ReadTestFile(userDir + "/" + f);
+
+        try {
+            UDatabaseLoader::TDatabaseLoader::Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const EDatabaseLoader& e) {
+            EXPECT_TRUE(e.Message().startsWith("Error loading the user defined database:"));
+            EXPECT_TRUE(e.Message().endsWith(message)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(Database()->GetSnippets()->Count(), 0);
+        EXPECT_EQ(Database()->GetCategories()->Count(), 0);
+        EXPECT_THROW(std::dynamic_pointer_cast<IDatabaseEdit>(Database())->Save(), EPelorin);
+        EXPECT_EQ(QDir(userDir).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs |
+                                          QDir::NoDotAndDotDot),
+                  files);
+        for (const auto& [f, bytes] : before)
+            EXPECT_EQ(ReadTestFile(userDir + "/" + f), bytes) << f.toStdString();
+    }
+    TDatabase::SetIOHooks(saved);
+    Database()->Clear();
+    qputenv("XDG_DATA_HOME", dataHome);
+    qputenv("XDG_CONFIG_HOME", configHome);
 }

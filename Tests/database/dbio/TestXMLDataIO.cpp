@@ -80,6 +80,16 @@ QString Dump(const QString& dir)
     return out;
 }
 
+// A text of the opening (true) and closing (false) elements of the kinds given, in order.
+IActiveTextPtr Elements(std::initializer_list<std::pair<TActiveTextActionElemKind, bool>> elems)
+{
+    auto text = TActiveTextFactory::CreateActiveText();
+    for (const auto& [kind, open] : elems)
+        text->AddElem(TActiveTextFactory::CreateActionElem(
+            kind, open ? TActiveTextElemState::fsOpen : TActiveTextElemState::fsClose));
+    return text;
+}
+
 TUserDB SampleDB()
 {
     TUserDB db;
@@ -291,7 +301,8 @@ TEST(XMLDataWriter, TextXMLCannotHoldRoundTripsOrIsRefused)
               QStringLiteral("bell\x07 and escape\x1B here\r\n"));
     EXPECT_EQ(r.GetSnippetProps("Alpha").Extra->ToString(), QStringLiteral("nul-ish\x01\r\n"));
 
-    // Plain-text fields cannot: the save is refused by name and the saved database stays.
+    // Plain-text fields cannot, and active text whose mark-up would not read again must not be
+    // saved: the save is refused by name and the saved database stays.
     const QByteArray before = ReadTestFile(tmp.path() + "/database.xml");
     struct TCase
     {
@@ -302,6 +313,20 @@ TEST(XMLDataWriter, TextXMLCannotHoldRoundTripsOrIsRefused)
          "The display name of snippet \"Beta\" holds the character #$0001"},
         {[](TUserDB& d) { d.Cats[1].second.Desc = QStringLiteral("E\x1F"); },
          "The description of category \"empty\" holds the character #$001F"},
+        {[](TUserDB& d) {
+             using K = TActiveTextActionElemKind;
+             d.Snippets[0].Props.Desc = Elements({{K::ekStrong, true},
+                                                  {K::ekPara, true},
+                                                  {K::ekPara, false},
+                                                  {K::ekStrong, false}});
+         },
+         "The description of snippet \"Alpha\" cannot be saved in the user database: Illegal "
+         "nesting of \"p\" tag inside \"strong\" tag"},
+        {[](TUserDB& d) {
+             d.Snippets[2].Props.Extra = Elements({{TActiveTextActionElemKind::ekEm, true}});
+         },
+         "The extra notes of snippet \"Gamma\" cannot be saved in the user database: Tag \"em\" "
+         "is not closed"},
     };
     for (const TCase& c : cases) {
         TUserDB bad = SampleDB();

@@ -217,6 +217,29 @@ TEST_F(CodeExchangeTest, TextXMLCannotHoldIsRefusedNamingTheSnippet)
     }
 }
 
+// Nothing is exported that the importer would refuse.
+TEST_F(CodeExchangeTest, TextThatWouldNotReadBackIsRefusedNamingTheSnippet)
+{
+    using K = TActiveTextActionElemKind;
+    using S = TActiveTextElemState;
+    using F = TActiveTextFactory;
+    TSnippetEditData data = dbtest::EditData("user");
+    data.Props.Extra = F::CreateActiveText();
+    for (const auto& [kind, state] : {std::pair{K::ekStrong, S::fsOpen},
+                                      {K::ekPara, S::fsOpen},
+                                      {K::ekPara, S::fsClose},
+                                      {K::ekStrong, S::fsClose}})
+        data.Props.Extra->AddElem(F::CreateActionElem(kind, state));
+    AddUser("Crossed", data);
+    try {
+        TCodeExporter::ExportSnippets(TUserInfo::CreateNul(), UserSnippets());
+        ADD_FAILURE() << "exported";
+    } catch (const ECodeExporter& e) {
+        EXPECT_EQ(e.Message(), "The extra notes of snippet \"Crossed\" cannot be exported: "
+                               "Illegal nesting of \"p\" tag inside \"strong\" tag");
+    }
+}
+
 TEST_F(CodeExchangeTest, ExportedSnippetsImportBackUnchanged)
 {
     AddSamples();
@@ -310,6 +333,14 @@ TEST_F(CodeExchangeTest, BadFilesAreRefusedAndChangeNothing)
         {Doc(Routine("")), ""},
         {Doc(Routine("Two words")), ""},
         {Doc(Routine("Tab&#9;Name")), ""},
+        // mark-up that would not write back as mark-up that reads again
+        {Doc(Routine("A"))
+             .replace("&lt;p&gt;D&lt;/p&gt;", "&lt;em&gt;&lt;p&gt;D&lt;/p&gt;&lt;/em&gt;"),
+         "The description of snippet \"A\" in import file cannot be read: Illegal nesting of "
+         "\"p\" tag inside \"em\" tag"},
+        {Doc(Routine("A", "<extra>&lt;strong&gt;&lt;p&gt;x&lt;/p&gt;&lt;/strong&gt;</extra>")),
+         "The extra notes of snippet \"A\" in import file cannot be read: Illegal nesting of "
+         "\"p\" tag inside \"strong\" tag"},
     };
     for (const auto& c : cases) {
         const QString message = ImportError(c.content);
