@@ -77,6 +77,11 @@ void TBackupFileLoader::Load()
         if (!fReader->seek(GetWatermark().size()))
             throw EReadError("Stream read error");
         const qint16 count = ReadHeader();
+        // The writer never writes a negative count: read as none, the restore would report
+        // success and restore nothing.
+        if (count < 0)
+            throw EBackupFileLoader(EAssignable::Fmt(
+                QStringLiteral("Backup file is corrupt. Invalid file count %d"), {int(count)}));
         for (qint16 i = 0; i < count; ++i) {
             TFileInfo info = ReadFileInfo();
             if (TQvMD5::Calculate(info.Content) != info.Checksum)
@@ -88,6 +93,12 @@ void TBackupFileLoader::Load()
     } catch (const EReadError& e) {
         throw EBackupFileLoader(
             EAssignable::Fmt(QStringLiteral("Error reading backup file: %s"), {e.Message()}));
+    } catch (const EConvertError&) {
+        // Versions 1 to 3 write every number (counts, sizes, stamps, digests) as hex digits:
+        // any other character there is damage to the file, not a fault of the program.
+        throw EBackupFileLoader(EAssignable::Fmt(
+            QStringLiteral("Backup file is corrupt. Bad hexadecimal number ending at byte %d"),
+            {qint64(fStream->pos())}));
     }
 }
 

@@ -74,8 +74,9 @@ public:
     TBackupFileLoader& operator=(const TBackupFileLoader&) = delete;
 
     // Reads the whole file, checking each file's digest. EBackupFileLoader on a file that ends
-    // early ("Error reading backup file: %s") or a digest that does not match; a bad hex number
-    // of versions 1 to 3 passes as EConvertError.
+    // early ("Error reading backup file: %s"), a negative file count, a digest that does not
+    // match, or text that is not a hex number where versions 1 to 3 keep one ("Backup file is
+    // corrupt. ...").
     void Load();
 
     qint16 FileID() const { return fFileID; }

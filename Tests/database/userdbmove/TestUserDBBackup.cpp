@@ -80,6 +80,8 @@ TEST_F(UserDBBackupTest, DamagedOrForeignBackupIsRefusedAndNothingIsWritten)
         {good.left(good.size() - 5), "Error reading backup file: "},
         {MakeV4(0xCBAC, {{"1.dat", "main"}}), "Invalid file ID for file \"" + bak + "\""},
         {unknown, "Unsupported backup file format"},
+        // an older backup, whose numbers are hex text, with a digit that is not hex
+        {"000G", "Backup file is corrupt. Bad hexadecimal number ending at byte 4"},
         {MakeV4(0xDBAC, {{"1.dat", "x"}, {"../outside.dat", "x"}}),
          "Backup file \"" + bak +
              "\" holds the file name \"../outside.dat\", which is not a plain file name: nothing "

@@ -218,12 +218,9 @@ TEST_F(FolderBackupTest, DamagedAndUnknownFilesAreRefusedBeforeAnythingIsWritten
                   QStringLiteral("Error reading backup file: Stream read error"));
     // Anything else is read as version 1.
     ExpectRefused("00", cUserDB, QStringLiteral("Error reading backup file: Stream read error"));
-    TFileIO::WriteAllBytes(Path(QStringLiteral("junk.bak")), "not a backup at all");
-    EXPECT_THROW(
-        TFolderBackup(Path(QStringLiteral("junk")), Path(QStringLiteral("junk.bak")), cUserDB)
-            .Restore(),
-        EConvertError);
-    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("junk"))));
+    ExpectRefused(
+        "not a backup at all", cUserDB,
+        QStringLiteral("Backup file is corrupt. Bad hexadecimal number ending at byte 4"));
 
     // A damaged backup leaves the files already in the folder as they were.
     const QString dest = Path(QStringLiteral("dest"));
@@ -233,6 +230,41 @@ TEST_F(FolderBackupTest, DamagedAndUnknownFilesAreRefusedBeforeAnythingIsWritten
     EXPECT_THROW(TFolderBackup(dest, Path(QStringLiteral("bad.bak")), cUserDB).Restore(),
                  EBackupFileLoader);
     EXPECT_EQ(ReadFolder(dest), (Folder{{QStringLiteral("readme.txt"), {"good", cCafeStamp}}}));
+}
+
+// Versions 1 to 3 keep every number as hex digits: anything else in any of them is a corrupt
+// backup, as is a file count the writer never writes.
+TEST_F(FolderBackupTest, NumbersThatAreNotHexOrNegativeCountsAreRefusedAsCorrupt)
+{
+    const QByteArray record = "0001"      // count
+                              "0001a"     // name
+                              "00000021"; // stamp
+    const QByteArray digest = TQvMD5::Calculate("").ToBytes().toHex();
+    const std::pair<QByteArray, int> cases[] = {
+        {"000G", 4},                           // v1 count
+        {"0001-001a", 8},                      // v1 name size
+        {"00010001a0000002 ", 17},             // v1 stamp
+        {record + "g" + digest.mid(1), 19},    // v1 digest, its first byte
+        {record + digest + "00.0", 53},        // v1 content size
+        {"FFFF000200G0", 12},                  // v2 count
+        {"FFFF0003DBAG0000", 12},              // v3 file ID
+        {"FFFF0003DBAC00010001a0000002x", 29}, // v3 stamp
+    };
+    for (const auto& [bytes, end] : cases)
+        ExpectRefused(bytes, cUserDB,
+                      QStringLiteral("Backup file is corrupt. Bad hexadecimal number ending at "
+                                     "byte %1")
+                          .arg(end));
+    // The same file with sound digits restores: the digits above were all that was wrong.
+    const QString bak = Path(QStringLiteral("sound.bak"));
+    TFileIO::WriteAllBytes(bak, record + digest + "0000");
+    TFolderBackup(Path(QStringLiteral("sound")), bak, cUserDB).Restore();
+    EXPECT_EQ(TFileIO::ReadAllBytes(Path(QStringLiteral("sound/a"))), QByteArray());
+
+    ExpectRefused("8000", cUserDB,
+                  QStringLiteral("Backup file is corrupt. Invalid file count -32768"));
+    ExpectRefused(QByteArray("FFFF000400000000\xAC\xDB\xFF\xFF", 20), cUserDB,
+                  QStringLiteral("Backup file is corrupt. Invalid file count -1"));
 }
 
 TEST_F(FolderBackupTest, NamesThatAreNotPlainFileNamesAreRefused)
