@@ -119,7 +119,7 @@ TEST(REMLReader, ReadsElementsAndAttributes)
                         "link</a>.</p><!-- ignored --><?ignored?>")),
               "<p>[A ]<strong>[bold]</strong>[ & ]<a href=http://x.example/?q=\">[link]"
               "</a href=http://x.example/?q=\">[.]</p>");
-    // Links nest in anything and anything nests in links.
+    // Links nest in anything, and any inline element nests in links.
     EXPECT_EQ(Dump(Read("<p><strong><a href='h'><em>x</em></a></strong></p>")),
               "<p><strong><a href=h><em>[x]</em></a href=h></strong></p>");
     EXPECT_EQ(Dump(Read("<p><a HREF='h'>x</a></p>")), "<p><a href=h>[x]</a href=h></p>");
