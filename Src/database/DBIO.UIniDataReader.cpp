@@ -3,6 +3,7 @@
 #include "UFormat.h"
 #include "UIOUtils.h"
 #include "UIniDataLoader.h"
+#include "ULogging.h"
 #include "UMainDBFileReader.h"
 #include "USnippetExtraHelper.h"
 #include "UStrUtils.h"
@@ -54,6 +55,16 @@ TSnippetTestInfo TestInfoFromText(const QString& value)
 std::shared_ptr<IStringList> CommaList(const QString& value)
 {
     return std::make_shared<TIStringList>(value, QStringLiteral(","), false, true);
+}
+
+// Damaged extra notes lose only the notes, and the log says which. Called while the reading
+// error is being handled.
+IActiveTextPtr NotesLost(const QString& snippet)
+{
+    qCWarning(lcDatabase).noquote()
+        << "The extra notes of snippet" << snippet
+        << "cannot be read and are left out:" << ExceptionDescription(std::current_exception());
+    return TActiveTextFactory::CreateActiveText();
 }
 } // namespace
 
@@ -249,9 +260,9 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
                                                            read(QStringLiteral("Credits")),
                                                            read(QStringLiteral("Credits_URL")));
         } catch (const EPelorin&) {
-            props.Extra = TActiveTextFactory::CreateActiveText();
+            props.Extra = NotesLost(snippet);
         } catch (const EAssertionFailed&) {
-            props.Extra = TActiveTextFactory::CreateActiveText();
+            props.Extra = NotesLost(snippet);
         }
 
         props.DisplayName = read(QStringLiteral("DisplayName"));

@@ -3,6 +3,7 @@
 #include "UAppInfo.h"
 #include "UDOSDateTime.h"
 #include "UIOUtils.h"
+#include "ULogging.h"
 #include "UUtils.h"
 
 #include <QFile>
@@ -51,6 +52,11 @@ void PutBack(const QString& folder, const TFolderSnapshot& snapshot)
             if (DOSDateStampToDateTime(saved.Stamp, unused))
                 TDOSDateTimeFactory::CreateFromDOSTimeStamp(saved.Stamp)->ApplyToFile(path);
         } catch (...) {
+            // The restore's own error is what the user is told; this one is logged, as the
+            // file may now differ from the one before the restore.
+            qCCritical(lcDatabase).noquote()
+                << "After a failed restore," << path
+                << "could not be put back:" << ExceptionDescription(std::current_exception());
         }
     }
 }

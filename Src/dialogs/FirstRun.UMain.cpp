@@ -2,9 +2,9 @@
 
 #include "UAppInfo.h"
 #include "UExceptions.h"
+#include "ULogging.h"
 
 #include <QFileInfo>
-#include <QtDebug>
 
 TFirstRun::TFirstRun()
     : fInstallInfo(std::make_unique<TInstallInfo>()),
@@ -109,9 +109,10 @@ TFirstRunOutcome TFirstRunMgr::Execute(const TFirstRunWizardHook& offerWizard)
         return TFirstRunOutcome::froNone;
     TFirstRun firstRun;
     if (!firstRun.UpdateUserCfgFile(changes)) {
-        qWarning().noquote() << "The configuration file" << userFile
-                             << "was written by a newer version of the program; it is left as "
-                                "it is and not downgraded.";
+        qCWarning(lcSettings).noquote()
+            << "The configuration file" << userFile
+            << "was written by a newer version of the program; it is left as "
+               "it is and not downgraded.";
         return TFirstRunOutcome::froKeptNewer;
     }
     return TFirstRunOutcome::froUpgraded;

@@ -1,6 +1,7 @@
 #include "QvWdwState.h"
 
 #include "UFormat.h"
+#include "ULogging.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,9 +82,22 @@ bool TQvCustomWdwState::eventFilter(QObject* watched, QEvent* event)
                 QTimer::singleShot(0, this, [this] { Restore(); });
         } else if (event->type() == QEvent::Close && fAutoSaveRestore)
             // The form is still whole here; at destruction its geometry is already gone.
-            Save();
+            SaveOnClose();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TQvCustomWdwState::SaveOnClose()
+{
+    // A place that cannot be stored must not keep the form from closing, nor stop the form's own
+    // close handling, which comes after this filter; the form merely opens where it did before.
+    try {
+        Save();
+    } catch (...) {
+        qCWarning(lcWindows).noquote()
+            << "The place of window" << fWindow->objectName()
+            << "could not be saved:" << ExceptionDescription(std::current_exception());
+    }
 }
 
 void TQvCustomWdwState::DoReadWdwState(int32_t& left, int32_t& top, int32_t& width, int32_t& height,

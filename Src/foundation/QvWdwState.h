@@ -94,6 +94,8 @@ protected:
 private:
     static void CheckStandAloneOwner(QWidget* owner);
     void ApplyState(int32_t state);
+    // Save, for the automatic save when the form closes: a failure is logged, never raised.
+    void SaveOnClose();
 
     bool fAutoSaveRestore = false;
     int32_t fMinimizeDelay = 100;

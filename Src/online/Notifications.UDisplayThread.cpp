@@ -1,7 +1,9 @@
 #include "Notifications.UDisplayThread.h"
 
 #include "Notifications.UData.h"
+#include "UExceptionHandler.h"
 #include "UExceptions.h"
+#include "ULogging.h"
 #include "UManualResetEvent.h"
 
 #include <QCoreApplication>
@@ -64,14 +66,19 @@ void TNotificationDisplayThread::run()
             QMetaObject::invokeMethod(
                 fContext,
                 [&proc, &n] {
-                    // Runs inside the event loop: nothing may escape into it.
+                    // Runs inside the event loop: nothing may escape into it, and what fails
+                    // goes where every other failure in the event loop goes.
                     try {
                         proc(n);
                     } catch (...) {
+                        TExceptionHandler::Handle(std::current_exception());
                     }
                 },
                 Qt::BlockingQueuedConnection);
         }
     } catch (...) {
+        // Nothing may leave a thread's run; the notices simply stop, and the log says why.
+        qCCritical(lcNotifications).noquote() << "Notifications are no longer shown:"
+                                              << ExceptionDescription(std::current_exception());
     }
 }

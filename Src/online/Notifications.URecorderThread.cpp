@@ -2,6 +2,7 @@
 
 #include "Notifications.UData.h"
 #include "Notifications.UQueue.h"
+#include "ULogging.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -40,5 +41,7 @@ void TNotificationRecorderThread::run()
         if (GetNotification(n) && !isInterruptionRequested())
             TNotificationQueue().Push(n); // a full queue drops it
     } catch (...) {
+        qCWarning(lcNotifications).noquote() << "A notification could not be recorded:"
+                                             << ExceptionDescription(std::current_exception());
     }
 }

@@ -4,6 +4,7 @@
 #include "UAppInfo.h"
 #include "UDBUpdateMgr.h"
 #include "UFormat.h"
+#include "ULogging.h"
 #include "UPreferences.h"
 #include "UProgramUpdateChecker.h"
 #include "USettings.h"
@@ -91,7 +92,11 @@ bool TUpdateCheckerThread::GetNotification(TNotificationData& n)
         RecordCheckDate();
         return found;
     } catch (...) {
-        // A background check fails silently; with no date recorded it runs again next time.
+        // A background check never troubles the user: the log says why it failed, and with no
+        // date recorded it runs again next time.
+        qCWarning(lcUpdates).noquote()
+            << "The update check" << LastCheckDateKey()
+            << "failed and runs again next time:" << ExceptionDescription(std::current_exception());
         return false;
     }
 }

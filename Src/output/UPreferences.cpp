@@ -4,12 +4,12 @@
 #include "Hiliter.UPersist.h"
 #include "UExceptions.h"
 #include "UIStringList.h"
+#include "ULogging.h"
 #include "USettings.h"
 #include "USnippetPageStructure.h"
 #include "UWarnings.h"
 
 #include <QLocale>
-#include <QtDebug>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -448,10 +448,9 @@ TPreferencesPersist::~TPreferencesPersist()
 {
     try {
         Save();
-    } catch (const std::exception& e) {
-        qWarning("Preferences could not be saved: %s", e.what());
     } catch (...) {
-        qWarning("Preferences could not be saved");
+        qCWarning(lcSettings).noquote()
+            << "Preferences could not be saved:" << ExceptionDescription(std::current_exception());
     }
 }
 

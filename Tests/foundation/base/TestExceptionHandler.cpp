@@ -1,5 +1,6 @@
 #include "UExceptionHandler.h"
 
+#include "LogCapture.h"
 #include "UExceptions.h"
 #include "ULogging.h"
 
@@ -13,50 +14,18 @@
 
 namespace
 {
-struct TLogged
-{
-    QtMsgType Type;
-    QString Category;
-    QString Text;
-};
-
-QList<TLogged>& Logged()
-{
-    static QList<TLogged> logged;
-    return logged;
-}
-
-// Keeps what is logged while it lives.
-class TLogCapture
-{
-public:
-    TLogCapture()
-    {
-        Logged().clear();
-        fPrevious = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-                Logged().append({type, QString::fromUtf8(context.category), text});
-            });
-    }
-    ~TLogCapture() { qInstallMessageHandler(fPrevious); }
-
-private:
-    QtMessageHandler fPrevious;
-};
-
 TEST(ExceptionHandler, DefaultLogsErrorsAndBugsAsSuch)
 {
     TExceptionHandler::SetHandler({});
     TLogCapture capture;
     TExceptionHandler::Handle(std::make_exception_ptr(EPelorin("Cannot read the file")));
     TExceptionHandler::Handle(std::make_exception_ptr(std::logic_error("index out of range")));
-    ASSERT_EQ(Logged().size(), 2);
-    for (const TLogged& l : Logged()) {
+    const QList<TLogCapture::TEntry> logged = capture.In("pelorin.app");
+    ASSERT_EQ(logged.size(), 2);
+    for (const TLogCapture::TEntry& l : logged)
         EXPECT_EQ(l.Type, QtCriticalMsg);
-        EXPECT_EQ(l.Category, "pelorin.app");
-    }
-    EXPECT_EQ(Logged()[0].Text, "Unhandled error: EPelorin: Cannot read the file");
-    EXPECT_EQ(Logged()[1].Text,
+    EXPECT_EQ(logged[0].Text, "Unhandled error: EPelorin: Cannot read the file");
+    EXPECT_EQ(logged[1].Text,
               "Unhandled exception (a bug in the program): std::logic_error: index out of range");
 }
 

@@ -1,5 +1,8 @@
 #include "QvWdwState.h"
 
+#include "LogCapture.h"
+
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +25,7 @@ class TMemoryWdwState : public TQvCustomWdwState
 public:
     explicit TMemoryWdwState(QObject* owner) : TQvCustomWdwState(owner) {}
     std::optional<TStored> Stored;
+    bool FailSave = false; // as a store that cannot be written
 
 protected:
     void ReadWdwState(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
@@ -38,6 +42,8 @@ protected:
     void SaveWdwState(int32_t left, int32_t top, int32_t width, int32_t height,
                       int32_t state) override
     {
+        if (FailSave)
+            throw EPelorin("Cannot write the settings");
         Stored = TStored{left, top, width, height, state};
     }
 };
@@ -252,4 +258,41 @@ TEST(WdwState, AutoSaveRestoreRestoresOnFirstShowAndSavesOnClose)
     EXPECT_EQ(QRect(f.State->Stored->Left, f.State->Stored->Top, f.State->Stored->Width,
                     f.State->Stored->Height),
               QRect(a.left() + 10, a.top() + 20, 220, 120));
+}
+
+// A form that notes whether its own close handling ran.
+class TClosingForm : public QWidget
+{
+public:
+    bool CloseHandled = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        CloseHandled = true;
+        QWidget::closeEvent(event);
+    }
+};
+
+// Its place is not worth the form: a save that fails on closing is logged, and the form closes
+// with its own close handling as if nothing had happened.
+TEST(WdwState, FailedSaveOnCloseIsLoggedAndTheFormStillCloses)
+{
+    TClosingForm form;
+    form.setObjectName(QStringLiteral("TestForm"));
+    auto* state = TQvCustomWdwState::CreateStandAlone<TMemoryWdwState>(&form);
+    state->SetAutoSaveRestore(true);
+    state->SetMinimizeDelay(0);
+    form.show();
+    WaitRestored(*state);
+    state->FailSave = true;
+    TLogCapture capture;
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(form.CloseHandled);
+    EXPECT_FALSE(form.isVisible());
+    const QList<TLogCapture::TEntry> logged = capture.In("pelorin.windows");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(
+        logged[0].Text,
+        "The place of window TestForm could not be saved: EPelorin: Cannot write the settings");
 }

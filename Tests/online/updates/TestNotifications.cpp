@@ -1,8 +1,11 @@
 #include "UpdatesTestEnv.h"
 
+#include "LogCapture.h"
 #include "Notifications.UDisplayThread.h"
 #include "Notifications.URecorderThread.h"
+#include "UExceptionHandler.h"
 #include "UExceptions.h"
+#include "ULogging.h"
 #include "UManualResetEvent.h"
 
 #include <QElapsedTimer>
@@ -122,6 +125,7 @@ TEST_F(NotificationTest, RecorderPushesAtMostOneNotification)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         DrainNotificationQueue();
+        TLogCapture capture;
         TTestRecorder t(0, [&c](TNotificationData& n) {
             if (c.Throws)
                 throw EPelorin("check failed");
@@ -137,6 +141,11 @@ TEST_F(NotificationTest, RecorderPushesAtMostOneNotification)
         while (fQueue.Pop(n))
             ++queued;
         EXPECT_EQ(queued, c.Queued);
+        // A failed check is not silent: the log has it.
+        const QList<TLogCapture::TEntry> logged = capture.In("pelorin.notifications");
+        ASSERT_EQ(logged.size(), c.Throws ? 1 : 0);
+        for (const TLogCapture::TEntry& l : logged)
+            EXPECT_TRUE(l.Text.endsWith("EPelorin: check failed")) << l.Text.toStdString();
     }
 }
 
@@ -194,6 +203,33 @@ TEST_F(NotificationTest, DisplayShowsOneNotificationAtATimeOnTheUIThread)
     t.start();
     thread.reset(); // waits for the thread, which sits in its wait for the display lock
     EXPECT_LT(t.elapsed(), 5000);
+}
+
+// A notification window that fails to show is reported as any failure in the event loop is, and
+// the next notification still comes.
+TEST_F(NotificationTest, FailedDisplayReachesTheProgramsHandlerAndTheNextStillComes)
+{
+    QStringList trapped;
+    TExceptionHandler::SetHandler(
+        [&trapped](const std::exception_ptr& e) { trapped << ExceptionDescription(e); });
+    TManualResetEvent displayLock(true);
+    QStringList shown;
+    auto thread =
+        std::make_unique<TNotificationDisplayThread>(&displayLock, [&](const TNotificationData& n) {
+            if (n.Title() == QLatin1String("broken"))
+                throw EPelorin("cannot show it");
+            shown << n.Title();
+        });
+    thread->SetQueueWait(50);
+    thread->start();
+    ASSERT_TRUE(fQueue.Push(Note(QStringLiteral("broken"))));
+    ASSERT_TRUE(PumpUntil([&] { return !trapped.isEmpty(); }));
+    ASSERT_TRUE(fQueue.Push(Note(QStringLiteral("next"))));
+    EXPECT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }));
+    thread.reset();
+    TExceptionHandler::SetHandler({});
+    EXPECT_EQ(trapped, QStringList{"EPelorin: cannot show it"});
+    EXPECT_EQ(shown, QStringList{"next"});
 }
 
 TEST_F(NotificationTest, DisplayThreadStopsWhileHandingOverANotification)

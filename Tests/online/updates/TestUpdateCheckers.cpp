@@ -1,5 +1,6 @@
 #include "UpdatesTestEnv.h"
 
+#include "LogCapture.h"
 #include "UAppInfo.h"
 #include "UPreferences.h"
 #include "USettings.h"
@@ -225,10 +226,12 @@ TEST_F(UpdateCheckerTest, FailedChecksLeaveTheDatesAlone)
     {
         const char* Name;
         TWebServiceInfo Service;
-    } cases[] = {{"connection refused", DeadService()},
-                 {"service error", TestServiceInfo(failing)}};
+        const char* Reason; // what the log must say
+    } cases[] = {{"connection refused", DeadService(), "Connection refused"},
+                 {"service error", TestServiceInfo(failing), "Down"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        TLogCapture capture;
         std::unique_ptr<TUpdateCheckerThread> threads[] = {
             std::make_unique<TProgramUpdateCheckerThread>(0),
             std::make_unique<TDatabaseUpdateCheckerThread>(0)};
@@ -242,6 +245,15 @@ TEST_F(UpdateCheckerTest, FailedChecksLeaveTheDatesAlone)
         EXPECT_FALSE(TNotificationQueue().Pop(n));
         EXPECT_EQ(TUpdateCheckerThread::LastCheckDate(cProgramKey), lastMonth);
         EXPECT_EQ(TUpdateCheckerThread::LastCheckDate(cDatabaseKey), lastMonth);
+        // The user is not troubled, but the failure is not lost either.
+        const QList<TLogCapture::TEntry> logged = capture.In("pelorin.updates");
+        ASSERT_EQ(logged.size(), 2);
+        for (const TLogCapture::TEntry& l : logged) {
+            EXPECT_EQ(l.Type, QtWarningMsg);
+            EXPECT_TRUE(l.Text.contains("failed and runs again next time: E") &&
+                        l.Text.contains(c.Reason))
+                << l.Text.toStdString();
+        }
     }
     EXPECT_FALSE(failing.Requests().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "UApplication.h"
 
+#include "LogCapture.h"
 #include "TestMain.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
@@ -176,7 +177,13 @@ TEST_F(ApplicationGuard, HandlerThatThrowsStopsNothing)
     TThrower thrower;
     thrower.Throw = [] { throw EPelorin("first"); };
     QEvent event(QEvent::User);
+    TLogCapture capture;
     EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    const QList<TLogCapture::TEntry> logged = capture.In("pelorin.app");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].Type, QtCriticalMsg);
+    EXPECT_EQ(logged[0].Text, "The exception handler failed with std::runtime_error: x while "
+                              "handling EPelorin: first");
     bool ran = false;
     RunLoopUntil([&](const std::function<void()>& done) {
         QTimer::singleShot(0, &thrower, [&ran, done] {
