@@ -491,9 +491,11 @@ void TDatabase::Save()
 {
     if (fLoadFailed)
         throw EPelorin(QString::fromUtf8(sNotSavedAfterFailedLoad));
-    if (Hooks().Write)
-        Hooks().Write(*fSnippets, *fCategories,
-                      std::make_shared<TUserDataProvider>(fSnippets.get(), fCategories.get()));
+    // With nothing to write to, the user's changes would be lost while reported as saved.
+    Assert(bool(Hooks().Write), "TDatabase.Save: no database writer is installed");
+    Hooks().Write(*fSnippets, *fCategories,
+                  std::make_shared<TUserDataProvider>(fSnippets.get(), fCategories.get()));
+    // Only once the writer has finished: a save that failed leaves the changes still to save.
     fUpdated = false;
 }
 

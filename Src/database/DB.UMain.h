@@ -97,10 +97,11 @@ private:
     const TCategoryList* fCategories;
 };
 
-// How Load and Save reach the database files. The database's file unit installs these once at
-// start-up (tests install fakes): LoadMain and LoadUser fill the two master lists, in that
-// order, making every object with the factory; Write saves the user database. A hook that is not
-// set does nothing, so a program without them has an empty database and never writes.
+// How Load and Save reach the database files. The program's loader (UDatabaseLoader) installs the
+// real ones every time it loads (tests install fakes): LoadMain and LoadUser fill the two master
+// lists, in that order, making every object with the factory; Write saves the user database. A
+// loading hook that is not set loads nothing. Write must be set: a Save without it is a fault of
+// the program and raises EAssertionFailed, leaving the changes unsaved and Updated set.
 struct TDatabaseIOHooks
 {
     std::function<void(TSnippetList& snippets, TCategoryList& categories,

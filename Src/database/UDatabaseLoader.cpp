@@ -6,10 +6,10 @@
 
 void UDatabaseLoader::TDatabaseLoader::Load()
 {
-    // Installing the file hooks here keeps every program that loads the database through this
-    // entry point on the real files; a test that installs its own hooks bypasses it.
-    if (!TDatabase::IOHooks().LoadMain)
-        TDatabaseIOFactory::InstallDatabaseHooks();
+    // The real file hooks, every time and all of them: whatever was installed before, what the
+    // program loads comes from the database files and what it saves reaches them. Tests with
+    // fake hooks load the database object directly.
+    TDatabaseIOFactory::InstallDatabaseHooks();
     Database()->Load();
     Query()->Reset();
 }

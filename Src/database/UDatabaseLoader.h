@@ -7,9 +7,10 @@
 
 namespace UDatabaseLoader
 {
-// The one entry point that loads (or reloads) the whole database: the database object loads
-// the main and then the user database, then the query starts again from all snippets. A failed
-// load leaves the database empty and the error passes on.
+// The one entry point that loads (or reloads) the whole database: it installs the real file
+// hooks, the database object loads the main and then the user database, then the query starts
+// again from all snippets. From then on the database saves to the user database's files. A
+// failed load leaves the database empty and the error passes on.
 class TDatabaseLoader : public TNoConstructObject
 {
 public:

@@ -348,3 +348,46 @@ TEST(DatabaseLoaderEntry, MarkupThatCannotBeSavedBackFailsTheWholeUserDatabase)
     qputenv("XDG_DATA_HOME", dataHome);
     qputenv("XDG_CONFIG_HOME", configHome);
 }
+
+// Whatever hooks were installed before, the program's own load runs on the database files and
+// its saves reach them: a change saved after it is on disk, and a fresh load reads it back.
+TEST(DatabaseLoaderEntry, ChangeSavedAfterTheProgramsLoadIsOnDisk)
+{
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir tmp;
+    qputenv("XDG_DATA_HOME", (tmp.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+    CopyFixture("main-utf8", tmp.path() + "/data/Corvane/Pelorin.4/Database");
+    const QString userDir = TAppInfo::UserDataDir();
+    ASSERT_EQ(userDir, tmp.path() + "/config/Corvane/Pelorin.4/UserDatabase");
+
+    // Left behind by earlier code: a main loader of nothing, and no writer at all.
+    TDatabaseIOHooks leftOver;
+    leftOver.LoadMain = [](TSnippetList&, TCategoryList&, const IDBDataItemFactoryPtr&) {};
+    TDatabase::SetIOHooks(leftOver);
+    UDatabaseLoader::TDatabaseLoader::Load();
+    EXPECT_GT(Database()->GetSnippets()->Count(), 0) << "the main database's files were not read";
+
+    const auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    TSnippetEditData data;
+    data.Init();
+    data.Props.Cat = TReservedCategories::UserCatID;
+    data.Props.SourceCode = "procedure SavedAtStartUp;\r\nbegin\r\nend;\r\n";
+    edit->AddSnippet("SavedAtStartUp", data);
+    edit->Save();
+    EXPECT_FALSE(edit->Updated());
+    EXPECT_TRUE(QFile::exists(userDir + "/database.xml"));
+
+    TDatabase fresh;
+    fresh.Load();
+    const TSnippet* saved = fresh.GetSnippets()->Find("SavedAtStartUp", true);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->SourceCode(), data.Props.SourceCode);
+    EXPECT_EQ(saved->Category(), TReservedCategories::UserCatID);
+
+    TDatabase::SetIOHooks({});
+    Database()->Clear();
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}

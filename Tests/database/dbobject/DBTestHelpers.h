@@ -109,6 +109,8 @@ protected:
     {
         TDatabaseIOHooks hooks;
         hooks.LoadMain = loader;
+        // These tests are about the database object, not its files: saves go nowhere.
+        hooks.Write = [](const TSnippetList&, const TCategoryList&, const IDBDataProviderPtr&) {};
         TDatabase::SetIOHooks(hooks);
         Database()->Load();
         Query()->Reset();

@@ -344,6 +344,42 @@ TEST_F(DatabaseTest, SnippetIsHeldByOneCategoryAndDeletionLeavesNoEntry)
         EXPECT_FALSE(cat->Snippets()->Find(U("D"))) << cat->ID().toStdString();
 }
 
+// A save that does not reach the disk must never pass as done: the changes stay to be saved.
+TEST_F(DatabaseTest, SaveThatCannotWriteFailsAndKeepsTheChanges)
+{
+    using TWrite = decltype(TDatabaseIOHooks::Write);
+    struct Case
+    {
+        const char* Name;
+        TWrite Write;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"no writer", nullptr, "TDatabase.Save: no database writer is installed"},
+        {"writer fails",
+         [](const TSnippetList&, const TCategoryList&, const IDBDataProviderPtr&) {
+             throw EPelorin("Cannot write file");
+         },
+         "Cannot write file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDatabaseIOHooks hooks = TDatabase::IOHooks();
+        hooks.Write = c.Write;
+        TDatabase::SetIOHooks(hooks);
+        AddUser(QString::fromLatin1(c.Name).remove(u' '), EditData("user"));
+        try {
+            Edit()->Save();
+            FAIL() << "save reported success";
+        } catch (const EAssignable& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            // A missing writer is the program's fault, not the user's: it goes to the bug report.
+            EXPECT_EQ(dynamic_cast<const EAssertionFailed*>(&e) != nullptr, !c.Write);
+        }
+        EXPECT_TRUE(Edit()->Updated());
+    }
+}
+
 TEST_F(DatabaseTest, FailedLoadEmptiesDatabaseAndIsNeverSaved)
 {
     AddUser("D", EditData("user"));
