@@ -25,7 +25,9 @@ public:
     // How often a wait for the display lock looks whether the thread has been asked to stop.
     static constexpr uint32_t DefaultLockPoll = 200;
 
-    // DisplayProc runs in the thread of Context (the application object when none is given).
+    // DisplayProc runs in the thread of Context (the application object when none is given);
+    // what it throws goes to the program's exception handler, and the next notification still
+    // comes.
     TNotificationDisplayThread(TManualResetEvent* displayLock, TDisplayProc displayProc,
                                QObject* context = nullptr);
     ~TNotificationDisplayThread() override;

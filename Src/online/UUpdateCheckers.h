@@ -15,8 +15,9 @@ class IPreferences;
 
 // A background thread that, after its start delay, checks once whether something newer is on
 // the web - when the last check is at least the configured number of days old - and announces
-// what it found through a notification. Every failure is silent and records no check date, so
-// the check runs again at the next start of the program.
+// what it found through a notification. A failure never troubles the user: it is logged to
+// "pelorin.updates" and records no check date, so the check runs again at the next start of the
+// program.
 class TUpdateCheckerThread : public TNotificationRecorderThread
 {
 public:
