@@ -35,7 +35,7 @@ void BM_Lex(benchmark::State& state)
     qint64 tokens = 0;
     qint64 chars = 0;
     for (auto _ : state) {
-        THilitePasLexer lexer(source, Scan);
+        THilitePasLexer lexer(source, THilitePasLexer::TNulChar::EndsText, Scan);
         while (lexer.NextToken() != THilitePasToken::tkEOF) {
             ++tokens;
             if constexpr (Read == TRead::View)

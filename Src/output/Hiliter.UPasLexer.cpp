@@ -15,8 +15,9 @@
 #endif
 
 // The lexer reads the source's characters directly, with the NUL that always follows a QString's
-// characters as the end mark, and keeps each token as a stretch of the source: the highlighter
-// lexes whole files and must not pay for a string per token or a call per character.
+// characters as the mark that stops every scanner, and keeps each token as a stretch of the
+// source: the highlighter lexes whole files and must not pay for a string per token or a call per
+// character. Only where a scanner stops at a NUL does it ask whether the text has ended there.
 
 namespace
 {
@@ -123,27 +124,47 @@ inline bool HasFlag(char16_t c, std::uint8_t flag)
     return c < 128 && (CharFlags[c] & flag) != 0;
 }
 
+// The character that starts at P: a surrogate pair is one character, a lone surrogate stands for
+// itself. P[1] may always be read, since the text is followed by a NUL.
+inline char32_t CharAt(const char16_t* p)
+{
+    return QChar::isHighSurrogate(p[0]) && QChar::isLowSurrogate(p[1])
+               ? QChar::surrogateToUcs4(p[0], p[1])
+               : char32_t(p[0]);
+}
+
+// The UTF-16 units character C takes.
+inline qsizetype Units(char32_t c)
+{
+    return c > 0xFFFF ? 2 : 1;
+}
+
 // White space is whatever Unicode calls white space except NUL, LF and CR.
-inline bool IsWhiteSpace(char16_t c)
+inline bool IsWhiteSpace(char32_t c)
 {
-    return c < 128 ? (CharFlags[c] & cfWhiteSpace) != 0 : QChar::isSpace(char32_t(c));
+    return c < 128 ? (CharFlags[c] & cfWhiteSpace) != 0 : QChar::isSpace(c);
 }
 
-inline bool IsIdentStart(char16_t c)
+inline bool IsIdentStart(char32_t c)
 {
-    return c < 128 ? (CharFlags[c] & cfIdentStart) != 0 : QChar::isLetter(char32_t(c));
+    return c < 128 ? (CharFlags[c] & cfIdentStart) != 0 : QChar::isLetter(c);
 }
 
-inline bool IsIdentChar(char16_t c)
+inline bool IsIdentChar(char32_t c)
 {
-    return c < 128 ? (CharFlags[c] & cfIdentChar) != 0
-                   : QChar::isLetter(char32_t(c)) || QChar::isDigit(char32_t(c));
+    return c < 128 ? (CharFlags[c] & cfIdentChar) != 0 : QChar::isLetter(c) || QChar::isDigit(c);
 }
 
 // Any Unicode decimal digit.
-inline bool IsDigit(char16_t c)
+inline bool IsDigit(char32_t c)
 {
-    return c < 128 ? (CharFlags[c] & cfDigit) != 0 : QChar::isDigit(char32_t(c));
+    return c < 128 ? (CharFlags[c] & cfDigit) != 0 : QChar::isDigit(c);
+}
+
+// Whether the character that starts at P is a digit; an ASCII one is known without decoding.
+inline bool IsDigitAt(const char16_t* p)
+{
+    return p[0] < 128 ? (CharFlags[p[0]] & cfDigit) != 0 : IsDigit(CharAt(p));
 }
 
 inline bool IsSymbolChar(char16_t c)
@@ -164,6 +185,18 @@ bool IsTwoCharSymbol(char16_t a, char16_t b)
 }
 
 // ---- The entity table ----------------------------------------------------------------------
+
+// The words that are reserved only where the language gives them a meaning and may be names
+// elsewhere: the source generator takes any of them as the name of a method.
+constexpr const char* Directives[] = {
+    "absolute", "abstract",   "assembler", "automated", "cdecl",        "contains", "default",
+    "delayed",  "deprecated", "dispid",    "dynamic",   "experimental", "export",   "external",
+    "far",      "final",      "forward",   "helper",    "implements",   "index",    "local",
+    "message",  "name",       "near",      "nodefault", "operator",     "overload", "override",
+    "package",  "pascal",     "platform",  "private",   "protected",    "public",   "published",
+    "read",     "readonly",   "reference", "register",  "reintroduce",  "requires", "resident",
+    "safecall", "sealed",     "static",    "stdcall",   "stored",       "strict",   "unsafe",
+    "varargs",  "virtual",    "winapi",    "write",     "writeonly"};
 
 // The keywords, directives and symbols, in lower case, in a hash table that the compiler fills,
 // so it is there before any code can look something up. Every entry is ASCII, so a text is looked
@@ -198,16 +231,6 @@ public:
                                         "unit",        "until",      "uses",
                                         "var",         "while",      "with",
                                         "xor"};
-        const char* const directives[] = {
-            "absolute",   "abstract",  "assembler",  "automated",   "cdecl",     "contains",
-            "default",    "delayed",   "deprecated", "dispid",      "dynamic",   "experimental",
-            "export",     "external",  "far",        "final",       "forward",   "helper",
-            "implements", "index",     "local",      "message",     "name",      "near",
-            "nodefault",  "operator",  "overload",   "override",    "package",   "pascal",
-            "platform",   "private",   "protected",  "public",      "published", "read",
-            "readonly",   "reference", "register",   "reintroduce", "requires",  "resident",
-            "safecall",   "sealed",    "static",     "stdcall",     "stored",    "strict",
-            "unsafe",     "varargs",   "virtual",    "winapi",      "write",     "writeonly"};
         struct TSymbolEntry
         {
             const char* Symbol;
@@ -225,7 +248,7 @@ public:
             {"<>", tkSymbol}};
         for (const char* k : keywords)
             Add(k, tkKeyword);
-        for (const char* d : directives)
+        for (const char* d : Directives)
             Add(d, tkDirective);
         for (const TSymbolEntry& s : symbols)
             Add(s.Symbol, s.Token);
@@ -433,11 +456,13 @@ inline unsigned LanePairBits(TBlock lanes)
 
 // ---- The lexer ---------------------------------------------------------------------------------
 
-THilitePasLexer::THilitePasLexer(const QString& source, TScan scan) : fSource(source)
+THilitePasLexer::THilitePasLexer(const QString& source, TNulChar nul, TScan scan)
+    : fSource(source), fNulEndsText(nul == TNulChar::EndsText)
 {
     // utf16() copies a string made over raw data, so the end mark is there in every case.
     fText = reinterpret_cast<const char16_t*>(fSource.utf16());
-    fBlockEnd = scan == TScan::Blocks ? fSource.size() : 0;
+    fLength = fSource.size();
+    fBlockEnd = scan == TScan::Blocks ? fLength : 0;
 }
 
 THilitePasLexer::~THilitePasLexer() = default;
@@ -445,6 +470,15 @@ THilitePasLexer::~THilitePasLexer() = default;
 THilitePasToken THilitePasLexer::LookupEntity(const QString& text)
 {
     return LookupText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+QStringList THilitePasLexer::DirectiveWords()
+{
+    QStringList words;
+    words.reserve(std::size(Directives));
+    for (const char* d : Directives)
+        words << QString::fromLatin1(d);
+    return words;
 }
 
 void THilitePasLexer::MakeTokenStr() const
@@ -516,7 +550,7 @@ THilitePasToken THilitePasLexer::NextToken()
     if (fCommentState.InComment) {
         if (c == LF || c == CR)
             fToken = ParseEOL();
-        else if (c == NUL) {
+        else if (c == NUL && EndsAt(fPos)) {
             // The text ended inside a comment whose last piece was already returned.
             fCommentState = TCommentState();
             fToken = tkEOF;
@@ -540,21 +574,27 @@ THilitePasToken THilitePasLexer::NextToken()
             fToken = ParseEOL();
             break;
         case TStart::End:
-            fToken = tkEOF;
+            if (EndsAt(fPos))
+                fToken = tkEOF;
+            else {
+                // A NUL inside the text, a control character like the others.
+                ++fPos;
+                fToken = tkError;
+            }
             break;
         case TStart::Other:
             ++fPos;
             fToken = tkError;
             break;
         }
-    } else if (IsWhiteSpace(c))
+    } else if (const char32_t u = CharAt(fText + fPos); IsWhiteSpace(u))
         fToken = ParseWhiteSpace();
-    else if (IsIdentStart(c))
+    else if (IsIdentStart(u))
         fToken = ParseIdent();
-    else if (IsDigit(c))
+    else if (IsDigit(u))
         fToken = ParseNumber();
     else {
-        ++fPos;
+        fPos += Units(u);
         fToken = tkError;
     }
     return fToken;
@@ -590,7 +630,8 @@ THilitePasToken THilitePasLexer::ParseWhiteSpace()
 
 THilitePasToken THilitePasLexer::ParseIdent()
 {
-    Assert(IsIdentStart(Ch()), ".ParseIdent: current char not valid ident char");
+    Assert(IsIdentStart(Ch()) || IsIdentStart(CharAt(fText + fPos)),
+           ".ParseIdent: current char not valid ident char");
     // An identifier is nearly always ASCII: its first characters are folded into the key of the
     // entity table as they are read, so that it is read only once.
     const char16_t* const text = fText;
@@ -602,7 +643,7 @@ THilitePasToken THilitePasLexer::ParseIdent()
         const unsigned bits = LaneBits(AsciiIdentChars(first), AsciiIdentChars(second));
         const int length = std::countr_zero(~bits); // 16 when every one is an identifier's
         const char16_t after = text[pos + length];
-        if (length < 16 && (after < 128 || !IsIdentChar(after))) {
+        if (length < 16 && (after < 128 || !IsIdentChar(CharAt(text + pos + length)))) {
             fPos = pos + length;
             if (length > TEntityTable::MaxLength)
                 return tkIdentifier;
@@ -626,7 +667,7 @@ THilitePasToken THilitePasLexer::ParseIdent()
             qsizetype end = pos + 16;
             while (text[end] < 128 && FoldedIdentChars[text[end]] != 0)
                 ++end;
-            if (text[end] < 128 || !IsIdentChar(text[end])) {
+            if (text[end] < 128 || !IsIdentChar(CharAt(text + end))) {
                 fPos = end;
                 return tkIdentifier;
             }
@@ -640,12 +681,14 @@ THilitePasToken THilitePasLexer::ParseIdent()
     for (;;) {
         const char16_t c = text[pos];
         if (c >= 128) {
-            if (!IsIdentChar(c))
+            char32_t u = CharAt(text + pos);
+            if (!IsIdentChar(u))
                 break;
             // Outside ASCII: read the rest plainly and look it up the slow way.
-            do
-                ++pos;
-            while (IsIdentChar(text[pos]));
+            do {
+                pos += Units(u);
+                u = CharAt(text + pos);
+            } while (IsIdentChar(u));
             fPos = pos;
             const THilitePasToken kind = LookupText(text + fStart, pos - fStart);
             return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
@@ -709,15 +752,23 @@ THilitePasToken THilitePasLexer::ParseSymbol()
 
 void THilitePasLexer::ParseWholeNumber()
 {
-    Assert(IsDigit(Ch()), ".ParseWholeNumber: current char not a digit");
-    do
-        ++fPos;
-    while (IsDigit(Ch()));
+    Assert(IsDigitAt(fText + fPos), ".ParseWholeNumber: current char not a digit");
+    // ASCII digits are taken without decoding a character.
+    for (;;) {
+        const char16_t c = Ch();
+        if (c < 128) {
+            if ((CharFlags[c] & cfDigit) == 0)
+                return;
+            ++fPos;
+        } else if (const char32_t u = CharAt(fText + fPos); IsDigit(u))
+            fPos += Units(u);
+        else
+            return;
+    }
 }
 
 THilitePasToken THilitePasLexer::ParseNumber()
 {
-    Assert(IsDigit(Ch()), ".ParseNumber: current char not a digit");
     ParseWholeNumber();
     THilitePasToken kind = tkNumber;
     if (Ch() == u'.') {
@@ -727,8 +778,8 @@ THilitePasToken THilitePasLexer::ParseNumber()
             return tkNumber;
         }
         ++fPos;
-        while (IsDigit(Ch()))
-            ++fPos;
+        if (IsDigitAt(fText + fPos))
+            ParseWholeNumber();
         kind = tkFloat;
     }
     const char16_t e = Ch();
@@ -736,7 +787,7 @@ THilitePasToken THilitePasLexer::ParseNumber()
         ++fPos;
         if (Ch() == u'+' || Ch() == u'-')
             ++fPos;
-        if (!IsDigit(Ch()))
+        if (!IsDigitAt(fText + fPos))
             return tkError;
         ParseWholeNumber();
         return tkFloat;
@@ -756,7 +807,7 @@ THilitePasToken THilitePasLexer::ParseString()
 {
     for (;;) {
         const char16_t c = Ch();
-        if (c == NUL)
+        if (c == NUL && EndsAt(fPos))
             break;
         if (c == u'\'') {
             ++fPos;
@@ -779,7 +830,7 @@ THilitePasToken THilitePasLexer::ParseChar()
         ParseHex();
         return tkChar;
     }
-    if (IsDigit(c)) {
+    if (IsDigitAt(fText + fPos)) {
         ParseWholeNumber();
         return tkChar;
     }
@@ -834,7 +885,7 @@ THilitePasToken THilitePasLexer::ParseCommentInterior()
         char16_t c = text[pos];
         while (c > CR && c != closer)
             c = text[++pos];
-        if (c == NUL)
+        if (c == NUL && EndsAt(pos))
             break;
         if (c == LF || c == CR) {
             if (closer == LF)
@@ -857,7 +908,7 @@ THilitePasToken THilitePasLexer::ParseCommentInterior()
     }
     fPos = pos;
     const THilitePasToken kind = fCommentState.CommentType;
-    if (Ch() == NUL)
+    if (AtEnd())
         fCommentState = TCommentState();
     return kind;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Splits Pascal source into tokens for the highlighter and for reading routine headers. It never
 // fails: whatever it cannot classify becomes a tkError token, and the texts of all tokens joined
-// in order give back the source with every line break written as one LF.
+// in order give back the text with every line break written as one LF. A character outside the
+// Basic Multilingual Plane is one character: no token ends between the two halves of a surrogate
+// pair.
 
 enum class THilitePasToken
 {
@@ -29,6 +32,15 @@ enum class THilitePasToken
 class THilitePasLexer
 {
 public:
+    // What a NUL in the source is. Readers of routine headers and unit names take it as the end
+    // of the text; the highlighter, which must show all of the source, takes it as a control
+    // character like any other: an error token of its own, or part of a comment or string.
+    enum class TNulChar
+    {
+        EndsText,
+        IsControlChar
+    };
+
     // How runs of one kind of character are scanned: in blocks of eight where the processor has
     // SSE2 (the default; the same as Plain elsewhere), or one character at a time. Both give the
     // same tokens: Plain is there so that tests can hold the block scan to it.
@@ -38,7 +50,8 @@ public:
         Plain
     };
 
-    explicit THilitePasLexer(const QString& source, TScan scan = TScan::Blocks);
+    explicit THilitePasLexer(const QString& source, TNulChar nul = TNulChar::EndsText,
+                             TScan scan = TScan::Blocks);
     ~THilitePasLexer();
     THilitePasLexer(const THilitePasLexer&) = delete;
     THilitePasLexer& operator=(const THilitePasLexer&) = delete;
@@ -72,6 +85,8 @@ public:
     // The kind a keyword, directive or symbol text stands for, ignoring case; tkError for any
     // other text.
     static THilitePasToken LookupEntity(const QString& text);
+    // Every word LookupEntity answers tkDirective for, in lower case.
+    static QStringList DirectiveWords();
 
 private:
     // How the current token's text is got from the source.
@@ -93,8 +108,11 @@ private:
     };
 
     QString fSource;
-    // The source's characters; always followed by a NUL, which the scanners use as the end.
+    // The source's characters; the text is always followed by a NUL, which the scanners stop at
+    // as they stop at any character outside their class. A NUL before fLength is a character of
+    // the text, unless NULs end the text: fLength is then cut back to the first NUL met.
     const char16_t* fText = nullptr;
+    qsizetype fLength = 0; // of the text
     // Where blocks of characters may be read up to: the text's length, so that they are read only
     // inside it, or 0 for the plain scan, which then never reads one.
     qsizetype fBlockEnd = 0;
@@ -103,6 +121,7 @@ private:
     THilitePasToken fToken = THilitePasToken::tkError;
     TTextForm fTextForm = TTextForm::Slice;
     TCommentState fCommentState;
+    bool fNulEndsText = true;
     // The text of the current token once TokenStr or TokenView has needed a copy.
     mutable QString fTokenStr;
     mutable bool fTokenStrReady = false;
@@ -110,6 +129,18 @@ private:
     void MakeTokenStr() const;
     QStringView OtherTokenView() const;
     char16_t Ch() const { return fText[fPos]; }
+    bool AtEnd() const { return fPos == fLength; }
+    // Whether the text ends at Pos, where a scanner has stopped at a NUL. No scanner goes past
+    // a NUL without asking, so the first NUL of a text that a NUL ends is found here, with no
+    // search of its own through the source.
+    bool EndsAt(qsizetype pos)
+    {
+        if (fNulEndsText && pos < fLength) {
+            fLength = pos;
+            fBlockEnd = qMin(fBlockEnd, pos);
+        }
+        return pos == fLength;
+    }
     void TakeChar();
     THilitePasToken ParseEOL();
     THilitePasToken ParseWhiteSpace();

@@ -127,7 +127,9 @@ void THilitePasParser::DoLineEnd()
 void THilitePasParser::Parse(const QString& source)
 {
     using enum TParserState;
-    fLexer = std::make_unique<THilitePasLexer>(source);
+    // The highlighted source is shown whole: a NUL in it is shown as other control characters
+    // are, and the text goes on after it.
+    fLexer = std::make_unique<THilitePasLexer>(source, THilitePasLexer::TNulChar::IsControlChar);
     fState = {psPreamble, psBetweenLines};
     THilitePasToken token;
     while ((token = fLexer->NextToken()) != tkEOF) {

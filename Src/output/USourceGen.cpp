@@ -29,27 +29,6 @@ bool IsCallingConvention(const QString& word)
     return conventions.contains(word, Qt::CaseInsensitive);
 }
 
-// Words that may name a method although the lexer sees them as directives.
-bool IsDirectiveWord(const QString& word)
-{
-    static const QSet<QString> words = [] {
-        const char* const list[] = {
-            "absolute", "abstract",   "assembler", "cdecl",       "contains",     "default",
-            "delayed",  "deprecated", "dispid",    "dynamic",     "experimental", "export",
-            "external", "far",        "final",     "forward",     "helper",       "implements",
-            "index",    "local",      "message",   "name",        "near",         "nodefault",
-            "overload", "override",   "package",   "pascal",      "platform",     "read",
-            "readonly", "reference",  "register",  "reintroduce", "requires",     "resident",
-            "safecall", "sealed",     "static",    "stdcall",     "stored",       "strict",
-            "unsafe",   "varargs",    "virtual",   "winapi",      "write",        "writeonly"};
-        QSet<QString> set;
-        for (const char* w : list)
-            set.insert(QString::fromLatin1(w));
-        return set;
-    }();
-    return words.contains(StrToLower(word));
-}
-
 bool IsRoutineWord(const QString& word)
 {
     static const QStringList words = {QStringLiteral("function"), QStringLiteral("procedure"),
@@ -58,11 +37,12 @@ bool IsRoutineWord(const QString& word)
     return words.contains(word, Qt::CaseInsensitive);
 }
 
-// An identifier, or a directive word used as one.
+// An identifier, or a directive word used as one: a directive is reserved only where the
+// language gives it a meaning, so any word the lexer reads as a directive may name a method.
 bool IsIdentLike(const TPasTokenCursor& cursor)
 {
     return cursor.Token() == THilitePasToken::tkIdentifier ||
-           (cursor.Token() == THilitePasToken::tkDirective && IsDirectiveWord(cursor.TokenStr()));
+           cursor.Token() == THilitePasToken::tkDirective;
 }
 
 QString KindDisplayName(TSnippetKind kind)

@@ -8,12 +8,15 @@
 #include "UPreferences.h"
 #include "URTFBuilder.h"
 #include "URTFDocReader.h"
+#include "XmlLint.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace
 {
@@ -265,4 +268,97 @@ TEST(DocumentHiliters, RTFReadsBackAsTheSource)
     EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 128));
     at.setPosition(int(text.indexOf(QStringLiteral("braces"))));
     EXPECT_TRUE(at.charFormat().font().italic());
+}
+
+namespace
+{
+
+// The text of a document's pre element as an XML reader sees it, or the reader's error.
+QString PreText(const QByteArray& xhtml)
+{
+    QXmlStreamReader reader(xhtml);
+    QString text;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && (depth > 0 || reader.name() == u"pre"))
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement && depth > 0)
+            --depth;
+        else if (token == QXmlStreamReader::Characters && depth > 0)
+            text += reader.text();
+    }
+    return reader.hasError() ? QStringLiteral("error: ") + reader.errorString() : text;
+}
+
+QString RTFText(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    TRTFDocReader::Read(rtf, doc);
+    return doc.toPlainText();
+}
+
+std::string Shown(const QString& s)
+{
+    QString shown;
+    for (const QChar c : s)
+        shown += c.unicode() < 32 || c.isSurrogate()
+                     ? QStringLiteral("\\x") + QString::number(c.unicode(), 16)
+                     : QString(c);
+    return shown.toStdString();
+}
+
+} // namespace
+
+// Every character of the source reaches every highlighted document, in comments, strings and
+// code alike: a character outside the Basic Multilingual Plane whole, a NUL as other control
+// characters are shown, with everything after it.
+TEST(DocumentHiliters, EveryCharacterOfTheSourceIsShown)
+{
+    using namespace std::literals;
+    const std::u16string_view cases[] = {
+        // Outside the Basic Multilingual Plane: a symbol of no class, letters in identifiers,
+        // in a comment and in a string.
+        u"x := a\U0001F600b;"sv,
+        u"\U00010400 := y\U00010428;"sv,
+        u"{\U0001F600} (*\U0001F600*) // \U0001F600"sv,
+        u"s := '\U0001F600';"sv,
+        // NUL at the start, in the middle, at the end and several, also in comments and strings.
+        u"\0begin end."sv,
+        u"begin\0end."sv,
+        u"begin end.\0"sv,
+        u"\0\0a{\0}'\0'\0\nb // \0\n{\0\n\0}c"sv,
+    };
+    const auto style = THiliteAttrsFactory::CreateDefaultAttrs();
+    for (const std::u16string_view chars : cases) {
+        const QString source = QString::fromUtf16(chars.data(), qsizetype(chars.size()));
+        SCOPED_TRACE(Shown(source));
+        QString shown = source; // as the XHTML must show it
+        shown.replace(QChar(0), QChar(0x2400));
+
+        const QByteArray xhtml = TXHTMLDocumentHiliter::Hilite(source, style, {}).Data();
+        EXPECT_EQ(Shown(PreText(xhtml)), Shown(shown));
+        EXPECT_EQ(Str(XmlLintErrors(xhtml)), "");
+        EXPECT_FALSE(xhtml.contains("\xEF\xBF\xBD")) << "a replacement character";
+
+        const QByteArray rtf = TRTFDocumentHiliter::Hilite(source, style, {}).Data();
+        QString rtfText = RTFText(rtf);
+        rtfText.chop(rtfText.endsWith(u'\n') ? 1 : 0);
+        EXPECT_EQ(Shown(rtfText), Shown(source));
+
+        EXPECT_EQ(TNulDocumentHiliter::Hilite(source, style, {}).ToString(), source);
+    }
+}
+
+// RTF holds a character outside the Basic Multilingual Plane as its two UTF-16 units, each a
+// signed 16-bit \u with its fallback, side by side; a NUL is written as the other control
+// characters are.
+TEST(RTFHiliteRenderer, AstralCharactersAndNul)
+{
+    // The style gives the unknown symbol a group of its own, which must hold both units.
+    const auto rad = Style(TPredefinedHiliteStyle::hsRADStudio);
+    const QByteArray body = RTFParts(QString::fromUtf16(u"a\U0001F600b", 4), rad).Body;
+    EXPECT_NE(body.indexOf("\\u-10179 ?\\u-8704 ?}"), -1) << body.toStdString();
+    const QByteArray withNul = RTFParts(QString::fromUtf16(u"a\0\001b", 4), nullptr).Body;
+    EXPECT_NE(withNul.indexOf("a\\'00\\'01b"), -1) << withNul.toStdString();
 }

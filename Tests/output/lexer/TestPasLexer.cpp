@@ -8,6 +8,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,11 +20,12 @@ using enum THilitePasToken;
 using TTokens = std::vector<std::pair<THilitePasToken, QString>>;
 
 using TScan = THilitePasLexer::TScan;
+using TNulChar = THilitePasLexer::TNulChar;
 
-TTokens Lex(const QString& source, TScan scan = TScan::Blocks)
+TTokens Lex(const QString& source, TNulChar nul = TNulChar::EndsText, TScan scan = TScan::Blocks)
 {
     TTokens result;
-    THilitePasLexer lexer(source, scan);
+    THilitePasLexer lexer(source, nul, scan);
     while (lexer.NextToken() != tkEOF) {
         // The view is asked for first, before TokenStr has made its copy.
         const QString viewed = lexer.TokenView().toString();
@@ -180,11 +182,40 @@ TEST(PasLexer, TokenCases)
           {tkError, "|"},
           {tkError, "~"},
           {tkError, S(u"\x01")}}},
+        // A character outside the Basic Multilingual Plane is one character: a symbol of no
+        // class, a letter or a digit. The spaces after some give the identifier scanner a whole
+        // block of characters to read.
+        {u"a\U0001F600b", {{tkIdentifier, "a"}, {tkError, S(u"\U0001F600")}, {tkIdentifier, "b"}}},
+        {u"\U00010400x y\U00010428",
+         {{tkIdentifier, S(u"\U00010400x")},
+          {tkWhitespace, " "},
+          {tkIdentifier, S(u"y\U00010428")}}},
+        {u"ab\U00010400c\U0001F600              ",
+         {{tkIdentifier, S(u"ab\U00010400c")},
+          {tkError, S(u"\U0001F600")},
+          {tkWhitespace, S(u"              ")}}},
+        {u"abcdefghijklmnopq\U00010400r ",
+         {{tkIdentifier, S(u"abcdefghijklmnopq\U00010400r")}, {tkWhitespace, " "}}},
+        {u"1\U0001D7CE #\U0001D7CF 2.\U0001D7D0",
+         {{tkNumber, S(u"1\U0001D7CE")},
+          {tkWhitespace, " "},
+          {tkChar, S(u"#\U0001D7CF")},
+          {tkWhitespace, " "},
+          {tkFloat, S(u"2.\U0001D7D0")}}},
+        {u"'\U0001F600'{\U0001F600}",
+         {{tkString, S(u"'\U0001F600'")}, {tkComment, S(u"{\U0001F600}")}}},
+        // Lone surrogates, a high one last, are errors of one unit each.
+        {u"\xDC00\xD800"
+         u"a\xD800",
+         {{tkError, S(u"\xDC00")},
+          {tkError, S(u"\xD800")},
+          {tkIdentifier, "a"},
+          {tkError, S(u"\xD800")}}},
     };
     for (const TLexCase& c : cases) {
         const QString source = S(c.Source);
         for (const TScan scan : {TScan::Blocks, TScan::Plain})
-            EXPECT_EQ(Show(Lex(source, scan)), Show(c.Expected))
+            EXPECT_EQ(Show(Lex(source, TNulChar::EndsText, scan)), Show(c.Expected))
                 << "source: " << source.toStdString() << (scan == TScan::Plain ? " (plain)" : "");
     }
 }
@@ -192,7 +223,14 @@ TEST(PasLexer, TokenCases)
 TEST(PasLexer, CharacterZeroEndsTheText)
 {
     const std::pair<const char*, THilitePasToken> cases[] = {
-        {"a", tkIdentifier}, {"{a", tkComment}, {"'a", tkString}, {"1.", tkFloat}, {"$1", tkError}};
+        {"a", tkIdentifier},
+        {"{a", tkComment},
+        {"'a", tkString},
+        {"1.", tkFloat},
+        {"$1", tkError},
+        // Long enough to be read in blocks of characters.
+        {"abcdefghijklmnopqrstuvwxyz", tkIdentifier},
+        {"{ a comment read in blocks", tkComment}};
     for (const auto& [before, kind] : cases) {
         QString source = QString::fromLatin1(before) + QChar(0) + QStringLiteral("b}'");
         THilitePasLexer lexer(source);
@@ -203,6 +241,37 @@ TEST(PasLexer, CharacterZeroEndsTheText)
             EXPECT_EQ(lexer.Token(), tkEOF);
             EXPECT_TRUE(lexer.TokenStr().isEmpty());
         }
+    }
+}
+
+// The highlighter's lexer takes a NUL as a control character: it goes on to the end of the text.
+TEST(PasLexer, CharacterZeroAsAControlCharacter)
+{
+    using namespace std::literals;
+    const QString nul(QChar(0));
+    const std::pair<std::u16string_view, TTokens> cases[] = {
+        {u"\0"sv, {{tkError, nul}}},
+        {u"\0\0a\0"sv, {{tkError, nul}, {tkError, nul}, {tkIdentifier, "a"}, {tkError, nul}}},
+        {u"$1\0'a\0b'"sv, {{tkError, "$1"}, {tkError, nul}, {tkString, "'a" + nul + "b'"}}},
+        {u"{a\0b}c"sv, {{tkComment, "{a" + nul + "b}"}, {tkIdentifier, "c"}}},
+        {u"(*\0\n\0*)"sv, {{tkComment, "(*" + nul}, {tkEOL, "\n"}, {tkComment, nul + "*)"}}},
+        {u"//\0\nx"sv, {{tkComment, "//" + nul}, {tkEOL, "\n"}, {tkIdentifier, "x"}}},
+        {u"{\0"sv, {{tkComment, "{" + nul}}},
+        // Long enough to be read in blocks of characters.
+        {u"{ a comment read \0 in blocks }"sv,
+         {{tkComment, "{ a comment read " + nul + " in blocks }"}}},
+        {u"abcdefghijklmnopqrstu\0v       "sv,
+         {{tkIdentifier, "abcdefghijklmnopqrstu"},
+          {tkError, nul},
+          {tkIdentifier, "v"},
+          {tkWhitespace, "       "}}},
+    };
+    for (const auto& [chars, expected] : cases) {
+        const QString source = QString::fromUtf16(chars.data(), qsizetype(chars.size()));
+        for (const TScan scan : {TScan::Blocks, TScan::Plain})
+            EXPECT_EQ(Show(Lex(source, TNulChar::IsControlChar, scan)), Show(expected))
+                << "source: " << QString(source).replace(nul, "\\0").toStdString()
+                << (scan == TScan::Plain ? " (plain)" : "");
     }
 }
 
@@ -293,7 +362,7 @@ struct TLexedToken
 std::vector<TLexedToken> LexWithPositions(const QString& source, TScan scan)
 {
     std::vector<TLexedToken> tokens;
-    THilitePasLexer lexer(source, scan);
+    THilitePasLexer lexer(source, TNulChar::EndsText, scan);
     do {
         lexer.NextToken();
         tokens.push_back({lexer.Token(), lexer.TokenStr(), lexer.TokenStart(), lexer.TokenEnd()});

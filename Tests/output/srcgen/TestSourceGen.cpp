@@ -3,6 +3,7 @@
 
 #include "CIGuard.h"
 #include "FreePascalSources.h"
+#include "Hiliter.UPasLexer.h"
 #include "SnippetFixtures.h"
 #include "UIStringList.h"
 #include "UPasTokenCursor.h"
@@ -537,6 +538,25 @@ TEST(ClassFormatter, SplitFindsTheFirstMethodImplementation)
         TClassFormatter::Split(c.Source, decl, defn);
         EXPECT_EQ(defn, c.Definition);
         EXPECT_EQ(decl + defn, c.Source);
+    }
+}
+
+// Every word the lexer reads as a directive may name a method, so a method so named still marks
+// where the definition begins.
+TEST(ClassFormatter, SplitTakesEveryDirectiveWordOfTheLexerAsAMethodName)
+{
+    const QStringList words = THilitePasLexer::DirectiveWords();
+    ASSERT_FALSE(words.isEmpty());
+    for (const QString& word : words) {
+        SCOPED_TRACE(word.toStdString());
+        EXPECT_EQ(THilitePasLexer::LookupEntity(word), THilitePasToken::tkDirective);
+        const QString definition =
+            "function TRec." + word + ": Integer;\r\nbegin Result := 0; end;";
+        const QString source =
+            "type TRec = record\r\n  function " + word + ": Integer;\r\nend;\r\n" + definition;
+        QString decl, defn;
+        EXPECT_NO_THROW(TClassFormatter::Split(source, decl, defn));
+        EXPECT_EQ(defn, definition);
     }
 }
 
