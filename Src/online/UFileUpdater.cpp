@@ -97,10 +97,9 @@ QList<TFileUpdater::TFileData> TFileUpdater::ReadDownload()
 
 void TFileUpdater::CheckComplete(const QList<TFileData>& files) const
 {
-    // The answer's last line comes with the line break that ends every line of it; anything more
-    // is data the count does not cover, so the count cannot be trusted to describe the download.
+    // Data the count does not cover means the count cannot be trusted to describe the download.
     const QByteArray rest = fData->readAll();
-    if (!rest.isEmpty() && rest != fReader->Encoding()->GetBytes(QStringLiteral("\r\n")))
+    if (!rest.isEmpty())
         throw EFileUpdater(FormatError(EAssignable::Fmt(
             QStringLiteral("it holds %d %s beyond the files it declares"),
             {rest.size(), rest.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes")})));

@@ -25,8 +25,7 @@ class EFileUpdater : public EPelorin
 // count, then per file a 4-digit name length, the name's bytes, a 16-digit Unix time stamp
 // (seconds, UTC), an 8-digit content length and the content's bytes. Names and contents are in
 // the download's encoding, which must be a byte-oriented one (not UTF-16). Nothing may follow the
-// last file but the line break that ends the web answer, and the files must include the main
-// database's master file, "categories.ini".
+// last file, and the files must include the main database's master file, "categories.ini".
 class TFileUpdater
 {
 public:

@@ -46,6 +46,11 @@ QString TBaseWebService::GetText(const QString& resourcePath, const TURIParams* 
 
 QString TBaseWebService::PostText(const TURIParams& params)
 {
+    return fHTTP->DecodeText(PostRaw(params));
+}
+
+QByteArray TBaseWebService::PostRaw(const TURIParams& params)
+{
     const QByteArray body = StringToASCIIString(params.EncodedQueryString());
     fHTTP->SetContentType(QStringLiteral("application/x-www-form-urlencoded"));
     // Cleared whatever happens, so that a later raw post is not sent as a form by accident.
@@ -54,7 +59,7 @@ QString TBaseWebService::PostText(const TURIParams& params)
         THTTPEx& HTTP;
         ~TClearContentType() { HTTP.SetContentType(QString()); }
     } clear{*fHTTP};
-    return fHTTP->PostText(fScriptURI, body);
+    return fHTTP->PostRaw(fScriptURI, body);
 }
 
 QString TBaseWebService::PostText(const QByteArray& data)

@@ -38,6 +38,8 @@ protected:
     QString GetText(const QString& resourcePath, const TURIParams* params = nullptr);
     // Posts the parameters as an HTML form would: an ASCII form-encoded body.
     QString PostText(const TURIParams& params);
+    // The same, with the answer's bytes as they came; ResponseCharSet says what they are in.
+    QByteArray PostRaw(const TURIParams& params);
     // Posts Data unchanged with whatever Content-Type the descendant has set.
     QString PostText(const QByteArray& data);
     // The same, with the answer trimmed and split into lines at CR LF, CR or LF.

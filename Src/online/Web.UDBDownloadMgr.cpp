@@ -38,13 +38,22 @@ TDBDownloadMgr::TDBDownloadMgr(const TWebServiceInfo& serviceInfo) : TStdWebServ
 void TDBDownloadMgr::PostStdCommand(const QString& cmd, const QStringList& params,
                                     QStringList& response)
 {
+    PostStdCommand(cmd, params, [&](const QString& command, TURIParams& uriParams) {
+        PostCommand(command, uriParams, response);
+    });
+}
+
+void TDBDownloadMgr::PostStdCommand(
+    const QString& cmd, const QStringList& params,
+    const std::function<void(const QString& cmd, TURIParams& params)>& post)
+{
     TURIParams uriParams;
     uriParams.Add(QStringLiteral("progid"), TAppInfo::ProgramKey());
     uriParams.Add(QStringLiteral("version"), TAppInfo::ProgramReleaseVersion());
     for (qsizetype i = 0; i + 1 < params.size(); i += 2)
         uriParams.Add(params[i], params[i + 1]);
     try {
-        PostCommand(cmd, uriParams, response);
+        post(cmd, uriParams);
     } catch (const EHTTPError& e) {
         throw EDBDownloadMgr(QStringLiteral("HTTP Error"),
                              QStringLiteral("The web server returned the following error: \"") +
@@ -113,12 +122,12 @@ QString TDBDownloadMgr::LastUpdate(bool wantProgress)
 TEncodedData TDBDownloadMgr::GetDatabase(bool wantProgress)
 {
     SetWantProgress(wantProgress);
-    QStringList response;
-    PostStdCommand(QStringLiteral("getdatabase"), {}, response);
-    // The byte counts of the stream take every line break as CR LF, so the lines are joined
-    // again that way, each one ended, and encoded as the server sent them.
-    QString text;
-    for (const QString& line : response)
-        text += line + QStringLiteral("\r\n");
-    return TEncodedData(text, TWebCharEncodings::GetEncodingType(ResponseCharSet()));
+    // The stream counts its bytes, so it is taken as it came: trimmed or split into lines and
+    // joined again, a last file ending in blank lines or spaces would come up short.
+    QByteArray payload;
+    PostStdCommand(QStringLiteral("getdatabase"), {},
+                   [&](const QString& command, TURIParams& uriParams) {
+                       payload = PostRawCommand(command, uriParams);
+                   });
+    return TEncodedData(payload, TWebCharEncodings::GetEncodingType(ResponseCharSet()));
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // An error of the database-update service in words fit for the user, with a short title.
 class EDBDownloadMgr : public EWebService
@@ -45,11 +46,16 @@ public:
     int FileCount(bool wantProgress);
     // The time of the latest change of the main database: a decimal Unix time stamp.
     QString LastUpdate(bool wantProgress);
-    // The whole main database as the service sends it, in the response's character set.
+    // The whole main database exactly as the service sends it after the status line, in the
+    // response's character set: the stream's byte counts must hold for these very bytes.
     TEncodedData GetDatabase(bool wantProgress);
 
 private:
     // Posts Cmd with the parameters every command carries and those of Params; the payload
     // lines are left in Response.
     void PostStdCommand(const QString& cmd, const QStringList& params, QStringList& response);
+    // The same through Post, which sends the command it is given: the web errors it raises come
+    // out as EDBDownloadMgr.
+    void PostStdCommand(const QString& cmd, const QStringList& params,
+                        const std::function<void(const QString& cmd, TURIParams& params)>& post);
 };

@@ -60,6 +60,9 @@ public:
     QString GetText(const QString& uri);
     QByteArray PostRaw(const QString& uri, const QByteArray& data);
     QString PostText(const QString& uri, const QByteArray& data);
+    // Body decoded in the character set of the last response; EWebError when the program cannot
+    // read that character set.
+    QString DecodeText(const QByteArray& body) const;
 
     QString UserAgent() const { return fUserAgent; }
     void SetUserAgent(const QString& userAgent) { fUserAgent = userAgent; }
@@ -83,7 +86,6 @@ public:
 private:
     QByteArray DoRequest(bool post, const QString& uri, const QByteArray& data);
     void ValidateContent(const QByteArray& body) const;
-    QString DecodeText(const QByteArray& body) const;
 
     std::unique_ptr<QNetworkAccessManager> fHTTP;
     std::unique_ptr<TDownloadMonitor> fDownloadMonitor;

@@ -3,7 +3,9 @@
 #include "UDelphiRTL.h"
 #include "UStrUtils.h"
 #include "UURIParams.h"
+#include "Web.UCharEncodings.h"
 #include "Web.UExceptions.h"
+#include "Web.UHTTPEx.h"
 
 QString TStdWebService::MakeSafeParamValue(const QString& value)
 {
@@ -19,6 +21,33 @@ void TStdWebService::PostCommand(const QString& cmd, TURIParams& params, QString
 {
     params.Add(QStringLiteral("cmd"), cmd);
     PostStdQuery(params, response);
+}
+
+QByteArray TStdWebService::PostRawCommand(const QString& cmd, TURIParams& params)
+{
+    params.Add(QStringLiteral("cmd"), cmd);
+    const QByteArray body = PostRaw(params);
+    const QString text = HTTP().DecodeText(body);
+    QStringList lines = SplitResponse(text);
+    ProcessResponse(lines);
+    // The status line is found as the line-based answers find it: after any white space, ended
+    // by CR LF, CR or LF. Nothing after that break is trimmed or rejoined.
+    const qsizetype statusStart = text.size() - StrTrimLeft(text).size();
+    qsizetype payloadStart = text.size();
+    for (qsizetype i = statusStart; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
+            const bool crlf = text[i] == QLatin1Char('\r') && i + 1 < text.size() &&
+                              text[i + 1] == QLatin1Char('\n');
+            payloadStart = i + (crlf ? 2 : 1);
+            break;
+        }
+    }
+    // What comes before the payload is white space and an integer that ProcessResponse took,
+    // which every character set the program reads encodes back to the very bytes it was decoded
+    // from: the length of that prefix encoded is where the payload starts in the body.
+    const QByteArray prefix =
+        TWebCharEncodings::GetEncoding(ResponseCharSet())->GetBytes(text.left(payloadStart));
+    return body.mid(prefix.size());
 }
 
 void TStdWebService::PostStdQuery(const TURIParams& params, QStringList& response)

@@ -16,6 +16,10 @@ public:
 protected:
     // Adds "cmd" = Cmd to Params and runs PostStdQuery.
     void PostCommand(const QString& cmd, TURIParams& params, QStringList& response);
+    // The same for a payload that is data rather than lines: the status line is checked as
+    // ProcessResponse checks it, and on success the result is every byte after the line break
+    // that ends it, exactly as sent, in the response's character set.
+    QByteArray PostRawCommand(const QString& cmd, TURIParams& params);
     void PostStdQuery(const TURIParams& params, QStringList& response);
     void PostStdData(const QByteArray& data, QStringList& response);
     // Checks and removes the status line: on success the payload lines stay in Response; a

@@ -98,7 +98,8 @@ struct TRecorder
 const QList<TDLFile> cNewFiles = {
     {"categories.ini", cStamp2015, "[A]\r\nDesc=Caf\xE9"}, // ISO-8859-1, as the server says
     {"b.dat", cStamp2015, "begin\r\nend;"},
-    {"c.dat", cStamp2015, "x"},
+    // Blank lines and spaces at the very end of the download are content like any other.
+    {"c.dat", cStamp2015, "x\r\n\r\n\n \t "},
 };
 } // namespace
 
@@ -147,7 +148,7 @@ TEST_F(DBUpdateMgrTest, NewDataIsDownloadedAndInstalled)
          {"\xEF\xBB\xBF"
           "begin\r\nend;",
           DOSStampOf(cStamp2015)}},
-        {QStringLiteral("c.dat"), {"\xEF\xBB\xBFx", DOSStampOf(cStamp2015)}},
+        {QStringLiteral("c.dat"), {"\xEF\xBB\xBFx\r\n\r\n\n \t ", DOSStampOf(cStamp2015)}},
     };
     EXPECT_EQ(FolderState(MainDir()), expected);
     EXPECT_FALSE(QFile::exists(BackupFile()));
@@ -322,6 +323,10 @@ TEST_F(DBUpdateMgrTest, ErrorsBecomeATitleAndAnExplanation)
         {"content digest", "getdatabase",
          TWebTestServer::Ok("0\r\n0000", {"Content-MD5: " + QByteArray(16, 'x').toBase64()}), true,
          "Transmission Error", ""},
+        {"service error on download", "getdatabase", "7\r\nNo database today\r\n", false,
+         "Download Error",
+         "The database update web service returned the following error\r\nError 7: No "
+         "database today"},
         {"bad download", "getdatabase", "0\r\n" + DownloadStream({{"../evil", cStamp2015, "x"}}),
          false, "Update Error",
          "The downloaded database is not in the expected format: \"../evil\" is not the name"},
@@ -332,7 +337,7 @@ TEST_F(DBUpdateMgrTest, ErrorsBecomeATitleAndAnExplanation)
          "The downloaded database is not in the expected format: it holds no files"},
         {"more files than declared", "getdatabase", "0\r\n0001" + DownloadStream(cNewFiles).mid(4),
          false, "Update Error",
-         "The downloaded database is not in the expected format: it holds 80 bytes beyond"},
+         "The downloaded database is not in the expected format: it holds 86 bytes beyond"},
         {"unknown character set", "getdatabase",
          TWebTestServer::Ok("0\r\n" + DownloadStream(cNewFiles),
                             {"Content-Type: text/plain; charset=KOI8-R"}),
@@ -388,19 +393,43 @@ TEST_F(DBUpdateMgrTest, NoServerIsAConnectionError)
     EXPECT_FALSE(mgr.LongError().isEmpty());
 }
 
-TEST(DBDownloadMgr, DownloadKeepsTheResponseCharacterSetAndCRLFLineBreaks)
+TEST(DBDownloadMgr, DownloadIsTheAnswerAfterTheStatusLineByteForByte)
 {
-    // Lines broken by LF alone reach the reader as CR LF, as the byte counts assume.
-    const QByteArray body =
-        "0\r\n0001" + Hex(5, 4) + "f.txt" + Hex(0, 8) + Hex(cStamp2015, 8) + Hex(6, 8) + "a\xE9\nb";
+    // Line breaks of every kind and white space at the end belong to the content and its count.
+    const QByteArray stream = "0001" + Hex(5, 4) + "f.txt" + Hex(0, 8) + Hex(cStamp2015, 8) +
+                              Hex(12, 8) + "a\xE9\nb\r\n\r\n \t\r\n";
+    struct
+    {
+        const char* Title;
+        QByteArray Status; // everything before the stream
+        const char* CharSet;
+        TEncodingType Expected;
+    } cases[] = {
+        {"CR LF", "0\r\n", "ISO-8859-1", TEncodingType::etISO88591},
+        {"LF", "0\n", "ISO-8859-1", TEncodingType::etISO88591},
+        {"CR", "0\r", "ISO-8859-1", TEncodingType::etISO88591},
+        {"white space before", " \r\n\t0\r\n", "ISO-8859-1", TEncodingType::etISO88591},
+        // A no-break space is two bytes in UTF-8: the stream still starts where it should.
+        {"two-byte white space before",
+         "\xC2\xA0"
+         "0\r\n",
+         "UTF-8", TEncodingType::etUTF8},
+    };
+    const auto* current = &cases[0];
     TWebTestServer server(
         [&](const TTestRequest&) {
-            return TWebTestServer::Ok(body, {"Content-Type: text/plain; charset=ISO-8859-1"});
+            return TWebTestServer::Ok(
+                current->Status + stream,
+                {"Content-Type: text/plain; charset=" + QByteArray(current->CharSet)});
         },
-        2);
+        int(std::size(cases)));
     TDBDownloadMgr mgr(TWebServiceInfo(server.URL(QStringLiteral("/websvc")), QStringLiteral("t"),
                                        QStringLiteral("text/*")));
-    const TEncodedData data = mgr.GetDatabase(false);
-    EXPECT_EQ(data.EncodingType(), TEncodingType::etISO88591);
-    EXPECT_TRUE(data.Data().endsWith("a\xE9\r\nb\r\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        current = &c;
+        const TEncodedData data = mgr.GetDatabase(false);
+        EXPECT_EQ(data.EncodingType(), c.Expected);
+        EXPECT_EQ(data.Data(), stream);
+    }
 }

@@ -87,8 +87,10 @@ TEST_F(FileUpdaterTest, DownloadThatIsNotAWholeDatabaseChangesNothing)
         {"1 declared, 2 held", Hex(1, 4) + DownloadStream({master, other}).mid(4),
          "holds 36 bytes beyond"},
         {"a trailing byte", one + "x", "holds 1 byte beyond"},
-        {"more after the final line break", one + "\r\nx", "holds 3 bytes beyond"},
-        {"a line break not CR LF", one + "\n", "holds 1 byte beyond"},
+        // The stream is handed over as the service sent it, so not even a line break may follow.
+        {"a final line break", one + "\r\n", "holds 2 bytes beyond"},
+        {"a final LF", one + "\n", "holds 1 byte beyond"},
+        {"more after a final line break", one + "\r\nx", "holds 3 bytes beyond"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Title);
@@ -106,10 +108,6 @@ TEST_F(FileUpdaterTest, DownloadThatIsNotAWholeDatabaseChangesNothing)
         EXPECT_TRUE(QFile::exists(MainDir() + QStringLiteral("/sub/keep.txt")));
         EXPECT_EQ(backupBytes(), oldBackup);
     }
-
-    // The line break that ends every web answer is not data: the master file alone installs.
-    TFileUpdater(MainDir(), TEncodedData(one + "\r\n", TEncodingType::etUTF8)).Execute();
-    EXPECT_EQ(FolderState(MainDir()).keys(), QStringList({QStringLiteral("categories.ini")}));
 }
 
 TEST_F(FileUpdaterTest, MalformedDownloadIsRefusedBeforeAnythingIsWritten)
