@@ -8,6 +8,7 @@
 #include "UUtils.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -107,6 +108,14 @@ void TFileUpdater::CheckComplete(const QList<TFileData>& files) const
     // from would leave the user with none.
     if (files.isEmpty())
         throw EFileUpdater(FormatError(QStringLiteral("it holds no files")));
+    // A later file of the same name would silently take the place of the earlier one.
+    QSet<QString> names;
+    for (const TFileData& file : files) {
+        if (names.contains(file.Name))
+            throw EFileUpdater(FormatError(EAssignable::Fmt(QStringLiteral("it holds \"%s\" twice"),
+                                                            {PrintableName(file.Name)})));
+        names.insert(file.Name);
+    }
     const QString master = TIniDataReader::MasterFileName();
     const bool hasMaster = std::any_of(files.cbegin(), files.cend(),
                                        [&](const TFileData& file) { return file.Name == master; });

@@ -91,6 +91,9 @@ TEST_F(FileUpdaterTest, DownloadThatIsNotAWholeDatabaseChangesNothing)
         {"a final line break", one + "\r\n", "holds 2 bytes beyond"},
         {"a final LF", one + "\n", "holds 1 byte beyond"},
         {"more after a final line break", one + "\r\nx", "holds 3 bytes beyond"},
+        // The later "a.ini" would overwrite the earlier one on disk.
+        {"a name twice", DownloadStream({other, master, {"a.ini", cStamp2010, "[T]"}}),
+         "it holds \"a.ini\" twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Title);
