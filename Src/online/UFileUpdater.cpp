@@ -98,9 +98,10 @@ QList<TFileUpdater::TFileData> TFileUpdater::ReadDownload()
 
 void TFileUpdater::CheckComplete(const QList<TFileData>& files) const
 {
-    // Data the count does not cover means the count cannot be trusted to describe the download.
+    // The service may end its answer with a line break, which reaches us as CR LF. Anything
+    // else the count does not cover means the count cannot be trusted to describe the download.
     const QByteArray rest = fData->readAll();
-    if (!rest.isEmpty())
+    if (!rest.isEmpty() && rest != fReader->Encoding()->GetBytes(QStringLiteral("\r\n")))
         throw EFileUpdater(FormatError(EAssignable::Fmt(
             QStringLiteral("it holds %d %s beyond the files it declares"),
             {rest.size(), rest.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes")})));

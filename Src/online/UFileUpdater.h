@@ -25,8 +25,8 @@ class EFileUpdater : public EPelorin
 // count, then per file a 4-digit name length, the name's bytes, a 16-digit Unix time stamp
 // (seconds, UTC), an 8-digit content length and the content's bytes. Names and contents are in
 // the download's encoding, which must be a byte-oriented one (not UTF-16). Nothing may follow the
-// last file, no name may come twice, and the files must include the main database's master file,
-// "categories.ini".
+// last file but one CR LF, the line break that may end the web answer; no name may come twice,
+// and the files must include the main database's master file, "categories.ini".
 class TFileUpdater
 {
 public:
@@ -62,8 +62,8 @@ private:
 
     QList<TFileData> ReadDownload();
     TFileData ReadFile();
-    // EFileUpdater when data follows the declared files, when two of them have one name or when
-    // they hold no main database.
+    // EFileUpdater when data other than one CR LF follows the declared files, when two of them
+    // have one name or when they hold no main database.
     void CheckComplete(const QList<TFileData>& files) const;
     void WriteFiles(const QList<TFileData>& files);
 

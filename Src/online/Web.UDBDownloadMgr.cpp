@@ -122,12 +122,13 @@ QString TDBDownloadMgr::LastUpdate(bool wantProgress)
 TEncodedData TDBDownloadMgr::GetDatabase(bool wantProgress)
 {
     SetWantProgress(wantProgress);
-    // The stream counts its bytes, so it is taken as it came: trimmed or split into lines and
-    // joined again, a last file ending in blank lines or spaces would come up short.
+    // The stream's byte counts take every line break in it as CR LF, whatever breaks the server
+    // sent, and they cover the very end of the last file: so the line breaks are made CR LF, but
+    // nothing is trimmed, lest a last file ending in blank lines or spaces come up short.
     QByteArray payload;
     PostStdCommand(QStringLiteral("getdatabase"), {},
                    [&](const QString& command, TURIParams& uriParams) {
-                       payload = PostRawCommand(command, uriParams);
+                       payload = PostStreamCommand(command, uriParams);
                    });
     return TEncodedData(payload, TWebCharEncodings::GetEncodingType(ResponseCharSet()));
 }

@@ -46,8 +46,8 @@ public:
     int FileCount(bool wantProgress);
     // The time of the latest change of the main database: a decimal Unix time stamp.
     QString LastUpdate(bool wantProgress);
-    // The whole main database exactly as the service sends it after the status line, in the
-    // response's character set: the stream's byte counts must hold for these very bytes.
+    // The whole main database as the service sends it after the status line, in the response's
+    // character set, with every line break as CR LF: the form its byte counts are made for.
     TEncodedData GetDatabase(bool wantProgress);
 
 private:

@@ -7,6 +7,38 @@
 #include "Web.UExceptions.h"
 #include "Web.UHTTPEx.h"
 
+namespace
+{
+// Text with every line break (CR LF, lone CR, lone LF) as CR LF and every other byte as it was.
+// It is scanned in code units of the width of a CR in Encoding: in each character set the web
+// layer reads, a unit that equals CR or LF is that character and never part of another, so no
+// byte is decoded and encoded again, and bytes the encoding cannot decode keep their count.
+QByteArray CRLFLineBreaks(const QByteArray& text, const TEncoding& encoding)
+{
+    const QByteArray cr = encoding.GetBytes(QStringLiteral("\r"));
+    const QByteArray lf = encoding.GetBytes(QStringLiteral("\n"));
+    const QByteArray crlf = cr + lf;
+    const qsizetype unit = cr.size();
+    QByteArray result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QByteArrayView at = QByteArrayView(text).sliced(i, qMin(unit, text.size() - i));
+        i += at.size();
+        if (at == cr) {
+            result += crlf;
+            if (QByteArrayView(text).sliced(i).startsWith(lf))
+                i += lf.size();
+        } else if (at == lf) {
+            result += crlf;
+        } else {
+            result += at;
+        }
+    }
+    return result;
+}
+} // namespace
+
 QString TStdWebService::MakeSafeParamValue(const QString& value)
 {
     QString result = value;
@@ -23,7 +55,7 @@ void TStdWebService::PostCommand(const QString& cmd, TURIParams& params, QString
     PostStdQuery(params, response);
 }
 
-QByteArray TStdWebService::PostRawCommand(const QString& cmd, TURIParams& params)
+QByteArray TStdWebService::PostStreamCommand(const QString& cmd, TURIParams& params)
 {
     params.Add(QStringLiteral("cmd"), cmd);
     const QByteArray body = PostRaw(params);
@@ -31,7 +63,7 @@ QByteArray TStdWebService::PostRawCommand(const QString& cmd, TURIParams& params
     QStringList lines = SplitResponse(text);
     ProcessResponse(lines);
     // The status line is found as the line-based answers find it: after any white space, ended
-    // by CR LF, CR or LF. Nothing after that break is trimmed or rejoined.
+    // by CR LF, CR or LF.
     const qsizetype statusStart = text.size() - StrTrimLeft(text).size();
     qsizetype payloadStart = text.size();
     for (qsizetype i = statusStart; i < text.size(); ++i) {
@@ -45,9 +77,9 @@ QByteArray TStdWebService::PostRawCommand(const QString& cmd, TURIParams& params
     // What comes before the payload is white space and an integer that ProcessResponse took,
     // which every character set the program reads encodes back to the very bytes it was decoded
     // from: the length of that prefix encoded is where the payload starts in the body.
-    const QByteArray prefix =
-        TWebCharEncodings::GetEncoding(ResponseCharSet())->GetBytes(text.left(payloadStart));
-    return body.mid(prefix.size());
+    const TEncodingPtr encoding = TWebCharEncodings::GetEncoding(ResponseCharSet());
+    const QByteArray prefix = encoding->GetBytes(text.left(payloadStart));
+    return CRLFLineBreaks(body.mid(prefix.size()), *encoding);
 }
 
 void TStdWebService::PostStdQuery(const TURIParams& params, QStringList& response)

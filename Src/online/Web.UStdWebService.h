@@ -17,9 +17,11 @@ protected:
     // Adds "cmd" = Cmd to Params and runs PostStdQuery.
     void PostCommand(const QString& cmd, TURIParams& params, QStringList& response);
     // The same for a payload that is data rather than lines: the status line is checked as
-    // ProcessResponse checks it, and on success the result is every byte after the line break
-    // that ends it, exactly as sent, in the response's character set.
-    QByteArray PostRawCommand(const QString& cmd, TURIParams& params);
+    // ProcessResponse checks it, and on success the result is everything after the line break
+    // that ends it, in the response's character set, with each line break in it (CR LF, CR or
+    // LF) as CR LF. That is the payload lines joined as the protocol joins them, with nothing
+    // trimmed from the end and no line break added to it.
+    QByteArray PostStreamCommand(const QString& cmd, TURIParams& params);
     void PostStdQuery(const TURIParams& params, QStringList& response);
     void PostStdData(const QByteArray& data, QStringList& response);
     // Checks and removes the status line: on success the payload lines stay in Response; a

@@ -99,8 +99,25 @@ const QList<TDLFile> cNewFiles = {
     {"categories.ini", cStamp2015, "[A]\r\nDesc=Caf\xE9"}, // ISO-8859-1, as the server says
     {"b.dat", cStamp2015, "begin\r\nend;"},
     // Blank lines and spaces at the very end of the download are content like any other.
-    {"c.dat", cStamp2015, "x\r\n\r\n\n \t "},
+    {"c.dat", cStamp2015, "x\r\n\r\n \t "},
 };
+
+// The main-database folder once cNewFiles is installed.
+const TFolderState cInstalled = {
+    {QStringLiteral("categories.ini"),
+     {"\xEF\xBB\xBF[A]\r\nDesc=Caf\xC3\xA9", DOSStampOf(cStamp2015)}},
+    {QStringLiteral("b.dat"),
+     {"\xEF\xBB\xBF"
+      "begin\r\nend;",
+      DOSStampOf(cStamp2015)}},
+    {QStringLiteral("c.dat"), {"\xEF\xBB\xBFx\r\n\r\n \t ", DOSStampOf(cStamp2015)}},
+};
+
+// Stream with its CR LF line breaks sent as LineBreak, the byte counts still made for CR LF.
+QByteArray WithLineBreaks(QByteArray stream, const QByteArray& lineBreak)
+{
+    return stream.replace("\r\n", lineBreak);
+}
 } // namespace
 
 class DBUpdateMgrTest : public DBUpdateTest
@@ -141,16 +158,7 @@ TEST_F(DBUpdateMgrTest, NewDataIsDownloadedAndInstalled)
     EXPECT_EQ(fRec.Percentages, QList<int>({33, 67, 100}));
     EXPECT_GT(fRec.DownloadReports, 0);
 
-    const TFolderState expected = {
-        {QStringLiteral("categories.ini"),
-         {"\xEF\xBB\xBF[A]\r\nDesc=Caf\xC3\xA9", DOSStampOf(cStamp2015)}},
-        {QStringLiteral("b.dat"),
-         {"\xEF\xBB\xBF"
-          "begin\r\nend;",
-          DOSStampOf(cStamp2015)}},
-        {QStringLiteral("c.dat"), {"\xEF\xBB\xBFx\r\n\r\n\n \t ", DOSStampOf(cStamp2015)}},
-    };
-    EXPECT_EQ(FolderState(MainDir()), expected);
+    EXPECT_EQ(FolderState(MainDir()), cInstalled);
     EXPECT_FALSE(QFile::exists(BackupFile()));
 
     // What the service is told.
@@ -167,6 +175,35 @@ TEST_F(DBUpdateMgrTest, NewDataIsDownloadedAndInstalled)
     EXPECT_TRUE(ok) << params.value("browser").toStdString();
     for (const TTestRequest& r : fServer.Requests())
         EXPECT_EQ(FormParams(r.Body).value("progid"), TAppInfo::ProgramKey());
+}
+
+TEST_F(DBUpdateMgrTest, DownloadInstallsWhateverLineBreaksTheServerSends)
+{
+    // The service's byte counts take every line break as CR LF, and it may end its answer with
+    // one line break of its own.
+    const QByteArray stream = DownloadStream(cNewFiles);
+    struct
+    {
+        const char* Title;
+        QByteArray Answer;
+    } cases[] = {
+        {"CR LF", "0\r\n" + stream},
+        {"LF", "0\n" + WithLineBreaks(stream, "\n")},
+        {"CR", "0\r" + WithLineBreaks(stream, "\r")},
+        {"a final CR LF", "0\r\n" + stream + "\r\n"},
+        {"a final LF", "0\n" + WithLineBreaks(stream, "\n") + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        // From an empty folder, so that every file seen afterwards comes from this answer.
+        DeleteFiles(MainDir(), QStringLiteral("*.*"));
+        TUpdateServer server;
+        server.Answers = fServer.Answers;
+        server.Answers["getdatabase"] = c.Answer;
+        TDBUpdateMgr mgr(MainDir(), QStringLiteral("Manual"), server.Info());
+        EXPECT_EQ(mgr.Execute(), TResult::urUpdated) << mgr.LongError().toStdString();
+        EXPECT_EQ(FolderState(MainDir()), cInstalled);
+    }
 }
 
 TEST_F(DBUpdateMgrTest, CallerInfoIsSentWithoutControlCharacters)
@@ -337,7 +374,14 @@ TEST_F(DBUpdateMgrTest, ErrorsBecomeATitleAndAnExplanation)
          "The downloaded database is not in the expected format: it holds no files"},
         {"more files than declared", "getdatabase", "0\r\n0001" + DownloadStream(cNewFiles).mid(4),
          false, "Update Error",
-         "The downloaded database is not in the expected format: it holds 86 bytes beyond"},
+         "The downloaded database is not in the expected format: it holds 85 bytes beyond"},
+        // One line break may end the answer, but no more than one, and nothing else.
+        {"two final line breaks", "getdatabase", "0\r\n" + DownloadStream(cNewFiles) + "\n\n",
+         false, "Update Error",
+         "The downloaded database is not in the expected format: it holds 4 bytes beyond"},
+        {"a final space", "getdatabase", "0\r\n" + DownloadStream(cNewFiles) + " ", false,
+         "Update Error",
+         "The downloaded database is not in the expected format: it holds 1 byte beyond"},
         {"unknown character set", "getdatabase",
          TWebTestServer::Ok("0\r\n" + DownloadStream(cNewFiles),
                             {"Content-Type: text/plain; charset=KOI8-R"}),
@@ -393,34 +437,38 @@ TEST_F(DBUpdateMgrTest, NoServerIsAConnectionError)
     EXPECT_FALSE(mgr.LongError().isEmpty());
 }
 
-TEST(DBDownloadMgr, DownloadIsTheAnswerAfterTheStatusLineByteForByte)
+TEST(DBDownloadMgr, DownloadIsTheAnswerAfterTheStatusLineWithCRLFLineBreaks)
 {
-    // Line breaks of every kind and white space at the end belong to the content and its count.
-    const QByteArray stream = "0001" + Hex(5, 4) + "f.txt" + Hex(0, 8) + Hex(cStamp2015, 8) +
-                              Hex(12, 8) + "a\xE9\nb\r\n\r\n \t\r\n";
+    // Every kind of line break becomes CR LF; the white space at the end stays, and no line
+    // break is added. In UTF-8 the E9 byte cannot be decoded, and it stays as it came.
+    const QByteArray sent = "a\xE9\nb\r\r\n\n\r \t";
+    const QByteArray crlf = "a\xE9\r\nb\r\n\r\n\r\n\r\n \t";
+    const auto utf16 = [](const QString& s) { return TEncoding::Unicode()->GetBytes(s); };
     struct
     {
         const char* Title;
-        QByteArray Status; // everything before the stream
+        QByteArray Answer;
         const char* CharSet;
         TEncodingType Expected;
+        QByteArray Payload;
     } cases[] = {
-        {"CR LF", "0\r\n", "ISO-8859-1", TEncodingType::etISO88591},
-        {"LF", "0\n", "ISO-8859-1", TEncodingType::etISO88591},
-        {"CR", "0\r", "ISO-8859-1", TEncodingType::etISO88591},
-        {"white space before", " \r\n\t0\r\n", "ISO-8859-1", TEncodingType::etISO88591},
+        {"CR LF", "0\r\n" + sent, "ISO-8859-1", TEncodingType::etISO88591, crlf},
+        {"LF", "0\n" + sent, "ISO-8859-1", TEncodingType::etISO88591, crlf},
+        {"CR", "0\r" + sent, "ISO-8859-1", TEncodingType::etISO88591, crlf},
+        {"white space before", " \r\n\t0\r\n" + sent, "ISO-8859-1", TEncodingType::etISO88591,
+         crlf},
         // A no-break space is two bytes in UTF-8: the stream still starts where it should.
-        {"two-byte white space before",
-         "\xC2\xA0"
-         "0\r\n",
-         "UTF-8", TEncodingType::etUTF8},
+        {"two-byte white space before", QByteArray("\xC2\xA0") + "0\r\n" + sent, "UTF-8",
+         TEncodingType::etUTF8, crlf},
+        // U+010A is the bytes 0A 01 in UTF-16LE: the line feed in it is no line break.
+        {"UTF-16", utf16(QStringLiteral("0\r\n\u010A\n\r")), "UTF-16LE", TEncodingType::etUTF16LE,
+         utf16(QStringLiteral("\u010A\r\n\r\n"))},
     };
     const auto* current = &cases[0];
     TWebTestServer server(
         [&](const TTestRequest&) {
-            return TWebTestServer::Ok(
-                current->Status + stream,
-                {"Content-Type: text/plain; charset=" + QByteArray(current->CharSet)});
+            return TWebTestServer::Ok(current->Answer, {"Content-Type: text/plain; charset=" +
+                                                        QByteArray(current->CharSet)});
         },
         int(std::size(cases)));
     TDBDownloadMgr mgr(TWebServiceInfo(server.URL(QStringLiteral("/websvc")), QStringLiteral("t"),
@@ -430,6 +478,6 @@ TEST(DBDownloadMgr, DownloadIsTheAnswerAfterTheStatusLineByteForByte)
         current = &c;
         const TEncodedData data = mgr.GetDatabase(false);
         EXPECT_EQ(data.EncodingType(), c.Expected);
-        EXPECT_EQ(data.Data(), stream);
+        EXPECT_EQ(data.Data(), c.Payload);
     }
 }

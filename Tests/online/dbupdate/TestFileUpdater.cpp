@@ -87,10 +87,10 @@ TEST_F(FileUpdaterTest, DownloadThatIsNotAWholeDatabaseChangesNothing)
         {"1 declared, 2 held", Hex(1, 4) + DownloadStream({master, other}).mid(4),
          "holds 36 bytes beyond"},
         {"a trailing byte", one + "x", "holds 1 byte beyond"},
-        // The stream is handed over as the service sent it, so not even a line break may follow.
-        {"a final line break", one + "\r\n", "holds 2 bytes beyond"},
-        {"a final LF", one + "\n", "holds 1 byte beyond"},
-        {"more after a final line break", one + "\r\nx", "holds 3 bytes beyond"},
+        // The one line break that may end the web answer reaches the updater as CR LF.
+        {"two final line breaks", one + "\r\n\r\n", "holds 4 bytes beyond"},
+        {"more after the final line break", one + "\r\nx", "holds 3 bytes beyond"},
+        {"a line break not CR LF", one + "\n", "holds 1 byte beyond"},
         // The later "a.ini" would overwrite the earlier one on disk.
         {"a name twice", DownloadStream({other, master, {"a.ini", cStamp2010, "[T]"}}),
          "it holds \"a.ini\" twice"},
@@ -111,6 +111,10 @@ TEST_F(FileUpdaterTest, DownloadThatIsNotAWholeDatabaseChangesNothing)
         EXPECT_TRUE(QFile::exists(MainDir() + QStringLiteral("/sub/keep.txt")));
         EXPECT_EQ(backupBytes(), oldBackup);
     }
+
+    // The line break that may end the web answer is not data: the master file alone installs.
+    TFileUpdater(MainDir(), TEncodedData(one + "\r\n", TEncodingType::etUTF8)).Execute();
+    EXPECT_EQ(FolderState(MainDir()).keys(), QStringList({QStringLiteral("categories.ini")}));
 }
 
 TEST_F(FileUpdaterTest, MalformedDownloadIsRefusedBeforeAnythingIsWritten)
