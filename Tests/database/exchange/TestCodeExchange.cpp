@@ -345,8 +345,9 @@ TEST_F(CodeExchangeTest, BadFilesAreRefusedAndChangeNothing)
     for (const auto& c : cases) {
         const QString message = ImportError(c.content);
         EXPECT_NE(message, "<no error>") << c.content.toStdString();
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(message, c.message) << c.content.toStdString();
+        }
     }
     EXPECT_TRUE(ImportError(Doc(Routine("x y"))).startsWith("Invalid snippet name \"x y\""));
     EXPECT_EQ(SnippetCount(), before);

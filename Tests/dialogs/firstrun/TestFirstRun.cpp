@@ -237,8 +237,9 @@ TEST_F(FirstRunTest, AsksTheWizardHookExactlyWhenEarlierFilesCanBeBroughtForward
         QDir(fDir.filePath(QStringLiteral("data"))).removeRecursively();
         if (c.OldConfig)
             Place(Fixture("User.3.ini"), OldDir() + QStringLiteral("/User.3.ini"));
-        if (c.OldDbFolder)
+        if (c.OldDbFolder) {
             ASSERT_TRUE(QDir().mkpath(OldDir() + QStringLiteral("/UserData")));
+        }
         if (c.OldDbFile)
             WriteText(OldDir() + QStringLiteral("/UserData/database.xml"), QStringLiteral("x"));
         if (c.CurrentFile)

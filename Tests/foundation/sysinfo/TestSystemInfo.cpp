@@ -115,8 +115,12 @@ TEST(ComputerInfo, ArchitectureNames)
     EXPECT_GE(TComputerInfo::ProcessorCount(), 1);
     EXPECT_FALSE(TComputerInfo::UserName().isEmpty());
     const QString mac = TComputerInfo::MACAddress();
-    if (!mac.isEmpty())
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{2}-)+[0-9A-F]{2}$")).match(mac).hasMatch()) << mac.toStdString();
+    if (!mac.isEmpty()) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{2}-)+[0-9A-F]{2}$"))
+                        .match(mac)
+                        .hasMatch())
+            << mac.toStdString();
+    }
 }
 
 TEST(SystemFolders, ApplicationDataFollowsXDGWithHomeDefaults)

@@ -145,13 +145,13 @@ TEST(WdwState, FitWorkAreaBringsAStoredPlaceInside)
     };
     const Case cases[] = {
         {"too wide",
-         {a.left() + 100, a.top() + 10, a.width() + 500, 100},
+         {a.left() + 100, a.top() + 10, a.width() + 500, 100, 0},
          QRect(a.left(), a.top() + 10, a.width(), 100)},
         {"past right and bottom",
-         {a.right() - 50, a.bottom() - 20, 200, 100},
+         {a.right() - 50, a.bottom() - 20, 200, 100, 0},
          QRect(a.left() + a.width() - 200, a.top() + a.height() - 100, 200, 100)},
         {"off every screen",
-         {a.left() - 5000, a.top() - 4000, 300, 200},
+         {a.left() - 5000, a.top() - 4000, 300, 200, 0},
          QRect(a.left(), a.top(), 300, 200)},
     };
     for (const Case& c : cases) {

@@ -408,8 +408,9 @@ TEST_F(DBUpdateMgrTest, ErrorsBecomeATitleAndAnExplanation)
         EXPECT_TRUE(mgr.LongError().startsWith(QString::fromLatin1(c.Long)))
             << mgr.LongError().toStdString();
         EXPECT_FALSE(mgr.LongError().isEmpty());
-        if (mgr.ShortError() == QStringLiteral("HTTP Error"))
+        if (mgr.ShortError() == QStringLiteral("HTTP Error")) {
             EXPECT_TRUE(mgr.LongError().endsWith(QLatin1Char('"')));
+        }
         EXPECT_EQ(server.Commands().last(), QString::fromLatin1(c.Cmd));
         EXPECT_EQ(FolderState(MainDir()), fOld);
         EXPECT_FALSE(QFile::exists(BackupFile()));
