@@ -59,6 +59,10 @@ void TSnippetIDListFileReader::Parse()
         specifier = StrTrim(specifier);
         if (name.isEmpty())
             LineError("Snippet name missing on line", line);
+        // Lines end only at CR LF, so a lone CR or LF would be read into the name: such a name
+        // could never be written to a list again.
+        if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
+            LineError("Line break in snippet name on line", line);
         if (specifier.isEmpty())
             LineError("Snippet database specifier missing on line", line);
         int flag = -1;

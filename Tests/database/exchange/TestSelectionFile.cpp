@@ -80,6 +80,8 @@ TEST_F(SelectionFileTest, BadFilesGiveTheirErrors)
         {Header() + "A\tuser\r\n", "Unknown snippet database specifier on line\r\n\r\n\"A\tuser\""},
         {Header() + "A\t-0x1\r\n", "Unknown snippet database specifier on line\r\n\r\n\"A\t-0x1\""},
         {Header() + "B\t1\r\nA\r\n", "Snippet database specifier missing on line\r\n\r\n\"A\""},
+        {Header() + "A\nB\t0\r\n", "Line break in snippet name on line\r\n\r\n\"A\nB\t0\""},
+        {Header() + "A\rB\t1\r\n", "Line break in snippet name on line\r\n\r\n\"A\rB\t1\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadError(c.content), c.message) << c.content.toStdString();
