@@ -82,8 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Fail("a backup that was written does not load", e.Message());
     }
     fuzz::Check(quint16(loader2->FileID()) == fileID, "the written backup has another file ID");
-    const QString before = Dump(FilesOf(*loader));
-    const QString after = Dump(FilesOf(*loader2));
+    auto files = FilesOf(*loader);
+    const auto files2 = FilesOf(*loader2);
+    // A stamp that holds no time leaves the restored file with the time of the restore, which
+    // the new backup then records.
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (it.value().first == -1 && files2.contains(it.key()))
+            it.value().first = files2.value(it.key()).first;
+    const QString before = Dump(files);
+    const QString after = Dump(files2);
     fuzz::Check(before == after, "a backup restored and backed up again holds other files",
                 QStringLiteral("before:\n") + before + QStringLiteral("after:\n") + after);
     return 0;

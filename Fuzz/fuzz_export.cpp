@@ -35,7 +35,8 @@ QString Dump(const TUserInfo& user, const TImported& imported)
 {
     QString out = user.Details.Name() + QStringLiteral("|") + user.Details.Email() +
                   QStringLiteral("|") + user.Comments + QStringLiteral("\n");
-    for (const TSnippet* s : imported.InOrder)
+    // In the list's order: the exporter writes the snippets in the order of the list it is given.
+    for (const TSnippet* s : imported.Snippets)
         out += fuzz::DumpSnippet(s) + QStringLiteral("\n");
     return out;
 }

@@ -39,6 +39,16 @@ QString AsShown(const QString& source)
     return out;
 }
 
+// Control pictures back to the control characters they show: RTF may hold the characters
+// themselves.
+QString WithoutControlPictures(QString text)
+{
+    for (QChar& ch : text)
+        if (ch.unicode() >= 0x2400 && ch.unicode() < 0x2420)
+            ch = QChar(char16_t(ch.unicode() - 0x2400));
+    return text;
+}
+
 // The text inside the document's pre element, or a null string when the XML does not parse.
 QString PreText(const QByteArray& xhtml, QString& error)
 {
@@ -88,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // may add one, and the last line may or may not end in one.
         if (pre.startsWith(QLatin1Char('\n')) && !expected.startsWith(QLatin1Char('\n')))
             pre.remove(0, 1);
-        fuzz::Check(pre == expected, "the highlighted XHTML does not hold the source's text",
+        QString want = expected;
+        while (pre.endsWith(QLatin1Char('\n')))
+            pre.chop(1);
+        while (want.endsWith(QLatin1Char('\n')))
+            want.chop(1);
+        fuzz::Check(pre == want, "the highlighted XHTML does not hold the source's text",
                     QStringLiteral("source: ") + fuzz::Escaped(source) +
                         QStringLiteral("\nxhtml:  ") + fuzz::Escaped(pre));
     });
@@ -97,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TEncodedData rtf = TRTFDocumentHiliter::Hilite(source, style, QString());
         QTextDocument doc;
         TRTFDocReader::Read(rtf.Data(), doc);
-        QString text = doc.toPlainText();
-        QString want = expected;
+        QString text = WithoutControlPictures(doc.toPlainText());
+        QString want = WithoutControlPictures(expected);
         while (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
         while (want.endsWith(QLatin1Char('\n')))
