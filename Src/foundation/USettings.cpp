@@ -209,7 +209,14 @@ public:
         const QString v = GetItemValue(name);
         if (v.isEmpty())
             return def;
-        return ParseDateTime(v, def.timeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime);
+        try {
+            return ParseDateTime(v, def.timeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime);
+        } catch (const EConvertError& e) {
+            // The file may have been edited by hand: that is bad input, not a fault of ours.
+            throw ESettings(Format(QStringLiteral("Setting \"%s\" of section %s is not a date "
+                                                  "and time: %s"),
+                                   {name, fSectionName, e.Message()}));
+        }
     }
     void SetDateTime(const QString& name, const QDateTime& value) override
     {

@@ -66,7 +66,13 @@ QDateTime TUpdateCheckerThread::LastCheckDate(const QString& key)
 {
     const std::lock_guard guard(UpdateChecksLock());
     const auto section = Settings()->ReadSection(TSettingsSectionId::ssUpdateChecks);
-    return section->GetDateTime(key, NeverChecked());
+    try {
+        return section->GetDateTime(key, NeverChecked());
+    } catch (const ESettings& e) {
+        // A damaged date must not stop the checks for good: the check runs and records a new one.
+        qCWarning(lcUpdates).noquote() << e.Message();
+        return NeverChecked();
+    }
 }
 
 void TUpdateCheckerThread::RecordCheckDate() const

@@ -135,7 +135,7 @@ TEST_F(SettingsTest, TypedValuesAreReadByTheStoredTextRules)
     EXPECT_DOUBLE_EQ(s->GetFloat(QStringLiteral("f1"), 0), 1.5);
     EXPECT_DOUBLE_EQ(s->GetFloat(QStringLiteral("f2"), 2.5), 2.5);
     EXPECT_EQ(s->GetDateTime(QStringLiteral("d1")), QDateTime(QDate(2016, 7, 9), QTime(18, 5, 0)));
-    EXPECT_THROW(s->GetDateTime(QStringLiteral("d2")), EConvertError);
+    EXPECT_THROW(s->GetDateTime(QStringLiteral("d2")), ESettings);
     EXPECT_EQ(s->GetStrings(QStringLiteral("c1"), QStringLiteral("Unit%d"))->Count(), 0);
     EXPECT_EQ(s->GetString(QStringLiteral("q1")), QStringLiteral("  spaced  "));
     EXPECT_EQ(s->GetString(QStringLiteral("padded")), QStringLiteral("value"));

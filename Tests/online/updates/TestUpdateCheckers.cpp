@@ -126,13 +126,20 @@ TEST(UpdateCheckDue, WholeDaysSinceTheLastCheck)
     }
 }
 
-TEST_F(UpdateCheckerTest, MissingDateReadsAsNeverChecked)
+TEST_F(UpdateCheckerTest, MissingOrDamagedDateReadsAsNeverChecked)
 {
     EXPECT_EQ(TUpdateCheckerThread::LastCheckDate(cProgramKey),
               TUpdateCheckerThread::NeverChecked());
     const QDateTime when(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
     RecordCheck(cProgramKey, when);
     EXPECT_EQ(TUpdateCheckerThread::LastCheckDate(cProgramKey), when);
+
+    // A date edited by hand into something else reads as never checked, so the checks go on.
+    const auto section = Settings()->ReadSection(TSettingsSectionId::ssUpdateChecks);
+    section->SetString(cProgramKey, QStringLiteral("yesterday"));
+    section->Save();
+    EXPECT_EQ(TUpdateCheckerThread::LastCheckDate(cProgramKey),
+              TUpdateCheckerThread::NeverChecked());
 }
 
 TEST_F(UpdateCheckerTest, ProgramUpdateIsAnnouncedAndTheCheckRecorded)
