@@ -54,7 +54,10 @@ class TAggregatedOrLoneObject : public std::enable_shared_from_this<TAggregatedO
 {
 public:
     TAggregatedOrLoneObject() = default;
-    explicit TAggregatedOrLoneObject(std::weak_ptr<void> controller) : fController(std::move(controller)) {}
+    explicit TAggregatedOrLoneObject(std::weak_ptr<void> controller)
+        : fController(std::move(controller))
+    {
+    }
     virtual ~TAggregatedOrLoneObject() = default;
 
     bool HasController() const { return !fController.expired(); }
@@ -68,7 +71,10 @@ public:
     }
 
     // An interface to this object whose reference counts the controller when there is one.
-    template <class I> std::shared_ptr<I> AsInterface(I* intf) { return std::shared_ptr<I>(Controller(), intf); }
+    template <class I> std::shared_ptr<I> AsInterface(I* intf)
+    {
+        return std::shared_ptr<I>(Controller(), intf);
+    }
 
 private:
     std::weak_ptr<void> fController;

@@ -79,7 +79,8 @@ void EValidation::Assign(const std::exception& e)
 
 TSelection EValidation::Selection() const
 {
-    Assert(fHasSelection, QString::fromUtf8(ClassName()) + ".GetPosition: Can't read Selection property");
+    Assert(fHasSelection,
+           QString::fromUtf8(ClassName()) + ".GetPosition: Can't read Selection property");
     return fSelection;
 }
 

@@ -15,13 +15,22 @@ class QObject;
 // Every class in the exception tree declares itself with this macro: it names the class (assertion
 // texts and error reports use the name), lets a copy of the exact class be made, and lets a copy be
 // raised again with its own type intact.
-#define PELORIN_EXCEPTION_CLASS(Class, Base)                                                        \
+#define PELORIN_EXCEPTION_CLASS(Class, Base)                                                       \
 public:                                                                                            \
     using Base::Base;                                                                              \
     Class() = default;                                                                             \
-    const char* ClassName() const override { return #Class; }                                      \
-    EAssignable* NewBlank() const override { return new Class(); }                                 \
-    [[noreturn]] void Raise() const override { throw *this; }                                      \
+    const char* ClassName() const override                                                         \
+    {                                                                                              \
+        return #Class;                                                                             \
+    }                                                                                              \
+    EAssignable* NewBlank() const override                                                         \
+    {                                                                                              \
+        return new Class();                                                                        \
+    }                                                                                              \
+    [[noreturn]] void Raise() const override                                                       \
+    {                                                                                              \
+        throw *this;                                                                               \
+    }                                                                                              \
                                                                                                    \
 private:
 
@@ -95,7 +104,8 @@ class EValidation : public EPelorin
     PELORIN_EXCEPTION_CLASS(EValidation, EPelorin)
 public:
     EValidation(const QString& msg, const TSelection& selection);
-    static EValidation CreateFmt(const QString& fmt, const QVariantList& args, const TSelection& selection);
+    static EValidation CreateFmt(const QString& fmt, const QVariantList& args,
+                                 const TSelection& selection);
 
     void Assign(const std::exception& e) override;
     bool HasSelection() const { return fHasSelection; }

@@ -21,9 +21,18 @@ namespace
 bool IsIntegral(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
         return true;
     default:
         return false;
@@ -35,7 +44,10 @@ bool IsIntegral(const QVariant& v)
 qulonglong UnsignedOf(const QVariant& a)
 {
     switch (a.typeId()) {
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::SChar: case QMetaType::Char:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
         return quint32(a.toInt());
     default:
         return a.toULongLong();
@@ -161,7 +173,8 @@ QString FormatGeneral(double v, int prec)
         exp.remove(0, 1);
         while (exp.length() > 1 && exp.startsWith(QLatin1Char('0')))
             exp.remove(0, 1);
-        return mant + QLatin1Char('E') + (sign == QLatin1Char('-') ? QStringLiteral("-") : QString()) + exp;
+        return mant + QLatin1Char('E') +
+               (sign == QLatin1Char('-') ? QStringLiteral("-") : QString()) + exp;
     }
     char buf[512];
     const int decimals = std::max(0, prec - 1 - exponent);
@@ -281,7 +294,11 @@ QString Format(const QString& fmt, const QVariantList& args)
         case 'p':
             piece = Digits(a.toULongLong(), 16, 8);
             break;
-        case 'e': case 'f': case 'g': case 'n': case 'm': {
+        case 'e':
+        case 'f':
+        case 'g':
+        case 'n':
+        case 'm': {
             if (!IsFloat(a) && !IsIntegral(a))
                 FormatError(fmt);
             const double v = a.toDouble();
@@ -304,8 +321,8 @@ QString Format(const QString& fmt, const QVariantList& args)
             break;
         }
         case 's': {
-            if (a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QChar
-                || a.typeId() == QMetaType::QByteArray)
+            if (a.typeId() == QMetaType::QString || a.typeId() == QMetaType::QChar ||
+                a.typeId() == QMetaType::QByteArray)
                 piece = a.toString();
             else
                 FormatError(fmt);

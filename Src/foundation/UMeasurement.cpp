@@ -47,7 +47,8 @@ double MMToInches(double mm)
 int InchesToDeviceUnits(const QPaintDevice* device, TMeasurementAxis axis, double inches)
 {
     Assert(device != nullptr, "InchesToDeviceUnits: Device is nil");
-    const int dpi = axis == TMeasurementAxis::maHorizontal ? device->logicalDpiX() : device->logicalDpiY();
+    const int dpi =
+        axis == TMeasurementAxis::maHorizontal ? device->logicalDpiX() : device->logicalDpiY();
     return int(std::nearbyint(dpi * inches));
 }
 

@@ -5,9 +5,17 @@
 
 class QPaintDevice;
 
-enum class TMeasurementUnits { muInches, muMillimeters };
+enum class TMeasurementUnits
+{
+    muInches,
+    muMillimeters
+};
 
-enum class TMeasurementAxis { maHorizontal, maVertical };
+enum class TMeasurementAxis
+{
+    maHorizontal,
+    maVertical
+};
 
 // The units the user's locale measures paper in. Every measurement system a locale can report
 // gives a unit: metric and the British system (whose paper is metric) give millimetres, the U.S.

@@ -15,7 +15,9 @@ struct TRectEx
 
     TRectEx() = default;
     TRectEx(int32_t left, int32_t top, int32_t right, int32_t bottom)
-        : Left(left), Top(top), Right(right), Bottom(bottom) {}
+        : Left(left), Top(top), Right(right), Bottom(bottom)
+    {
+    }
     static TRectEx Create(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         return TRectEx(left, top, right, bottom);
@@ -30,7 +32,10 @@ struct TRectEx
     }
 
     // Conversions to and from Qt's rectangle, whose right and bottom are inclusive.
-    static TRectEx FromQRect(const QRect& r) { return CreateBounds(r.left(), r.top(), r.width(), r.height()); }
+    static TRectEx FromQRect(const QRect& r)
+    {
+        return CreateBounds(r.left(), r.top(), r.width(), r.height());
+    }
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
 
     bool operator==(const TRectEx& o) const = default;
@@ -45,11 +50,17 @@ struct TRectEx
     void MakeEmpty() { Left = Top = Right = Bottom = 0; }
     void OffsetBy(int32_t dx, int32_t dy)
     {
-        Left += dx; Right += dx; Top += dy; Bottom += dy;
+        Left += dx;
+        Right += dx;
+        Top += dy;
+        Bottom += dy;
     }
     void Inflate(int32_t dx, int32_t dy)
     {
-        Left -= dx; Top -= dy; Right += dx; Bottom += dy;
+        Left -= dx;
+        Top -= dy;
+        Right += dx;
+        Bottom += dy;
     }
     TRectEx InflatedBy(int32_t dx, int32_t dy) const
     {
@@ -60,9 +71,17 @@ struct TRectEx
     int32_t GetWidth() const { return Right >= Left ? Right - Left : Left - Right; }
     int32_t GetHeight() const { return Bottom >= Top ? Bottom - Top : Top - Bottom; }
     QPoint GetTopLeft() const { return QPoint(Left, Top); }
-    void SetTopLeft(QPoint p) { Left = p.x(); Top = p.y(); }
+    void SetTopLeft(QPoint p)
+    {
+        Left = p.x();
+        Top = p.y();
+    }
     QPoint GetBottomRight() const { return QPoint(Right, Bottom); }
-    void SetBottomRight(QPoint p) { Right = p.x(); Bottom = p.y(); }
+    void SetBottomRight(QPoint p)
+    {
+        Right = p.x();
+        Bottom = p.y();
+    }
 };
 
 struct TRange
@@ -93,6 +112,9 @@ struct TSelection
 
     TSelection() = default;
     TSelection(uint32_t startPos, uint32_t length) : StartPos(startPos), Length(length) {}
-    static TSelection Create(uint32_t startPos, uint32_t length) { return TSelection(startPos, length); }
+    static TSelection Create(uint32_t startPos, uint32_t length)
+    {
+        return TSelection(startPos, length);
+    }
     bool operator==(const TSelection&) const = default;
 };

@@ -15,8 +15,8 @@ TThemeServicesEx::TThemeServicesEx() = default;
 bool TThemeServicesEx::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() &&
-        (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange ||
-         event->type() == QEvent::ApplicationFontChange))
+        (event->type() == QEvent::ApplicationPaletteChange ||
+         event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationFontChange))
         DoOnThemeChange();
     return false; // everyone else still sees the event
 }

@@ -30,8 +30,8 @@ bool IsDirectory(const QString& path);
 // names (NamesOnly) or as Dir + "/" + name; folders only with IncludeDirs. An empty Wildcard or
 // "*.*" matches every entry, hidden ones included. False, with List untouched, when Dir is not an
 // existing folder.
-bool ListFiles(const QString& dir, const QString& wildcard, QStringList* list, bool includeDirs = true,
-               bool namesOnly = false);
+bool ListFiles(const QString& dir, const QString& wildcard, QStringList* list,
+               bool includeDirs = true, bool namesOnly = false);
 
 // Linux has no short (8.3) path names: always empty, the "cannot be converted" answer.
 QString LongToShortFilePath(const QString& path);
@@ -49,7 +49,8 @@ QDateTime NowGMT();
 QDateTime ParseSQLDateTime(const QString& str);
 
 // The interface Intf of Instance, when it has one.
-template <class Intf, class T> bool TryGetIntf(const std::shared_ptr<T>& instance, std::shared_ptr<Intf>& intf)
+template <class Intf, class T>
+bool TryGetIntf(const std::shared_ptr<T>& instance, std::shared_ptr<Intf>& intf)
 {
     intf = std::dynamic_pointer_cast<Intf>(instance);
     return intf != nullptr;

@@ -31,7 +31,8 @@ TVersionNumber TVersionNumber::Parse(const QString& s)
             ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         int value = 0;
         if (!ok || !TryStrToInt(part, value) || value > 0xFFFF)
-            throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {part}));
+            throw EConvertError(
+                Format(QStringLiteral("'%s' is not a valid integer value"), {part}));
         v[i] = static_cast<uint16_t>(value);
     }
     return TVersionNumber(v[0], v[1], v[2], v[3]);

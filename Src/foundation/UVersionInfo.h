@@ -15,7 +15,10 @@ struct TVersionNumber
     uint16_t V4 = 0;
 
     TVersionNumber() = default;
-    TVersionNumber(uint16_t v1, uint16_t v2, uint16_t v3, uint16_t v4) : V1(v1), V2(v2), V3(v3), V4(v4) {}
+    TVersionNumber(uint16_t v1, uint16_t v2, uint16_t v3, uint16_t v4)
+        : V1(v1), V2(v2), V3(v3), V4(v4)
+    {
+    }
 
     // Parts compare in order of significance; the first difference decides.
     auto operator<=>(const TVersionNumber&) const = default;

@@ -23,7 +23,10 @@ std::optional<TCompilerID> CompilerIDFromXMLName(const QString& name)
 }
 
 const std::array<QString, 4> cCompileResults = {
-    QStringLiteral("Y"), QStringLiteral("W"), QStringLiteral("N"), QStringLiteral("?"),
+    QStringLiteral("Y"),
+    QStringLiteral("W"),
+    QStringLiteral("N"),
+    QStringLiteral("?"),
 };
 
 const std::array<QString, SnippetKindCount> cSnippetKinds = {

@@ -29,15 +29,16 @@ const QString sVersionMissing =
 TXMLDocHelper::TXMLDoc TXMLDocHelper::CreateXMLDoc()
 {
     auto doc = std::make_shared<TXMLDocumentEx>();
-    doc->SetOptions(int(TXMLDocOption::doNodeAutoIndent), int(TXMLParseOption::poPreserveWhiteSpace));
+    doc->SetOptions(int(TXMLDocOption::doNodeAutoIndent),
+                    int(TXMLParseOption::poPreserveWhiteSpace));
     return doc;
 }
 
 void TXMLDocHelper::CreateXMLProcInst(const TXMLDoc& xmlDoc)
 {
     QDomDocument& doc = xmlDoc->Document();
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\"")));
+    doc.appendChild(
+        doc.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
 }
 
 void TXMLDocHelper::CreateComment(const TXMLDoc& xmlDoc, const QString& comment)
@@ -106,7 +107,8 @@ TSnippetKind TXMLDocHelper::GetSnippetKind(const TXMLDoc& xmlDoc, const QDomNode
     return defaultKind;
 }
 
-void TXMLDocHelper::WriteSnippetKind(const TXMLDoc& xmlDoc, QDomNode snippetNode, TSnippetKind value)
+void TXMLDocHelper::WriteSnippetKind(const TXMLDoc& xmlDoc, QDomNode snippetNode,
+                                     TSnippetKind value)
 {
     xmlDoc->CreateElement(snippetNode, cKindNode, cSnippetKinds[std::size_t(value)]);
 }
@@ -156,7 +158,8 @@ void TXMLDocHelper::WritePascalNameList(const TXMLDoc& xmlDoc, QDomNode parent,
         xmlDoc->CreateElement(listNode, cPascalNameNode, name);
 }
 
-TCompileResults TXMLDocHelper::GetCompilerResults(const TXMLDoc& xmlDoc, const QDomNode& snippetNode)
+TCompileResults TXMLDocHelper::GetCompilerResults(const TXMLDoc& xmlDoc,
+                                                  const QDomNode& snippetNode)
 {
     TCompileResults result; // every compiler crQuery
     const QDomNode listNode = xmlDoc->FindFirstChildNode(snippetNode, cCompilerResultsNode);
@@ -166,7 +169,8 @@ TCompileResults TXMLDocHelper::GetCompilerResults(const TXMLDoc& xmlDoc, const Q
     for (const QDomNode& node : *nodes) {
         if (!TXMLNodeHelper::IsTextElement(node))
             continue;
-        const std::optional<TCompilerID> id = CompilerIDFromXMLName(node.toElement().attribute(cIdAttr));
+        const std::optional<TCompilerID> id =
+            CompilerIDFromXMLName(node.toElement().attribute(cIdAttr));
         if (!id)
             continue;
         QString text = TXMLNodeHelper::Text(node);

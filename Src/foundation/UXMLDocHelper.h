@@ -55,8 +55,10 @@ public:
 
     // The flag held by "standard-format" or "highlight-source": Default when the element is
     // missing or empty, else True unless its text is exactly "0".
-    static bool GetStandardFormat(const TXMLDoc& xmlDoc, const QDomNode& snippetNode, bool defaultValue);
-    static bool GetHiliteSource(const TXMLDoc& xmlDoc, const QDomNode& snippetNode, bool defaultValue);
+    static bool GetStandardFormat(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
+                                  bool defaultValue);
+    static bool GetHiliteSource(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
+                                bool defaultValue);
 
     // Clears NameList, then adds the text of every "pascal-name" child of ListNode that holds
     // only text. A null ListNode leaves the list empty.

@@ -67,9 +67,7 @@ QDomDocument NewDocument()
 }
 } // namespace
 
-TXMLDocumentEx::TXMLDocumentEx() : fDoc(NewDocument())
-{
-}
+TXMLDocumentEx::TXMLDocumentEx() : fDoc(NewDocument()) {}
 
 void TXMLDocumentEx::SetOptions(int docOptions, int parseOptions)
 {
@@ -119,7 +117,8 @@ TXMLDocumentEx::FindChildNodes(const QDomNode& parentNode, const QString& nodeNa
     return result;
 }
 
-QDomNode TXMLDocumentEx::FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName) const
+QDomNode TXMLDocumentEx::FindFirstChildNode(const QDomNode& parentNode,
+                                            const QString& nodeName) const
 {
     return TXMLNodeHelper::FindChild(parentNode, nodeName);
 }
@@ -136,7 +135,8 @@ QDomElement TXMLDocumentEx::CreateElement(QDomNode parent, const QString& nodeNa
 {
     QDomElement e = fDoc.createElement(nodeName);
     if (e.isNull())
-        throw EXMLDocError(Format(QStringLiteral("\"%s\" is not a valid element name"), {nodeName}));
+        throw EXMLDocError(
+            Format(QStringLiteral("\"%s\" is not a valid element name"), {nodeName}));
     parent.appendChild(e);
     return e;
 }
@@ -191,7 +191,8 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
         switch (r.readNext()) {
         case QXmlStreamReader::StartDocument:
             if (!r.documentVersion().isEmpty())
-                doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), DeclarationData(r)));
+                doc.appendChild(
+                    doc.createProcessingInstruction(QStringLiteral("xml"), DeclarationData(r)));
             break;
         case QXmlStreamReader::StartElement: {
             if (++depth > cMaxDepth)
@@ -219,8 +220,9 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
             current.appendChild(doc.createComment(r.text().toString()));
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            current.appendChild(doc.createProcessingInstruction(
-                r.processingInstructionTarget().toString(), r.processingInstructionData().toString()));
+            current.appendChild(
+                doc.createProcessingInstruction(r.processingInstructionTarget().toString(),
+                                                r.processingInstructionData().toString()));
             break;
         default:
             // Document type declarations and the end of the document add nothing to the tree.
@@ -343,8 +345,10 @@ public:
             break;
         case QDomNode::CommentNode:
             CheckChars(n.nodeValue());
-            if (n.nodeValue().contains(QLatin1String("--")) || n.nodeValue().endsWith(QLatin1Char('-')))
-                throw EXMLDocError(QStringLiteral("A comment may not contain \"--\" or end with \"-\""));
+            if (n.nodeValue().contains(QLatin1String("--")) ||
+                n.nodeValue().endsWith(QLatin1Char('-')))
+                throw EXMLDocError(
+                    QStringLiteral("A comment may not contain \"--\" or end with \"-\""));
             fW.writeComment(n.nodeValue());
             break;
         case QDomNode::ProcessingInstructionNode: {
@@ -352,7 +356,8 @@ public:
             CheckName(pi.target());
             CheckChars(pi.data());
             if (pi.data().contains(QLatin1String("?>")))
-                throw EXMLDocError(QStringLiteral("A processing instruction may not contain \"?>\""));
+                throw EXMLDocError(
+                    QStringLiteral("A processing instruction may not contain \"?>\""));
             fW.writeProcessingInstruction(pi.target(), pi.data());
             break;
         }
@@ -451,7 +456,8 @@ void TXMLDocumentEx::SetEncoding(const QString& encoding)
     if (!standalone.isEmpty())
         data += QStringLiteral(" standalone=\"") + standalone + QLatin1Char('"');
     if (decl.isNull())
-        fDoc.insertBefore(fDoc.createProcessingInstruction(QStringLiteral("xml"), data), fDoc.firstChild());
+        fDoc.insertBefore(fDoc.createProcessingInstruction(QStringLiteral("xml"), data),
+                          fDoc.firstChild());
     else
         decl.setData(data);
 }
@@ -483,8 +489,8 @@ QString XMLSafeText(const QString& text)
             result += text[++i];
             continue;
         }
-        result += ch.isSurrogate() || !IsXMLChar(ch.unicode()) ? QChar(QChar::ReplacementCharacter)
-                                                               : ch;
+        result +=
+            ch.isSurrogate() || !IsXMLChar(ch.unicode()) ? QChar(QChar::ReplacementCharacter) : ch;
     }
     return result;
 }

@@ -63,8 +63,14 @@ private:
 };
 
 // How the document is written and parsed.
-enum class TXMLDocOption { doNodeAutoIndent = 1 };
-enum class TXMLParseOption { poPreserveWhiteSpace = 1 };
+enum class TXMLDocOption
+{
+    doNodeAutoIndent = 1
+};
+enum class TXMLParseOption
+{
+    poPreserveWhiteSpace = 1
+};
 
 class IXMLDocumentEx
 {
@@ -91,7 +97,8 @@ public:
     FindChildNodes(const QDomNode& parentNode, const QString& nodeName, const QString& attribName,
                    const QVariant& attribValue) const = 0;
     // The first child of ParentNode named NodeName; null when there is none.
-    virtual QDomNode FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName) const = 0;
+    virtual QDomNode FindFirstChildNode(const QDomNode& parentNode,
+                                        const QString& nodeName) const = 0;
     virtual QDomNode FindFirstChildNode(const QDomNode& parentNode, const QString& nodeName,
                                         const QString& attribName,
                                         const QVariant& attribValue) const = 0;
@@ -137,7 +144,8 @@ public:
                                 const QString& attribName,
                                 const QVariant& attribValue) const override;
     QDomElement CreateElement(QDomNode parent, const QString& nodeName) override;
-    QDomElement CreateElement(QDomNode parent, const QString& nodeName, const QString& text) override;
+    QDomElement CreateElement(QDomNode parent, const QString& nodeName,
+                              const QString& text) override;
     void LoadFromBytes(const QByteArray& bytes) override;
     QByteArray SaveToBytes() const override;
     QString Encoding() const override;

@@ -16,7 +16,8 @@ namespace
 const char* const sBoilerplateImported = "This snippet was imported from the ";
 const char* const sBoilerplateArchiveLink = "SWAG Pascal Archive";
 const char* const sBoilerplateSentenceEnd = ". ";
-const char* const sBoilerplateLicensed = "Unless stated otherwise this snippet is licensed under the ";
+const char* const sBoilerplateLicensed =
+    "Unless stated otherwise this snippet is licensed under the ";
 const char* const sBoilerplateLicenseLink = "BSD 3-Clause License";
 const char* const sBoilerplateEnd = ".";
 const char* const sAuthors = "Author(s): %s";

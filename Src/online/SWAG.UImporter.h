@@ -8,8 +8,6 @@
 #include <QString>
 #include <functional>
 
-
-
 // Turns snippets chosen from the SWAG archive into user snippets of the "_swag_" category: each
 // gets a free name made from its archive number, the archive title as description and display
 // name, and extra notes that credit the archive, state the licence and name the authors.

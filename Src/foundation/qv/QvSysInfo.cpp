@@ -244,7 +244,8 @@ QDateTime TQvOSInfo::InstallationDate()
 bool TQvOSInfo::IsWow64()
 {
     // A 32-bit build running on a 64-bit kernel.
-    return QSysInfo::WordSize == 32 && QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
+    return QSysInfo::WordSize == 32 &&
+           QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
 }
 
 bool TQvOSInfo::IsRemoteSession()
@@ -282,7 +283,7 @@ QString TQvComputerInfo::UserName()
     if (size <= 0)
         size = 16384;
     QByteArray buf(size, '\0');
-    passwd pw {};
+    passwd pw{};
     passwd* result = nullptr;
     if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &result) == 0 && result)
         return QString::fromLocal8Bit(result->pw_name).left(256);

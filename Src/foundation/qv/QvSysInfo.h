@@ -14,17 +14,55 @@
 // modern (NT) family and the product "a later system than the program knows", so that the
 // start-up checks pass, while the names and descriptions say what the system really is.
 
-enum class TQvOSPlatform { ospWinNT, ospWin9x, ospWin32s };
-
-enum class TQvOSProduct {
-    osUnknownWinNT, osWinNT, osWin2K, osWinXP, osUnknownWin9x, osWin95, osWin98, osWinMe,
-    osUnknownWin32s, osWinSvr2003, osUnknown, osWinVista, osWinSvr2003R2, osWinSvr2008, osWinLater,
-    osWin7, osWinSvr2008R2, osWin8, osWinSvr2012, osWin8Point1, osWinSvr2012R2, osWin10, osWin10Svr
+enum class TQvOSPlatform
+{
+    ospWinNT,
+    ospWin9x,
+    ospWin32s
 };
 
-enum class TQvProcessorArchitecture { paUnknown, paX64, paIA64, paX86 };
+enum class TQvOSProduct
+{
+    osUnknownWinNT,
+    osWinNT,
+    osWin2K,
+    osWinXP,
+    osUnknownWin9x,
+    osWin95,
+    osWin98,
+    osWinMe,
+    osUnknownWin32s,
+    osWinSvr2003,
+    osUnknown,
+    osWinVista,
+    osWinSvr2003R2,
+    osWinSvr2008,
+    osWinLater,
+    osWin7,
+    osWinSvr2008R2,
+    osWin8,
+    osWinSvr2012,
+    osWin8Point1,
+    osWinSvr2012R2,
+    osWin10,
+    osWin10Svr
+};
 
-enum class TQvBootMode { bmUnknown, bmNormal, bmSafeMode, bmSafeModeNetwork };
+enum class TQvProcessorArchitecture
+{
+    paUnknown,
+    paX64,
+    paIA64,
+    paX86
+};
+
+enum class TQvBootMode
+{
+    bmUnknown,
+    bmNormal,
+    bmSafeMode,
+    bmSafeModeNetwork
+};
 
 class EQvSysInfo : public EAssignable
 {
@@ -34,12 +72,12 @@ class EQvSysInfo : public EAssignable
 // The fields of an os-release file (see os-release(5)) that the program uses.
 struct TQvOSRelease
 {
-    QString Name;        // NAME, e.g. "Debian GNU/Linux"
-    QString Version;     // VERSION, e.g. "12 (bookworm)"
-    QString VersionID;   // VERSION_ID, e.g. "12"
-    QString PrettyName;  // PRETTY_NAME, e.g. "Debian GNU/Linux 12 (bookworm)"
-    QString Variant;     // VARIANT, e.g. "Workstation"
-    QString ID;          // ID, e.g. "debian"
+    QString Name;       // NAME, e.g. "Debian GNU/Linux"
+    QString Version;    // VERSION, e.g. "12 (bookworm)"
+    QString VersionID;  // VERSION_ID, e.g. "12"
+    QString PrettyName; // PRETTY_NAME, e.g. "Debian GNU/Linux 12 (bookworm)"
+    QString Variant;    // VARIANT, e.g. "Workstation"
+    QString ID;         // ID, e.g. "debian"
 
     // Parses the text of an os-release file: KEY=value lines, values optionally in single or
     // double quotes with backslash escapes; comments and malformed lines are skipped.
@@ -51,7 +89,6 @@ struct TQvOSRelease
 class TQvOSInfo : public TNoConstructObject
 {
 public:
-
     static TQvOSPlatform Platform();
     static TQvOSProduct Product();
     // The distribution's name, e.g. "Debian GNU/Linux"; the kernel's name when there is no
@@ -99,7 +136,6 @@ public:
 class TQvComputerInfo : public TNoConstructObject
 {
 public:
-
     static QString ComputerName();
     // The name of the user the program runs as; empty when it cannot be found.
     static QString UserName();
@@ -133,7 +169,6 @@ public:
 class TQvSystemFolders : public TNoConstructObject
 {
 public:
-
     static QString Windows() { return QString(); }
     static QString System() { return QString(); }
     static QString SystemWow64() { return QString(); }

@@ -139,7 +139,8 @@ TEST(Exceptions, AssertionTexts)
         (void)v.Selection();
         FAIL();
     } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("EValidation.GetPosition: Can't read Selection property"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("EValidation.GetPosition: Can't read Selection property"));
     }
     EValidation target;
     try {

@@ -4,10 +4,10 @@
 #include "UKeysHelper.h"
 #include "UURIParams.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>

@@ -324,8 +324,9 @@ TEST_F(SettingsTest, EncipheredStringsRoundTripAsHexOfTheExpectedLength)
         s->Save();
         const QString stored =
             Settings()->ReadSection(S::ssProxyServer)->GetString(QStringLiteral("Password"));
-        if (c.hexLength > 0 || c.text.isEmpty())
+        if (c.hexLength > 0 || c.text.isEmpty()) {
             EXPECT_EQ(stored.length(), c.hexLength) << c.text.toStdString();
+        }
         EXPECT_EQ(stored, stored.toUpper());
         EXPECT_FALSE(!c.text.isEmpty() && stored.contains(c.text)) << "never in the clear";
         EXPECT_EQ(Settings()

@@ -5,10 +5,10 @@
 #include "CIGuard.h"
 #include "EnvGuard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,9 +43,12 @@ TEST(OSInfo, KernelVersionParsing)
         int Major, Minor, Build;
     };
     const TCase cases[] = {
-        {"6.1.0-18-amd64", 6, 1, 0}, {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
-        {"4.19", 4, 19, 0},          {"6", 6, 0, 0},
-        {"", 0, 0, 0},               {"unknown", 0, 0, 0},
+        {"6.1.0-18-amd64", 6, 1, 0},
+        {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
+        {"4.19", 4, 19, 0},
+        {"6", 6, 0, 0},
+        {"", 0, 0, 0},
+        {"unknown", 0, 0, 0},
     };
     for (const TCase& c : cases) {
         int major = -1, minor = -1, build = -1;
@@ -58,7 +61,7 @@ TEST(OSInfo, KernelVersionParsing)
 
 TEST(OSInfo, FactsOfThisSystemComeFromTheKernelAndOSRelease)
 {
-    utsname u {};
+    utsname u{};
     ASSERT_EQ(uname(&u), 0);
     int major = 0, minor = 0, build = 0;
     TQvOSInfo::ParseKernelVersion(QString::fromLatin1(u.release), major, minor, build);
@@ -70,7 +73,8 @@ TEST(OSInfo, FactsOfThisSystemComeFromTheKernelAndOSRelease)
     if (f.open(QIODevice::ReadOnly)) {
         const TQvOSRelease r = TQvOSRelease::Parse(f.readAll());
         EXPECT_EQ(TOSInfo::ProductName(), r.Name);
-        EXPECT_TRUE(TOSInfo::Description().startsWith(r.PrettyName)) << TOSInfo::Description().toStdString();
+        EXPECT_TRUE(TOSInfo::Description().startsWith(r.PrettyName))
+            << TOSInfo::Description().toStdString();
     }
     EXPECT_FALSE(TOSInfo::ProductName().isEmpty());
     EXPECT_TRUE(TOSInfo::Description().contains(QString::fromLatin1(u.release)));
@@ -153,7 +157,8 @@ TEST(BrowserInfo, ChromiumVersionOfQtWebEngineReleases)
 TEST(BrowserInfo, MajorVersionIsTheChromiumOfTheInstalledQtWebEngine)
 {
     // The installed engine names its Chromium in its user agent ("Chrome/102.0...").
-    const QString lib = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6WebEngineCore.so.6";
+    const QString lib =
+        QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6WebEngineCore.so.6";
     QFile f(lib);
     PELORIN_REQUIRE_TOOL(f.open(QIODevice::ReadOnly), "QtWebEngine is not installed");
     const uchar* data = f.map(0, f.size());
@@ -185,7 +190,8 @@ TEST(Measurement, EveryLocaleMeasurementSystemGivesAUnit)
         {"C", TMeasurementUnits::muMillimeters},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(DefaultMeasurementUnits(QLocale(QString::fromLatin1(c.Locale))), c.Units) << c.Locale;
+        EXPECT_EQ(DefaultMeasurementUnits(QLocale(QString::fromLatin1(c.Locale))), c.Units)
+            << c.Locale;
     // The British locale reports its own imperial system, which must not be an error.
     EXPECT_EQ(QLocale(QStringLiteral("en_GB")).measurementSystem(), QLocale::ImperialUKSystem);
     EXPECT_NO_THROW(DefaultMeasurementUnits());
@@ -196,7 +202,8 @@ TEST(Measurement, TheUsersLocaleDecidesTheUnits)
     // The system locale is read once per process, so each locale is tried in a child run of this
     // very test that only checks the answer.
     if (qEnvironmentVariableIsSet("PELORIN_EXPECT_UNITS")) {
-        EXPECT_EQ(UnitName(DefaultMeasurementUnits()), qEnvironmentVariable("PELORIN_EXPECT_UNITS"));
+        EXPECT_EQ(UnitName(DefaultMeasurementUnits()),
+                  qEnvironmentVariable("PELORIN_EXPECT_UNITS"));
         return;
     }
     const std::pair<const char*, const char*> cases[] = {
@@ -212,7 +219,8 @@ TEST(Measurement, TheUsersLocaleDecidesTheUnits)
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=Measurement.TheUsersLocaleDecidesTheUnits"});
         ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), 0) << locale << "\n" << child.readAllStandardOutput().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << locale << "\n"
+                                       << child.readAllStandardOutput().toStdString();
     }
 }
 

@@ -13,8 +13,8 @@ TEST(VersionNumber, ParseFillsMissingTrailingPartsWithZero)
         TVersionNumber Expected;
     };
     const TCase cases[] = {
-        {"4.1", {4, 1, 0, 0}},          {"4", {4, 0, 0, 0}},
-        {"1.2.3.4", {1, 2, 3, 4}},      {"65535.0.0.65535", {65535, 0, 0, 65535}},
+        {"4.1", {4, 1, 0, 0}},        {"4", {4, 0, 0, 0}},
+        {"1.2.3.4", {1, 2, 3, 4}},    {"65535.0.0.65535", {65535, 0, 0, 65535}},
         {"004.01.0.0", {4, 1, 0, 0}},
     };
     for (const TCase& c : cases) {
@@ -28,7 +28,8 @@ TEST(VersionNumber, ParseFillsMissingTrailingPartsWithZero)
 
 TEST(VersionNumber, BadTextRaisesConversionError)
 {
-    for (const char* text : {"", "4.x", "4..1", "1.2.3.4.5", "65536", "-1", " 4", "4.1 ", "$10", "1e3"})
+    for (const char* text :
+         {"", "4.x", "4..1", "1.2.3.4.5", "65536", "-1", " 4", "4.1 ", "$10", "1e3"})
         EXPECT_THROW(TVersionNumber::Parse(QString::fromLatin1(text)), EConvertError) << text;
 }
 
@@ -61,7 +62,7 @@ TEST(VersionInfo, ProgramVersionComesFromTheBuild)
     EXPECT_EQ(v.V4, PELORIN_VERSION_BUILD);
     EXPECT_EQ(TVersionInfo::ProductVersionNumberStr(), v.ToString());
     EXPECT_EQ(TVersionInfo::FileVersionNumberStr(), v.ToString());
-    EXPECT_TRUE(TVersionInfo::ProductVersionStr().startsWith(
-        m.captured(1) + "." + m.captured(2) + "." + m.captured(3)));
+    EXPECT_TRUE(TVersionInfo::ProductVersionStr().startsWith(m.captured(1) + "." + m.captured(2) +
+                                                             "." + m.captured(3)));
     EXPECT_EQ(TVersionNumber::Parse(TVersionInfo::ProductVersionNumberStr()), v);
 }

@@ -1,5 +1,5 @@
-#include "UFontHelper.h"
 #include "UExceptions.h"
+#include "UFontHelper.h"
 #include "UGraphicUtils.h"
 #include "UThemesEx.h"
 
@@ -129,7 +129,8 @@ TEST(GraphicUtils, TextExtents)
     EXPECT_GE(wrapped.height(), 4 * fm.height());
     EXPECT_EQ(StringExtent("short", font, 1000).height(), fm.height());
 
-    const TRectEx r = CalcTextRect(text, font, TRectEx(10, 20, 10 + maxWidth, 25), Qt::TextWordWrap);
+    const TRectEx r =
+        CalcTextRect(text, font, TRectEx(10, 20, 10 + maxWidth, 25), Qt::TextWordWrap);
     EXPECT_EQ(r.Left, 10);
     EXPECT_EQ(r.Top, 20);
     EXPECT_EQ(r.GetHeight(), wrapped.height());

@@ -36,9 +36,15 @@ TEST(Utils, TextAndNumberRoutines)
         uint32_t Value;
     };
     const TCardinalCase cases[] = {
-        {"4294967295", true, 4294967295u}, {"0", true, 0},          {"$FFFFFFFF", true, 4294967295u},
-        {"0x10", true, 16},                {"4294967296", false, 0}, {"-1", false, 0},
-        {"", false, 0},                    {" 1", false, 0},         {"1.0", false, 0},
+        {"4294967295", true, 4294967295u},
+        {"0", true, 0},
+        {"$FFFFFFFF", true, 4294967295u},
+        {"0x10", true, 16},
+        {"4294967296", false, 0},
+        {"-1", false, 0},
+        {"", false, 0},
+        {" 1", false, 0},
+        {"1.0", false, 0},
     };
     for (const TCardinalCase& c : cases) {
         uint32_t v = 12345;
@@ -78,7 +84,8 @@ TEST(Utils, SQLDateTimesReadFromFixedPositions)
     EXPECT_EQ(t.date(), QDate(2024, 2, 29));
     EXPECT_EQ(t.time(), QTime(23, 59, 58));
     // Separators are not looked at, only the positions.
-    EXPECT_EQ(ParseSQLDateTime("2024/03/31T01:02:03"), QDateTime(QDate(2024, 3, 31), QTime(1, 2, 3), Qt::UTC));
+    EXPECT_EQ(ParseSQLDateTime("2024/03/31T01:02:03"),
+              QDateTime(QDate(2024, 3, 31), QTime(1, 2, 3), Qt::UTC));
     for (const char* bad : {"2023-02-29 00:00:00", "2024-13-01 00:00:00", "2024-01-01 24:00:00",
                             "20x4-01-01 00:00:00", "2024-01-01", "", "2024-01-01 00:00:6x"})
         EXPECT_THROW(ParseSQLDateTime(QString::fromLatin1(bad)), EConvertError) << bad;
@@ -116,7 +123,8 @@ TEST(Utils, FolderHelpers)
                                  "one.txt", "two.pas"}));
     list.clear();
     EXPECT_TRUE(ListFiles(root, "", &list, false, true));
-    EXPECT_EQ(list, (QStringList{".hidden", "dangling", "linkfile", "noext", "one.txt", "two.pas"}));
+    EXPECT_EQ(list,
+              (QStringList{".hidden", "dangling", "linkfile", "noext", "one.txt", "two.pas"}));
     list.clear();
     EXPECT_TRUE(ListFiles(root + "/", "*.pas", &list, true, false));
     EXPECT_EQ(list, QStringList{root + "/two.pas"});
@@ -150,17 +158,20 @@ TEST(Utils, DOSDateStampOfAFile)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2021, 7, 14), QTime(13, 45, 31)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2021, 7, 14), QTime(13, 45, 31)),
+                                  QFileDevice::FileModificationTime));
     }
     // 2021-07-14 13:45:30 (seconds in steps of two).
-    const uint32_t expected = (41u << 25) | (7u << 21) | (14u << 16) | (13u << 11) | (45u << 5) | 15u;
+    const uint32_t expected =
+        (41u << 25) | (7u << 21) | (14u << 16) | (13u << 11) | (45u << 5) | 15u;
     EXPECT_EQ(uint32_t(FileDOSDateStamp(path)), expected);
     EXPECT_EQ(FileDOSDateStamp(tmp.path()), -1);
     EXPECT_EQ(FileDOSDateStamp(tmp.filePath("missing")), -1);
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(1975, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(1975, 1, 1), QTime(0, 0)),
+                                  QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(FileDOSDateStamp(path), -1);
 }

@@ -26,7 +26,8 @@ TXMLDocHelper::TXMLDoc LoadFixture()
 
 QDomNode MaxSnippet(const TXMLDocHelper::TXMLDoc& doc)
 {
-    return doc->FindFirstChildNode(doc->FindNode("pelorin-data\\routines"), "routine", "name", "Max");
+    return doc->FindFirstChildNode(doc->FindNode("pelorin-data\\routines"), "routine", "name",
+                                   "Max");
 }
 
 // The message of the EPelorinXML that F raises; empty when it raises none.
@@ -61,27 +62,29 @@ TEST(XMLDocHelper, CompilerResultsReadWithAliasesEmptyTextAndUnknownIDs)
     auto doc = LoadFixture();
     const TCompileResults r = TXMLDocHelper::GetCompilerResults(doc, MaxSnippet(doc));
     TCompileResults expected;
-    expected[TCompilerID::ciDXE4] = TCompileResult::crError;  // listed as "dXE4"
+    expected[TCompilerID::ciDXE4] = TCompileResult::crError; // listed as "dXE4"
     expected[TCompilerID::ciD7] = TCompileResult::crWarning;
-    expected[TCompilerID::ciFPC] = TCompileResult::crQuery;   // empty text
-    expected[TCompilerID::ciD2] = TCompileResult::crError;    // the later "Nope" wins over "Y"
+    expected[TCompilerID::ciFPC] = TCompileResult::crQuery; // empty text
+    expected[TCompilerID::ciD2] = TCompileResult::crError;  // the later "Nope" wins over "Y"
     EXPECT_EQ(r, expected);
 
     // A snippet without the list knows no results.
-    const QDomNode min = doc->FindFirstChildNode(doc->FindNode("pelorin-data\\routines"), "routine", "name", "Min");
+    const QDomNode min =
+        doc->FindFirstChildNode(doc->FindNode("pelorin-data\\routines"), "routine", "name", "Min");
     EXPECT_EQ(TXMLDocHelper::GetCompilerResults(doc, min), TCompileResults());
 
     // Writing them back uses the current name for Delphi XE4 and leaves out unknown results.
     auto out = TXMLDocHelper::CreateXMLDoc();
     QDomElement s = out->CreateElement(out->Document(), "snippet");
     TXMLDocHelper::WriteCompilerResults(out, s, r);
-    EXPECT_EQ(out->SaveToBytes(), QByteArray("<snippet>\n"
-                                             "  <compiler-results>\n"
-                                             "    <compiler-result id=\"d2\">N</compiler-result>\n"
-                                             "    <compiler-result id=\"d7\">W</compiler-result>\n"
-                                             "    <compiler-result id=\"dDX4\">N</compiler-result>\n"
-                                             "  </compiler-results>\n"
-                                             "</snippet>\n"));
+    EXPECT_EQ(out->SaveToBytes(),
+              QByteArray("<snippet>\n"
+                         "  <compiler-results>\n"
+                         "    <compiler-result id=\"d2\">N</compiler-result>\n"
+                         "    <compiler-result id=\"d7\">W</compiler-result>\n"
+                         "    <compiler-result id=\"dDX4\">N</compiler-result>\n"
+                         "  </compiler-results>\n"
+                         "</snippet>\n"));
     EXPECT_EQ(TXMLDocHelper::GetCompilerResults(out, s), r);
 
     // The list element is written even when nothing is known.
@@ -95,11 +98,11 @@ TEST(XMLDocHelper, FlagsAreFalseOnlyForZero)
 {
     auto doc = LoadFixture();
     const QDomNode max = MaxSnippet(doc);
-    EXPECT_TRUE(TXMLDocHelper::GetHiliteSource(doc, max, false)); // "false" is not "0"
+    EXPECT_TRUE(TXMLDocHelper::GetHiliteSource(doc, max, false));   // "false" is not "0"
     EXPECT_FALSE(TXMLDocHelper::GetStandardFormat(doc, max, true)); // "0"
     auto other = Load("<s><highlight-source/><standard-format><x/></standard-format></s>");
     const QDomNode s = other->DocumentElement();
-    EXPECT_TRUE(TXMLDocHelper::GetHiliteSource(other, s, true));   // empty: default
+    EXPECT_TRUE(TXMLDocHelper::GetHiliteSource(other, s, true)); // empty: default
     EXPECT_FALSE(TXMLDocHelper::GetHiliteSource(other, s, false));
     EXPECT_TRUE(TXMLDocHelper::GetStandardFormat(other, s, true)); // not text: default
     auto missing = Load("<s/>");
@@ -122,7 +125,8 @@ TEST(XMLDocHelper, PascalNameListsReadOnlyTextNamesAndAlwaysWriteTheList)
 
     auto out = TXMLDocHelper::CreateXMLDoc();
     QDomElement s = out->CreateElement(out->Document(), "snippet");
-    TXMLDocHelper::WritePascalNameList(out, s, "units", std::make_shared<TIStringList>(QStringList{"Classes", "Windows"}));
+    TXMLDocHelper::WritePascalNameList(
+        out, s, "units", std::make_shared<TIStringList>(QStringList{"Classes", "Windows"}));
     TXMLDocHelper::WritePascalNameList(out, s, "depends", std::make_shared<TIStringList>());
     EXPECT_EQ(out->SaveToBytes(), QByteArray("<snippet>\n"
                                              "  <units>\n"
@@ -157,7 +161,8 @@ TEST(XMLDocHelper, DocumentChecksGiveTheirMessages)
          "Invalid document: root element must be named <pelorin-data>"},
         {"<?xml version=\"1.0\"?><Pelorin-Data watermark=\"W\" version=\"6\"/>",
          "Invalid document: root element must be named <pelorin-data>"},
-        {"<?xml version=\"1.0\"?><pelorin-data version=\"6\"/>", "Invalid document: watermark is incorrect"},
+        {"<?xml version=\"1.0\"?><pelorin-data version=\"6\"/>",
+         "Invalid document: watermark is incorrect"},
         {"<?xml version=\"1.0\"?><pelorin-data watermark=\"w\" version=\"6\"/>",
          "Invalid document: watermark is incorrect"},
         {"<?xml version=\"1.0\"?><pelorin-data watermark=\"W\" version=\"7\"/>",
@@ -172,13 +177,17 @@ TEST(XMLDocHelper, DocumentChecksGiveTheirMessages)
     // A document with no root element at all can only be made in memory.
     auto empty = TXMLDocHelper::CreateXMLDoc();
     TXMLDocHelper::CreateXMLProcInst(empty);
-    EXPECT_EQ(XMLErrorOf([&] { TXMLDocHelper::ValidateRootNode(empty, "pelorin-data", "W", versions); }),
-              "Invalid document: no root element present");
+    EXPECT_EQ(
+        XMLErrorOf([&] { TXMLDocHelper::ValidateRootNode(empty, "pelorin-data", "W", versions); }),
+        "Invalid document: no root element present");
 
-    auto badVersion = Load("<?xml version=\"1.0\"?><pelorin-data watermark=\"W\" version=\"six\"/>");
-    EXPECT_THROW(TXMLDocHelper::ValidateRootNode(badVersion, "pelorin-data", "W", versions), EConvertError);
+    auto badVersion =
+        Load("<?xml version=\"1.0\"?><pelorin-data watermark=\"W\" version=\"six\"/>");
+    EXPECT_THROW(TXMLDocHelper::ValidateRootNode(badVersion, "pelorin-data", "W", versions),
+                 EConvertError);
     auto noVersion = Load("<?xml version=\"1.0\"?><pelorin-data watermark=\"W\"/>");
-    EXPECT_THROW(TXMLDocHelper::ValidateRootNode(noVersion, "pelorin-data", "W", versions), EConvertError);
+    EXPECT_THROW(TXMLDocHelper::ValidateRootNode(noVersion, "pelorin-data", "W", versions),
+                 EConvertError);
     auto ok = Load("<?xml version=\"1.0\"?><pelorin-data watermark=\"W\" version=\"5\"/>");
     EXPECT_EQ(TXMLDocHelper::ValidateRootNode(ok, "pelorin-data", "W", versions), 5);
 }
@@ -193,28 +202,28 @@ TEST(XMLDocHelper, CommonPartsAreWrittenExactlyAndParse)
     snippet.setAttribute("name", "Max & Min");
     TXMLDocHelper::WriteSnippetKind(doc, snippet, TSnippetKind::skRoutine);
     doc->CreateElement(snippet, "highlight-source", "1");
-    TXMLDocHelper::WritePascalNameList(doc, snippet, "units", std::make_shared<TIStringList>(QStringList{"SysUtils"}));
+    TXMLDocHelper::WritePascalNameList(doc, snippet, "units",
+                                       std::make_shared<TIStringList>(QStringList{"SysUtils"}));
     TCompileResults results;
     results[TCompilerID::ciD7] = TCompileResult::crSuccess;
     TXMLDocHelper::WriteCompilerResults(doc, snippet, results);
     const QByteArray bytes = doc->SaveToBytes();
-    EXPECT_EQ(bytes.toStdString(),
-              "<?xml version=\"1.0\"?>\n"
-              "<!-- This file was generated by Pelorin. Do not edit. -->\n"
-              "<pelorin-data version=\"6\" watermark=\"W-1\">\n"
-              "  <routines>\n"
-              "    <routine name=\"Max &amp; Min\">\n"
-              "      <kind>routine</kind>\n"
-              "      <highlight-source>1</highlight-source>\n"
-              "      <units>\n"
-              "        <pascal-name>SysUtils</pascal-name>\n"
-              "      </units>\n"
-              "      <compiler-results>\n"
-              "        <compiler-result id=\"d7\">Y</compiler-result>\n"
-              "      </compiler-results>\n"
-              "    </routine>\n"
-              "  </routines>\n"
-              "</pelorin-data>\n");
+    EXPECT_EQ(bytes.toStdString(), "<?xml version=\"1.0\"?>\n"
+                                   "<!-- This file was generated by Pelorin. Do not edit. -->\n"
+                                   "<pelorin-data version=\"6\" watermark=\"W-1\">\n"
+                                   "  <routines>\n"
+                                   "    <routine name=\"Max &amp; Min\">\n"
+                                   "      <kind>routine</kind>\n"
+                                   "      <highlight-source>1</highlight-source>\n"
+                                   "      <units>\n"
+                                   "        <pascal-name>SysUtils</pascal-name>\n"
+                                   "      </units>\n"
+                                   "      <compiler-results>\n"
+                                   "        <compiler-result id=\"d7\">Y</compiler-result>\n"
+                                   "      </compiler-results>\n"
+                                   "    </routine>\n"
+                                   "  </routines>\n"
+                                   "</pelorin-data>\n");
     EXPECT_EQ(XmlLintErrors(bytes), QString());
 
     auto back = Load(bytes);
@@ -234,14 +243,19 @@ TEST(XMLDocHelper, SnippetKindsIgnoreCaseAndFallBackToTheDefault)
         TSnippetKind Kind;
     };
     const TCase cases[] = {
-        {"freeform", TSnippetKind::skFreeform}, {"CONST", TSnippetKind::skConstant},
-        {"type", TSnippetKind::skTypeDef},      {"unit", TSnippetKind::skUnit},
-        {"Class", TSnippetKind::skClass},       {"function", TSnippetKind::skUnit},
+        {"freeform", TSnippetKind::skFreeform},
+        {"CONST", TSnippetKind::skConstant},
+        {"type", TSnippetKind::skTypeDef},
+        {"unit", TSnippetKind::skUnit},
+        {"Class", TSnippetKind::skClass},
+        {"function", TSnippetKind::skUnit},
         {"", TSnippetKind::skUnit},
     };
     for (const TCase& c : cases) {
         auto d = Load(QByteArray("<s><kind>") + c.Text + "</kind></s>");
-        EXPECT_EQ(TXMLDocHelper::GetSnippetKind(d, d->DocumentElement(), TSnippetKind::skUnit), c.Kind) << c.Text;
+        EXPECT_EQ(TXMLDocHelper::GetSnippetKind(d, d->DocumentElement(), TSnippetKind::skUnit),
+                  c.Kind)
+            << c.Text;
     }
     auto none = Load("<s/>");
     EXPECT_EQ(TXMLDocHelper::GetSnippetKind(none, none->DocumentElement(), TSnippetKind::skClass),

@@ -44,7 +44,8 @@ TEST(XMLDocument, SavedBytesAreStableAndIndependentOfAttributeOrder)
     const QByteArray a = build(false);
     EXPECT_EQ(a, build(true));
     EXPECT_EQ(a, QByteArray("<?xml version=\"1.0\"?>\n"
-                            "<root alpha=\"ALPHA\" beta=\"BETA\" id=\"ID\" mid=\"MID\" omega=\"OMEGA\" zeta=\"ZETA\">\n"
+                            "<root alpha=\"ALPHA\" beta=\"BETA\" id=\"ID\" mid=\"MID\" "
+                            "omega=\"OMEGA\" zeta=\"ZETA\">\n"
                             "  <child>text</child>\n"
                             "</root>\n"));
     EXPECT_EQ(XmlLintErrors(a), QString());
@@ -59,7 +60,8 @@ TEST(XMLDocument, LoadingAndSavingAFileKeepsItsContentAndLayout)
     // The file is written as our writer lays it out, so nothing changes but the order of the
     // root's attributes, which our writer puts in name order.
     QByteArray expected = original;
-    expected.replace("<pelorin-data watermark=\"W\" version=\"6\">", "<pelorin-data version=\"6\" watermark=\"W\">");
+    expected.replace("<pelorin-data watermark=\"W\" version=\"6\">",
+                     "<pelorin-data version=\"6\" watermark=\"W\">");
     EXPECT_EQ(saved.toStdString(), expected.toStdString());
     // Saving the reloaded document changes nothing more.
     auto again = NewDoc();
@@ -70,7 +72,8 @@ TEST(XMLDocument, LoadingAndSavingAFileKeepsItsContentAndLayout)
 
 TEST(XMLDocument, TextThatNeedsEscapingSurvivesARoundTrip)
 {
-    const QString text = QString::fromUtf8("a<b & c>d \"q\" 'a' \r\nline\ttab \xC3\xA9 \xF0\x9F\x98\x80 ]]>");
+    const QString text =
+        QString::fromUtf8("a<b & c>d \"q\" 'a' \r\nline\ttab \xC3\xA9 \xF0\x9F\x98\x80 ]]>");
     const QString attr = QString::fromUtf8("x\"y\tz\nw\r<&> \xE2\x82\xAC");
     auto doc = NewDoc();
     QDomDocument& d = doc->Document();
@@ -109,7 +112,8 @@ TEST(XMLDocument, WhiteSpaceOnlyTextIsKeptOnlyWhenAskedFor)
 
 TEST(XMLDocument, CharactersXMLCannotHoldAreRefusedOnSave)
 {
-    for (const QString& bad : {QString(QChar(0x01)), QString(QChar(0xFFFF)), QString(QChar(0xD800))}) {
+    for (const QString& bad :
+         {QString(QChar(0x01)), QString(QChar(0xFFFF)), QString(QChar(0xD800))}) {
         auto doc = NewDoc();
         doc->CreateElement(doc->Document(), "r", "a" + bad);
         EXPECT_THROW(doc->SaveToBytes(), EXMLDocError);
@@ -143,7 +147,8 @@ TEST(XMLDocument, EncodingIsDetectedFromTheBytes)
     const QByteArray inputs[] = {
         QByteArray("<?xml version=\"1.0\"?><r>caf\xC3\xA9</r>"),
         QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>caf\xC3\xA9</r>"),
-        utf16.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>") + expected + "</r>"),
+        utf16.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>") + expected +
+                     "</r>"),
         QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\xE9</r>"),
     };
     for (const QByteArray& in : inputs) {
@@ -163,8 +168,9 @@ TEST(XMLDocument, MalformedBytesRaiseParseErrorAndLeaveNoDocument)
 {
     auto doc = NewDoc();
     doc->LoadFromBytes("<ok/>");
-    for (const QByteArray& bad : {QByteArray("<a><b></a>"), QByteArray(""), QByteArray("<a>&undefined;</a>"),
-                                  QByteArray("<a/><b/>"), QByteArray("plain text")}) {
+    for (const QByteArray& bad :
+         {QByteArray("<a><b></a>"), QByteArray(""), QByteArray("<a>&undefined;</a>"),
+          QByteArray("<a/><b/>"), QByteArray("plain text")}) {
         try {
             doc->LoadFromBytes(bad);
             ADD_FAILURE() << "parsed: " << bad.constData();

@@ -171,10 +171,10 @@ TEST_F(SWAGImporterTest, SnippetsFromTheArchiveBecomeFreeformUserSnippetsInTheSW
 {
     TWebTestServer server(Archive);
     ASSERT_TRUE(server.IsListening());
-    TSWAGReader reader({}, std::make_unique<TSWAGRESTMgr>(TWebServiceInfo(
-                               server.URL(QStringLiteral("/api/v1")),
-                               QString::fromLatin1(TSWAGRESTMgr::UserAgent),
-                               QString::fromLatin1(TSWAGRESTMgr::MediaType))));
+    TSWAGReader reader({}, std::make_unique<TSWAGRESTMgr>(
+                               TWebServiceInfo(server.URL(QStringLiteral("/api/v1")),
+                                               QString::fromLatin1(TSWAGRESTMgr::UserAgent),
+                                               QString::fromLatin1(TSWAGRESTMgr::MediaType))));
     QList<TSWAGSnippet> entries;
     reader.GetCompleteSnippets({8, 7}, entries);
     ASSERT_EQ(entries.size(), 2);
@@ -206,7 +206,8 @@ TEST_F(SWAGImporterTest, SnippetsFromTheArchiveBecomeFreeformUserSnippetsInTheSW
         const char* Authors;
     };
     const TExpected expected[] = {
-        {"SWAG_7", "Reverse & trim", "function Rev;\r\nbegin\r\nend;", true, "Author(s): Ann Smith"},
+        {"SWAG_7", "Reverse & trim", "function Rev;\r\nbegin\r\nend;", true,
+         "Author(s): Ann Smith"},
         {"SWAG_8", "About strings", "Text\r\nmore", false, "Author(s): "},
     };
     for (const TExpected& e : expected) {
@@ -314,8 +315,8 @@ TEST_F(SWAGImporterTest, ArchiveTextXMLCannotHoldIsReplacedSoTheDatabaseStillSav
     const QString badTitle = QString("Ti\x01tle") + QChar(0xD800) + "\x1A" + QChar(0xFFFF) +
                              QString::fromUtf8("\xF0\x9F\x98\x80"); // a whole pair stays
     const QString fffd(QChar(QChar::ReplacementCharacter));
-    const QString goodTitle = "Ti" + fffd + "tle" + fffd + fffd + fffd +
-                              QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString goodTitle =
+        "Ti" + fffd + "tle" + fffd + fffd + fffd + QString::fromUtf8("\xF0\x9F\x98\x80");
     TSWAGSnippet entry = Entry(5, badTitle, QString("A\x02uthor"), QString("begin\x1A end."));
     // The archive's file name is data only: it never names a file of the database.
     entry.FileName = QStringLiteral("../../escaped.pas");

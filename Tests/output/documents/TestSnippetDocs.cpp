@@ -26,7 +26,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-
 namespace
 {
 

@@ -9,7 +9,6 @@
 
 // Helpers shared by the page tests.
 
-
 // Compares Actual with the golden file Tests/fixtures/pages/<Name>. With PELORIN_REGENERATE=1 in
 // the environment the golden file is rewritten from Actual instead, so a deliberate change of
 // the pages is recorded by running the tests once that way and reviewing the diff.

@@ -3,17 +3,17 @@
 #include "DB.USnippet.h"
 #include "PageTestUtils.h"
 #include "PagesTestDB.h"
+#include "UCompResHTML.h"
 #include "UDetailPageHTML.h"
 #include "UExceptions.h"
 #include "UInitialLetter.h"
 #include "UJavaScriptUtils.h"
 #include "UPreferences.h"
 #include "UQuery.h"
+#include "UResourceUtils.h"
 #include "USearch.h"
 #include "USnippetHTML.h"
 #include "USnippetPageHTML.h"
-#include "UCompResHTML.h"
-#include "UResourceUtils.h"
 #include "USnippetPageStructure.h"
 #include "UView.h"
 
@@ -78,8 +78,7 @@ protected:
 QString WithScriptsAsMarkers(const QString& page)
 {
     QString result = page;
-    for (const char* name : {"external.js", "overflowXFix.js"})
-    {
+    for (const char* name : {"external.js", "overflowXFix.js"}) {
         const QString script =
             TJavaScript::LoadScript(QString::fromLatin1(name), TEncodingType::etWindows1252);
         result.replace(script, QStringLiteral("/* ") + QString::fromLatin1(name) +
