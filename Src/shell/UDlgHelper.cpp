@@ -67,6 +67,10 @@ TFormWindow::TFormWindow(QWidget* form) : fForm(form)
 
 bool TFormWindow::IsDialog() const
 {
+    // Every form of the program is a QDialog underneath, the main window too; it is told apart by
+    // its registration, and dialogs opened over it are centred rather than cascaded.
+    if (fForm == TDlgHelper::MainForm())
+        return false;
     const Qt::WindowType type = fForm->windowType();
     return type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }

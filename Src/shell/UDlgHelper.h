@@ -35,8 +35,8 @@ public:
 };
 
 // One of the program's top-level windows (forms and dialogs, Qt's file and colour dialogs
-// included). Dialog and tool windows count as dialogs and keep their size when moved; other
-// windows take the whole rectangle.
+// included). Dialog and tool windows other than the registered main form count as dialogs and
+// keep their size when moved; other windows take the whole rectangle.
 class TFormWindow : public IWindowInfo, public IAlignableWindow
 {
 public:

@@ -186,7 +186,7 @@ void TMessageBoxForm::CreateButtons(const QList<TMessageBoxButton>& buttons)
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const TMessageBoxButton& b = buttons[i];
         auto* btn = new QPushButton(b.Caption, this);
-        btn->setObjectName(QStringLiteral("Button%1").arg(i));
+        btn->setObjectName(QStringLiteral("Button") + QString::number(i));
         // Measured as the button shows it: a mnemonic's & takes no room.
         const QSize text = QFontMetrics(btn->font()).size(Qt::TextShowMnemonic, b.Caption);
         textWidth = std::max(textWidth, text.width());
@@ -216,7 +216,7 @@ void TMessageBoxForm::CreateLabels(const QStringList& lines, int maxLabelWidth)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         auto* lbl = new QLabel(this);
-        lbl->setObjectName(QStringLiteral("Label%1").arg(i));
+        lbl->setObjectName(QStringLiteral("Label") + QString::number(i));
         // Messages come from files, the web and the user: never read as mark-up, and an & is
         // just an &.
         lbl->setTextFormat(Qt::PlainText);
