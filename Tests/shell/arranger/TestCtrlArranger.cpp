@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -52,6 +53,12 @@ struct TArrangeCase
 const QRect cA(10, 20, 50, 30); // right 60, bottom 50
 const QRect cB(70, 5, 20, 60);  // right 90, bottom 65
 const QRect cC(30, 80, 41, 11); // right 71, bottom 91
+
+// Named in test output by its name alone.
+void PrintTo(const TArrangeCase& tc, std::ostream* os)
+{
+    *os << tc.Name;
+}
 
 class ArrangerTable : public ::testing::TestWithParam<TArrangeCase>
 {

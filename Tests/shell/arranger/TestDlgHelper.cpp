@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -48,6 +49,12 @@ struct TPlaceCase
     TRectEx WorkArea;
     TRectEx Expected;
 };
+
+// Named in test output by its name alone.
+void PrintTo(const TPlaceCase& tc, std::ostream* os)
+{
+    *os << tc.Name;
+}
 
 class PlacementTable : public ::testing::TestWithParam<TPlaceCase>
 {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace
 {
@@ -148,6 +149,12 @@ const QStringList cOK = {"OK"};
 const QStringList cYesNo = {"&Yes", "&No"};
 const QStringList cCustom = {"&Retry", "&Ignore this time", "Abort"};
 constexpr int cYes = 1, cNo = 0;
+
+// Named in test output by its name alone.
+void PrintTo(const TDriveCase& tc, std::ostream* os)
+{
+    *os << tc.Name;
+}
 
 class MessageBoxKinds : public ::testing::TestWithParam<TDriveCase>
 {
