@@ -1,0 +1,24 @@
+#include "FmGenericModalDlg.h"
+
+#include "UKeysHelper.h"
+
+#include <QKeyEvent>
+
+TGenericModalDlg::TGenericModalDlg(QWidget* owner) : TGenericDlg(owner)
+{
+    setModal(true);
+}
+
+bool TGenericModalDlg::FormKeyDown(QKeyEvent* event)
+{
+    if (TGenericDlg::FormKeyDown(event))
+        return true;
+    if (event->key() == Qt::Key_Escape && !HasShiftKeys(event->modifiers())) {
+        const TModalResult result = ModalResultOnEsc();
+        if (result == TModalResult::mrNone)
+            return false;
+        SetModalResult(result);
+        return true;
+    }
+    return false;
+}
