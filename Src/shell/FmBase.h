@@ -3,6 +3,7 @@
 #include "IntfAligner.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -112,4 +113,8 @@ private:
     void PopupActiveControlMenu();
 
     std::unique_ptr<TControlStateMgr> fCtrlStateMgr;
+    // The key event last offered to FormKeyDown and the widget it was sent to: a key that a
+    // control ignores travels on to its parents as the same event, and is offered only once.
+    const QEvent* fPreviewedKey = nullptr;
+    QPointer<QWidget> fPreviewedKeyReceiver;
 };

@@ -6,7 +6,9 @@
 
 TGenericModalDlg::TGenericModalDlg(QWidget* owner) : TGenericDlg(owner)
 {
-    setModal(true);
+    // A plain dialog frame: no context-help button in the title bar, and the size its frame
+    // gives it.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 bool TGenericModalDlg::FormKeyDown(QKeyEvent* event)

@@ -222,6 +222,38 @@ TEST(HelpAwareForm, F1ShowsTheFormsTopicBeforeTheFocusedControlSeesTheKey)
     }
 }
 
+class TKeyCountingForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    using TBaseForm::TBaseForm;
+    QList<int> Offered;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override
+    {
+        Offered.append(event->key());
+        return TBaseForm::FormKeyDown(event);
+    }
+};
+
+TEST(BaseForm, FormKeyDownSeesEachKeyOnceAndEscDoesNotCloseTheForm)
+{
+    TKeyCountingForm form;
+    auto* outer = new QWidget(&form);
+    auto* inner = new QWidget(outer);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(ShowActive(form));
+    inner->setFocus();
+    // The plain widgets ignore the keys, so each travels up to the form.
+    QTest::keyClick(inner, Qt::Key_A);
+    QTest::keyClick(inner, Qt::Key_A);
+    QTest::keyClick(inner, Qt::Key_Escape);
+    EXPECT_EQ(form.Offered, QList<int>({Qt::Key_A, Qt::Key_A, Qt::Key_Escape}));
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST(BaseForm, AltF10PopsUpTheNearestMenuAt40x40)
 {
     TMainForm form;
