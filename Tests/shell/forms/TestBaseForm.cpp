@@ -1,8 +1,10 @@
 #include "FmBase.h"
 #include "FmHelpAware.h"
 #include "FormsTestHelpers.h"
+#include "UExceptionHandler.h"
 #include "UExceptions.h"
 #include "UFontHelper.h"
+#include "ULogging.h"
 #include "UMenus.h"
 #include "UNulFormAligner.h"
 
@@ -144,6 +146,44 @@ TEST(BaseForm, AFormDestroyedBeforeItIsOnScreenNeverRunsAfterShowForm)
     QCoreApplication::processEvents();
     EXPECT_EQ(gHooks.size(), 3);
     EXPECT_FALSE(gHooks.join(' ').contains("AfterShowForm"));
+}
+
+class TThrowingForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TThrowingForm(QString hook) : fHook(std::move(hook)) {}
+
+protected:
+    void InitForm() override { ThrowIn(QStringLiteral("InitForm")); }
+    void AfterShowForm() override { ThrowIn(QStringLiteral("AfterShowForm")); }
+
+private:
+    void ThrowIn(const QString& hook)
+    {
+        if (hook == fHook)
+            throw EPelorin(hook + QStringLiteral(" failed"));
+    }
+    QString fHook;
+};
+
+TEST(BaseForm, AHookThatThrowsEndsInTheProgramsHandler)
+{
+    for (const QString hook : {"InitForm", "AfterShowForm"}) {
+        SCOPED_TRACE(hook.toStdString());
+        QStringList trapped;
+        TExceptionHandler::SetHandler(
+            [&trapped](const std::exception_ptr& e) { trapped.append(ExceptionDescription(e)); });
+        {
+            TThrowingForm form(hook);
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!trapped.isEmpty(), 5000);
+        }
+        TExceptionHandler::SetHandler({});
+        ASSERT_EQ(trapped.size(), 1);
+        EXPECT_TRUE(trapped[0].contains(hook + " failed")) << trapped[0].toStdString();
+    }
 }
 
 TEST(BaseForm, WindowClassNames)
