@@ -64,7 +64,9 @@ private:
 // InitForm, and AfterShowForm once the form is on screen), keeps actions in step with the form's
 // enabled state, and opens the focused control's pop-up menu on Alt+F10.
 //
-// Every descendant declares Q_OBJECT: the window class name comes from the class name.
+// Every descendant declares Q_OBJECT: the window class name comes from the class name. A form
+// that may only be opened through a static entry point of its class keeps its constructors
+// protected, so that building it any other way does not compile.
 //
 // The form sees keys before its controls do (FormKeyDown). Esc does not close it: the dialog
 // bases decide what Esc does; Enter still presses the default button.
