@@ -174,7 +174,16 @@ bool TBaseForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == this && FormKeyDown(static_cast<QKeyEvent*>(event)))
+        if (widget->window() != this)
+            return QDialog::eventFilter(watched, event);
+        const bool passedOn = event == fPreviewedKey && fPreviewedKeyReceiver != nullptr &&
+                              widget != fPreviewedKeyReceiver &&
+                              widget->isAncestorOf(fPreviewedKeyReceiver);
+        if (passedOn)
+            return QDialog::eventFilter(watched, event);
+        fPreviewedKey = event;
+        fPreviewedKeyReceiver = widget;
+        if (FormKeyDown(static_cast<QKeyEvent*>(event)))
             return true;
     }
     return QDialog::eventFilter(watched, event);

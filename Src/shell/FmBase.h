@@ -3,6 +3,7 @@
 #include "IntfAligner.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -63,7 +64,9 @@ private:
 // InitForm, and AfterShowForm once the form is on screen), keeps actions in step with the form's
 // enabled state, and opens the focused control's pop-up menu on Alt+F10.
 //
-// Every descendant declares Q_OBJECT: the window class name comes from the class name.
+// Every descendant declares Q_OBJECT: the window class name comes from the class name. A form
+// that may only be opened through a static entry point of its class keeps its constructors
+// protected, so that building it any other way does not compile.
 //
 // The form sees keys before its controls do (FormKeyDown). Esc does not close it: the dialog
 // bases decide what Esc does; Enter still presses the default button.
@@ -112,4 +115,8 @@ private:
     void PopupActiveControlMenu();
 
     std::unique_ptr<TControlStateMgr> fCtrlStateMgr;
+    // The key event last offered to FormKeyDown and the widget it was sent to: a key that a
+    // control ignores travels on to its parents as the same event, and is offered only once.
+    const QEvent* fPreviewedKey = nullptr;
+    QPointer<QWidget> fPreviewedKeyReceiver;
 };

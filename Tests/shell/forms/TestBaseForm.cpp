@@ -1,8 +1,10 @@
 #include "FmBase.h"
 #include "FmHelpAware.h"
 #include "FormsTestHelpers.h"
+#include "UExceptionHandler.h"
 #include "UExceptions.h"
 #include "UFontHelper.h"
+#include "ULogging.h"
 #include "UMenus.h"
 #include "UNulFormAligner.h"
 
@@ -146,6 +148,44 @@ TEST(BaseForm, AFormDestroyedBeforeItIsOnScreenNeverRunsAfterShowForm)
     EXPECT_FALSE(gHooks.join(' ').contains("AfterShowForm"));
 }
 
+class TThrowingForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TThrowingForm(QString hook) : fHook(std::move(hook)) {}
+
+protected:
+    void InitForm() override { ThrowIn(QStringLiteral("InitForm")); }
+    void AfterShowForm() override { ThrowIn(QStringLiteral("AfterShowForm")); }
+
+private:
+    void ThrowIn(const QString& hook)
+    {
+        if (hook == fHook)
+            throw EPelorin(hook + QStringLiteral(" failed"));
+    }
+    QString fHook;
+};
+
+TEST(BaseForm, AHookThatThrowsEndsInTheProgramsHandler)
+{
+    for (const QString hook : {"InitForm", "AfterShowForm"}) {
+        SCOPED_TRACE(hook.toStdString());
+        QStringList trapped;
+        TExceptionHandler::SetHandler(
+            [&trapped](const std::exception_ptr& e) { trapped.append(ExceptionDescription(e)); });
+        {
+            TThrowingForm form(hook);
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!trapped.isEmpty(), 5000);
+        }
+        TExceptionHandler::SetHandler({});
+        ASSERT_EQ(trapped.size(), 1);
+        EXPECT_TRUE(trapped[0].contains(hook + " failed")) << trapped[0].toStdString();
+    }
+}
+
 TEST(BaseForm, WindowClassNames)
 {
     const QString prefix = QStringLiteral("Corvane.Pelorin.");
@@ -220,6 +260,38 @@ TEST(HelpAwareForm, F1ShowsTheFormsTopicBeforeTheFocusedControlSeesTheKey)
             << "F1 is used up by the form whether or not help is disabled";
         EXPECT_EQ(form.HelpDisabled(), c.Disabled);
     }
+}
+
+class TKeyCountingForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    using TBaseForm::TBaseForm;
+    QList<int> Offered;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override
+    {
+        Offered.append(event->key());
+        return TBaseForm::FormKeyDown(event);
+    }
+};
+
+TEST(BaseForm, FormKeyDownSeesEachKeyOnceAndEscDoesNotCloseTheForm)
+{
+    TKeyCountingForm form;
+    auto* outer = new QWidget(&form);
+    auto* inner = new QWidget(outer);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(ShowActive(form));
+    inner->setFocus();
+    // The plain widgets ignore the keys, so each travels up to the form.
+    QTest::keyClick(inner, Qt::Key_A);
+    QTest::keyClick(inner, Qt::Key_A);
+    QTest::keyClick(inner, Qt::Key_Escape);
+    EXPECT_EQ(form.Offered, QList<int>({Qt::Key_A, Qt::Key_A, Qt::Key_Escape}));
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST(BaseForm, AltF10PopsUpTheNearestMenuAt40x40)
