@@ -1,18 +1,9 @@
 #include "FmGenericDlg.h"
 
-#include "UNulFormAligner.h"
+#include "UFormAligner.h"
 
 #include <QFrame>
 #include <QPushButton>
-
-namespace
-{
-// The aligner that places a dialog on screen: the window system's choice, over the owner.
-IFormAlignerPtr NewDialogAligner()
-{
-    return std::make_shared<TNulAligner>();
-}
-} // namespace
 
 int ControlBottom(const QWidget* control)
 {
@@ -50,7 +41,8 @@ void TGenericDlg::ArrangeForm()
 
 IFormAlignerPtr TGenericDlg::GetAligner()
 {
-    return NewDialogAligner();
+    // Over the window that opened the dialog, inside the work area of its screen.
+    return std::make_shared<TFormAligner>();
 }
 
 void TGenericDlg::CustomiseForm()

@@ -1,5 +1,6 @@
 #include "FmWizardDlg.h"
 
+#include "UCtrlArranger.h"
 #include "UExceptions.h"
 #include "UFontHelper.h"
 
@@ -13,12 +14,6 @@
 namespace
 {
 constexpr int kHeadHeight = 33;
-
-// Puts Ctrl Margin pixels left of RefCtrl, wherever RefCtrl is and whether or not it shows.
-void MoveToLeftOf(const QWidget* refCtrl, QWidget* ctrl, int margin)
-{
-    ctrl->move(refCtrl->x() - margin - ctrl->width(), ctrl->y());
-}
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -114,9 +109,9 @@ void TWizardDlg::ConfigForm()
 void TWizardDlg::ArrangeForm()
 {
     TGenericModalDlg::ArrangeForm();
-    MoveToLeftOf(btnHelp, btnCancel, 16);
-    MoveToLeftOf(btnCancel, btnNext, 4);
-    MoveToLeftOf(btnNext, btnBack, 4);
+    TCtrlArranger::MoveToLeftOf(btnHelp, btnCancel, 16);
+    TCtrlArranger::MoveToLeftOf(btnCancel, btnNext, 4);
+    TCtrlArranger::MoveToLeftOf(btnNext, btnBack, 4);
     for (QPushButton* button : {btnCancel, btnNext, btnBack})
         button->move(button->x(), btnHelp->y());
     // The heading is one line, whatever page's text it will show.
