@@ -1,12 +1,11 @@
 #include "UThemesEx.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPalette>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -24,6 +23,20 @@ bool TThemeServicesEx::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::ApplicationPaletteChange ||
          event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationFontChange))
         DoOnThemeChange();
+    // A new application style reaches only the widgets, each of them: one notice for all of
+    // them, once they have all heard of it.
+    else if (event->type() == QEvent::StyleChange && watched->isWidgetType() &&
+             static_cast<QWidget*>(watched)->style() == QApplication::style() &&
+             !fStyleChangePending) {
+        fStyleChangePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fStyleChangePending = false;
+                DoOnThemeChange();
+            },
+            Qt::QueuedConnection);
+    }
     return false; // everyone else still sees the event
 }
 
@@ -75,41 +88,6 @@ QPixmap NewTransparentPixmap(const QSize& size)
     return pm;
 }
 } // namespace
-
-QSize TThemeServicesEx::CheckBoxSize() const
-{
-    QStyle* style = QApplication::style();
-    return QSize(style->pixelMetric(QStyle::PM_IndicatorWidth),
-                 style->pixelMetric(QStyle::PM_IndicatorHeight));
-}
-
-QPixmap TThemeServicesEx::DrawCheckBox(Qt::CheckState state, bool hot) const
-{
-    const QSize size = CheckBoxSize();
-    QPixmap pm = NewTransparentPixmap(size);
-    // A check box of the style's own class, so styles that draw by class name look right.
-    QCheckBox model;
-    QStyleOptionButton opt;
-    opt.initFrom(&model);
-    opt.rect = QRect(QPoint(0, 0), size);
-    opt.state = QStyle::State_Enabled | QStyle::State_Active;
-    switch (state) {
-    case Qt::Unchecked:
-        opt.state |= QStyle::State_Off;
-        break;
-    case Qt::PartiallyChecked:
-        opt.state |= QStyle::State_NoChange;
-        break;
-    case Qt::Checked:
-        opt.state |= QStyle::State_On;
-        break;
-    }
-    if (hot)
-        opt.state |= QStyle::State_MouseOver;
-    QPainter painter(&pm);
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &painter, &model);
-    return pm;
-}
 
 QSize TThemeServicesEx::ComboDropDownSize() const
 {

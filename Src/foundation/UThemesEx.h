@@ -8,8 +8,6 @@
 #include <QSize>
 #include <memory>
 
-class QWidget;
-
 // Notice of changes to the desktop's look. Qt tells the application object when the palette or
 // the theme changes; this object turns those events into notifications for whoever registered.
 // Controls are drawn by the application's widget style, which knows the theme; the few pictures
@@ -30,11 +28,6 @@ public:
     // The colour behind the pages of a tab control.
     QColor GetTabBodyColour() const;
 
-    // The size the style gives a check box's indicator.
-    QSize CheckBoxSize() const;
-    // A check box indicator in the given state (Qt::PartiallyChecked is the mixed state), in the
-    // normal or the hot (mouse-over) look, on a transparent background.
-    QPixmap DrawCheckBox(Qt::CheckState state, bool hot) const;
     // The size of a combo box's drop-down button: the style's arrow area of a combo box.
     QSize ComboDropDownSize() const;
     // A combo box's drop-down button in the normal or the hot look, with a focus rectangle inset
@@ -49,6 +42,7 @@ private:
     TThemeServicesEx();
     std::unique_ptr<TMultiCastEvents> fThemeChanges;
     bool fListening = false;
+    bool fStyleChangePending = false;
 };
 
 inline TThemeServicesEx& ThemeServicesEx()
