@@ -109,6 +109,11 @@ struct TToggleCase
     const char* Expected;
 };
 
+void PrintTo(const TToggleCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class ThreeStateRules : public ::testing::TestWithParam<TToggleCase>
 {
 };
@@ -200,6 +205,22 @@ TEST(CheckedTree, KeyboardAndModifiedClicks)
     EXPECT_EQ(tree->currentItem(), a3); // the text click selects the node
 
     EXPECT_THROW(frame.ToggleNode(nullptr), EAssertionFailed);
+}
+
+TEST(CheckedTree, HotNodeFollowsTheMouse)
+{
+    TTestTreeFrame frame;
+    ShowAndWait(frame);
+    QTreeWidget* tree = frame.Tree();
+    QTreeWidgetItem* a2 = Node(frame, QStringLiteral("a2"));
+    QTreeWidgetItem* b = Node(frame, QStringLiteral("B"));
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(a2).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.HotNode() == a2; }, 2000));
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(b).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.HotNode() == b; }, 2000));
+    // Below the last node there is no item: nothing is hot.
+    QTest::mouseMove(tree->viewport(), QPoint(10, tree->viewport()->height() - 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.HotNode() == nullptr; }, 2000));
 }
 
 TEST(CheckedTree, CollapsingOnlyWhenAllowed)
