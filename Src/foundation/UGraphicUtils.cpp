@@ -2,6 +2,23 @@
 
 #include <QFontMetrics>
 
+TDisplayCanvas::TDisplayCanvas(const QFont& font) : fFont(font), fSurface(1, 1)
+{
+    fSurface.fill(Qt::transparent);
+    fPainter.begin(&fSurface);
+    fPainter.setFont(fFont);
+}
+
+TDisplayCanvas::~TDisplayCanvas()
+{
+    fPainter.end();
+}
+
+std::unique_ptr<TDisplayCanvas> CreateDisplayCanvas(const QFont& font)
+{
+    return std::make_unique<TDisplayCanvas>(font);
+}
+
 QSize StringExtent(const QString& str, const QFont& font)
 {
     const QFontMetrics fm(font);

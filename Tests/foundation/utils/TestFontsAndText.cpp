@@ -167,3 +167,20 @@ TEST(ThemeServices, ChangeHandlersHearPaletteChanges)
     EXPECT_TRUE(themes.HasChangeHandlers());
     themes.RemoveChangeEventHandler(handler);
 }
+
+TEST(DisplayCanvas, MeasuresWithItsOwnCopyOfTheFont)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSize(20);
+    const std::unique_ptr<TDisplayCanvas> canvas = CreateDisplayCanvas(font);
+    const QString text = QStringLiteral("Measure me");
+    const int wide = canvas->FontMetrics().horizontalAdvance(text);
+    EXPECT_EQ(wide, StringExtent(text, font).width());
+    EXPECT_EQ(canvas->Painter().font().pointSize(), 20);
+
+    // Changing the caller's font afterwards leaves the canvas as it was.
+    font.setPointSize(8);
+    EXPECT_EQ(canvas->Font().pointSize(), 20);
+    EXPECT_EQ(canvas->FontMetrics().horizontalAdvance(text), wide);
+    EXPECT_TRUE(canvas->Painter().isActive());
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// The windows that the screenshot program shows and saves. A window joins with a factory that
+// builds it (not shown yet) and one line in the table of Screens.cpp naming its picture.
+using TScreenFactory = std::function<std::unique_ptr<QWidget>()>;
+
+struct TScreen
+{
+    const char* Name; // the picture is saved as <Name>.png
+    TScreenFactory Make;
+};
+
+// Every window, in the order they are taken.
+const std::vector<TScreen>& Screens();
+
+// Fills the database with a small, plausible set of categories and snippets, once, for every
+// window that shows database data.
+void LoadScreenshotDatabase();
+
+// Factories of the common widgets (WidgetScreens.cpp).
+std::unique_ptr<QWidget> MakeCheckedTreeScreen();
+std::unique_ptr<QWidget> MakeUserSnippetsTreeScreen();
+std::unique_ptr<QWidget> MakeSmallWidgetsScreen();
