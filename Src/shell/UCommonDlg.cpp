@@ -1,9 +1,11 @@
 #include "UCommonDlg.h"
 
+#include "UDlgHelper.h"
 #include "UHelpMgr.h"
 #include "UOpenDialogHelper.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,25 @@ namespace
 // Qt's own dialogs everywhere: the desktop's cannot take a Help button or a headline, and they
 // would place themselves where the desktop likes rather than over the window that opened them.
 constexpr QFileDialog::Options cFileDlgOptions = QFileDialog::DontUseNativeDialog;
+
+// Places a common dialog over the window that opened it each time it is shown, before the dialog
+// would centre itself on its parent; the owner's window also becomes the dialog's owner window.
+class TAlignOnShow : public QObject
+{
+public:
+    explicit TAlignOnShow(QDialog* dlg) : QObject(dlg) { dlg->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            auto* dlg = static_cast<QDialog*>(watched);
+            TDlgHelper::SetDlgParentToOwner(dlg);
+            TDlgAligner::AlignToOwner(dlg);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Puts Widget above everything in a dialog laid out on a grid, across the whole width.
 void InsertAtTop(QDialog* dlg, QWidget* widget)
@@ -79,6 +100,7 @@ TFileDialogEx::TFileDialogEx(QWidget* aOwner, QFileDialog::AcceptMode mode) : QF
     setAcceptMode(mode);
     setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     btnHelp = TCommonDlgHelper::AddHelpButton(this, [this] { return fHelpKeyword; });
+    new TAlignOnShow(this);
 }
 
 void TFileDialogEx::SetFilter(const QString& filter)
@@ -175,6 +197,7 @@ TColorDialogEx::TColorDialogEx(QWidget* aOwner) : QColorDialog(aOwner)
     setObjectName(QStringLiteral("dlgColor"));
     setOptions(QColorDialog::DontUseNativeDialog);
     btnHelp = TCommonDlgHelper::AddHelpButton(this, [this] { return fHelpKeyword; });
+    new TAlignOnShow(this);
 }
 
 void TColorDialogEx::UseBritishSpelling()
@@ -213,7 +236,7 @@ bool TColorDialogEx::Execute()
 // TBrowseForFolderDlg
 
 TBrowseForFolderDlg::TBrowseForFolderDlg(QWidget* aHost)
-    : fHost(aHost), fDialog(new QFileDialog(aHost)), lblHeadline(new QLabel(fDialog))
+    : fDialog(new QFileDialog(aHost)), lblHeadline(new QLabel(fDialog))
 {
     fDialog->setObjectName(QStringLiteral("dlgBrowseForFolder"));
     fDialog->setOptions(cFileDlgOptions | QFileDialog::ShowDirsOnly);
@@ -224,6 +247,7 @@ TBrowseForFolderDlg::TBrowseForFolderDlg(QWidget* aHost)
     lblHeadline->hide();
     InsertAtTop(fDialog, lblHeadline);
     btnHelp = TCommonDlgHelper::AddHelpButton(fDialog, [this] { return fHelpKeyword; });
+    new TAlignOnShow(fDialog);
 }
 
 TBrowseForFolderDlg::~TBrowseForFolderDlg()

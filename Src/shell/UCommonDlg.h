@@ -158,7 +158,6 @@ public:
     QFileDialog* Dialog() const { return fDialog.data(); }
 
 private:
-    QWidget* fHost;
     QPointer<QFileDialog> fDialog; // owned; the host may go first
     QLabel* lblHeadline;
     QPushButton* btnHelp;

@@ -330,3 +330,42 @@ TEST(BrowseForFolderDlg, ChoosesAFolderWithHeadlineAndNoNewFolderButton)
         EXPECT_TRUE(headlineShown);
     }
 }
+
+// Each dialog opens over the window that opened it as the program places its own dialogs: centred
+// across and a third of the way down a main window, 40 pixels in from a dialog's corner.
+TEST(CommonDialogs, OpenOverTheirOwner)
+{
+    for (const bool ownerIsDialog : {false, true}) {
+        SCOPED_TRACE(ownerIsDialog);
+        std::unique_ptr<QWidget> owner =
+            ownerIsDialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        owner->setObjectName(QStringLiteral("frmOwner"));
+        owner->setGeometry(50, 40, 700, 500);
+        owner->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+        const QRect host = owner->frameGeometry();
+        const auto expected = [&](const QRect& r) {
+            return ownerIsDialog ? host.topLeft() + QPoint(40, 40)
+                                 : QPoint(host.left() + (host.width() - r.width()) / 2,
+                                          host.top() + (host.height() - r.height()) / 3);
+        };
+        std::vector<std::pair<QRect, QPoint>> seen;
+        const auto look = [&](QWidget* d) {
+            seen.emplace_back(d->frameGeometry(), expected(d->frameGeometry()));
+            static_cast<QDialog*>(d)->reject();
+        };
+        TOpenDialogEx open(owner.get());
+        WhenModal(look);
+        open.Execute();
+        TColorDialogEx color(owner.get());
+        WhenModal(look);
+        color.Execute();
+        TBrowseForFolderDlg folder(owner.get());
+        WhenModal(look);
+        folder.Execute();
+        ASSERT_EQ(seen.size(), 3u);
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].first.topLeft(), seen[i].second)
+                << i << " " << seen[i].first.width() << "x" << seen[i].first.height();
+    }
+}
