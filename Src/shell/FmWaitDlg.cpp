@@ -2,6 +2,7 @@
 
 #include "UDlgHelper.h"
 #include "UFontHelper.h"
+#include "UFormAligner.h"
 #include "UMarquee.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ TWaitDlg* TWaitDlg::CreateAutoFree(QWidget* aOwner, const QString& aCaption)
 
 IFormAlignerPtr TWaitDlg::GetAligner()
 {
-    return TBaseForm::GetAligner();
+    // It belongs to no dialog: centred both ways on its owner.
+    return std::make_shared<TSimpleFormAligner>();
 }
 
 void TWaitDlg::CustomiseForm()

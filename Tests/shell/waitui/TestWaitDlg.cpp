@@ -70,9 +70,24 @@ TEST(WaitDlg, SizeFollowsTheCaption)
     }
 }
 
+TEST(WaitDlg, IsCentredOnItsOwner)
+{
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("frmOwner"));
+    owner.setGeometry(40, 30, 500, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TWaitDlg dlg(&owner);
+    dlg.setWindowTitle(QStringLiteral("Saving..."));
+    QRect shown;
+    WhileShown(dlg, [&] { shown = dlg.frameGeometry(); });
+    EXPECT_EQ(shown.center(), owner.frameGeometry().center());
+}
+
 TEST(WaitDlg, ShowsItsCaptionAndABusyCursorWhileUp)
 {
-    TWaitDlg dlg(nullptr);
+    QWidget owner;
+    TWaitDlg dlg(&owner);
     dlg.setWindowTitle(QStringLiteral("Loading database..."));
     QString shownCaption;
     bool busy = false;
@@ -106,7 +121,8 @@ TEST(WaitDlg, AutoFreeFormGoesWhenItCloses)
 // The window system's close request does not end the wait; the program's close does.
 TEST(WaitDlg, OnlyTheProgramClosesIt)
 {
-    TWaitDlg dlg(nullptr);
+    QWidget owner;
+    TWaitDlg dlg(&owner);
     bool stillUp = false;
     WhileShown(dlg, [&] {
         QCloseEvent ev;
