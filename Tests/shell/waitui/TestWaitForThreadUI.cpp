@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -260,8 +261,23 @@ TEST(WaitForThreadUI, NotThreadSafeProcedureRunsBehindTheModalForm)
     EXPECT_GE(form.HiddenAt - form.ShownAt, 100);
 }
 
-// User input to the program's windows is refused while the worker runs, also during the pause.
-TEST(WaitForThreadUI, UserInputIsRefusedDuringThePause)
+namespace
+{
+// A click and a space on Btn as the window system delivers them: to the window, where a modal
+// window blocks them.
+void UserClicks(QPushButton* btn)
+{
+    QWindow* wdw = btn->window()->windowHandle();
+    const QPoint at = btn->mapTo(btn->window(), btn->rect().center());
+    QTest::mouseClick(wdw, Qt::LeftButton, {}, at);
+    btn->setFocus();
+    QTest::keyClick(wdw, Qt::Key_Space);
+}
+} // namespace
+
+// User input to the program's other windows is refused while the worker runs: during the pause,
+// and behind the modal form.
+TEST(WaitForThreadUI, UserInputIsRefusedWhileTheWorkerRuns)
 {
     QWidget other;
     other.setObjectName(QStringLiteral("frmOther"));
@@ -274,16 +290,36 @@ TEST(WaitForThreadUI, UserInputIsRefusedDuringThePause)
     TGatedThread thread;
     bool clicked = false;
     QTimer::singleShot(20, btn, [&] {
-        QTest::mouseClick(btn, Qt::LeftButton);
-        QTest::keyClick(btn, Qt::Key_Space);
+        UserClicks(btn);
         clicked = true;
         thread.Release = true;
     });
     TWaitForThreadUI::Run(&thread, nullptr, 0, 2000);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(clicks.count(), 0);
-    QTest::mouseClick(btn, Qt::LeftButton);
-    EXPECT_EQ(clicks.count(), 1);
+    UserClicks(btn);
+    const int afterwards = int(clicks.count());
+    EXPECT_EQ(afterwards, 2); // the click and the space both press it
+
+    // Once the form is up, it is the modal window that keeps the input away.
+    QElapsedTimer clock;
+    clock.start();
+    TProbeForm form(clock);
+    TGatedThread longer;
+    bool clickedWhileUp = false;
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, poll, [&] {
+        if (form.ShownAt < 0 || !form.isVisible())
+            return;
+        UserClicks(btn);
+        clickedWhileUp = true;
+        longer.Release = true;
+        poll->stop();
+    });
+    poll->start(1);
+    TWaitForThreadUI::Run(&longer, &form, 0, 0);
+    ASSERT_TRUE(clickedWhileUp);
+    EXPECT_EQ(clicks.count(), afterwards);
 }
 
 TEST(WaitForThreadUI, RunWithoutAThreadIsAnAssertionFailure)
