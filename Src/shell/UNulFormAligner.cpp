@@ -1,0 +1,3 @@
+#include "UNulFormAligner.h"
+
+void TNulAligner::AlignForm(QWidget* /*form*/) {}
