@@ -67,6 +67,10 @@ TFormWindow::TFormWindow(QWidget* form) : fForm(form)
 
 bool TFormWindow::IsDialog() const
 {
+    // Every form of the program is a QDialog underneath, the main window too; it is told apart by
+    // its registration, and dialogs opened over it are centred rather than cascaded.
+    if (fForm == TDlgHelper::MainForm())
+        return false;
     const Qt::WindowType type = fForm->windowType();
     return type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }
@@ -249,10 +253,14 @@ TRectEx TDlgAligner::Placement(const TRectEx& dialog, const TRectEx& host, bool 
     else
         r = TRectEx::CreateBounds(host.Left + (host.GetWidth() - width) / 2,
                                   host.Top + (host.GetHeight() - height) / 3, width, height);
+    return KeepInWorkArea(r, workArea);
+}
+
+TRectEx TDlgAligner::KeepInWorkArea(const TRectEx& rect, const TRectEx& workArea)
+{
+    TRectEx r = rect;
     if (workArea.IsEmpty())
         return r;
-    // Shifted, never resized, in this order, so that left and top win when the dialog is larger
-    // than the work area.
     if (r.Right > workArea.Right)
         r.OffsetBy(workArea.Right - r.Right, 0);
     if (r.Left < workArea.Left)
@@ -264,12 +272,14 @@ TRectEx TDlgAligner::Placement(const TRectEx& dialog, const TRectEx& host, bool 
     return r;
 }
 
+TRectEx TDlgAligner::KeepInWorkArea(const TRectEx& r)
+{
+    return KeepInWorkArea(r, TRectEx::FromQRect(TQvCustomWdwState::WorkAreaNearest(r.ToQRect())));
+}
+
 void TDlgAligner::AlignDlg()
 {
     const TRectEx dialog = fDialog->BoundsRect();
     const TRectEx host = fHostWdw->BoundsRect();
-    const TRectEx unclamped = Placement(dialog, host, fHostWdw->IsDialog(), TRectEx());
-    const QRect workArea = TQvCustomWdwState::WorkAreaNearest(unclamped.ToQRect());
-    fDialog->AdjustWindow(
-        Placement(dialog, host, fHostWdw->IsDialog(), TRectEx::FromQRect(workArea)));
+    fDialog->AdjustWindow(KeepInWorkArea(Placement(dialog, host, fHostWdw->IsDialog(), TRectEx())));
 }

@@ -35,8 +35,8 @@ public:
 };
 
 // One of the program's top-level windows (forms and dialogs, Qt's file and colour dialogs
-// included). Dialog and tool windows count as dialogs and keep their size when moved; other
-// windows take the whole rectangle.
+// included). Dialog and tool windows other than the registered main form count as dialogs and
+// keep their size when moved; other windows take the whole rectangle.
 class TFormWindow : public IWindowInfo, public IAlignableWindow
 {
 public:
@@ -137,6 +137,11 @@ public:
     // arithmetic of the placement, open to tests. An empty WorkArea clamps nothing.
     static TRectEx Placement(const TRectEx& dialog, const TRectEx& host, bool hostIsDialog,
                              const TRectEx& workArea);
+    // R shifted, never resized, into WorkArea: first left when it sticks out on the right, then
+    // right, then up, then down, so that left and top win when R is larger than the work area.
+    // An empty WorkArea leaves R as it is. Without a work area: that of the screen nearest to R.
+    static TRectEx KeepInWorkArea(const TRectEx& r, const TRectEx& workArea);
+    static TRectEx KeepInWorkArea(const TRectEx& r);
 
 private:
     TDlgAligner(std::shared_ptr<IAlignableWindow> dialog, std::shared_ptr<IWindowInfo> hostWdw);

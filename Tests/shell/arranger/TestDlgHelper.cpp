@@ -122,7 +122,8 @@ TEST_F(Placement, DialogOverADialogCascadesFromItsCorner)
 
 TEST_F(Placement, DialogOverTheMainWindowIsCentredAThirdDown)
 {
-    QWidget main;
+    // The program's main window is a dialog underneath, as all its forms are.
+    QDialog main;
     main.setObjectName(QStringLiteral("MainForm"));
     ShowAt(main, QRect(50, 60, 600, 450));
     TDlgHelper::SetMainForm(&main);
@@ -132,6 +133,11 @@ TEST_F(Placement, DialogOverTheMainWindowIsCentredAThirdDown)
     // No host: the active form, else the main form.
     TDlgAligner::Align(&dlg, nullptr);
     QRect frame = ShownFrame(dlg);
+    EXPECT_EQ(frame.topLeft(), CentredAThirdDown(h, frame.size()));
+    QDialog owned(&main);
+    owned.resize(210, 95);
+    TDlgAligner::AlignToOwner(&owned);
+    frame = ShownFrame(owned);
     EXPECT_EQ(frame.topLeft(), CentredAThirdDown(h, frame.size()));
 
     // The main window is found through its registration alone, also when no window is active
