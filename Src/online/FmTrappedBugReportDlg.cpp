@@ -11,11 +11,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 
 namespace
 {
 constexpr int BodyWidth = 400;
+// The most lines of the error message shown at once.
+constexpr int MaxInfoLines = 20;
 
 QLabel* NewLabel(const char* name, const QString& text, QWidget* parent)
 {
@@ -59,7 +62,15 @@ TTrappedBugReportDlg::TTrappedBugReportDlg(QWidget* owner, const std::exception_
     bvlBugDesc->setObjectName(QStringLiteral("bvlBugDesc"));
     bvlBugDesc->setFrameShape(QFrame::Box);
     bvlBugDesc->setFrameShadow(QFrame::Sunken);
-    lblBugInfo = NewLabel("lblBugInfo", TBugReportInfo::ErrorMessage(fErrorObj), bvlBugDesc);
+    // A message of a few lines grows the frame to fit; a longer one scrolls inside it, so that
+    // the buttons stay on the screen whatever a failing piece of code put in its message.
+    scrBugInfo = new QScrollArea(bvlBugDesc);
+    scrBugInfo->setObjectName(QStringLiteral("scrBugInfo"));
+    scrBugInfo->setFrameShape(QFrame::NoFrame);
+    scrBugInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrBugInfo->setWidgetResizable(false);
+    lblBugInfo = NewLabel("lblBugInfo", TBugReportInfo::ErrorMessage(fErrorObj), nullptr);
+    scrBugInfo->setWidget(lblBugInfo);
     // Over the body's window colour a label draws in the text role, elsewhere in the window
     // text role: purple in both.
     QPalette purple = lblBugInfo->palette();
@@ -140,8 +151,16 @@ void TTrappedBugReportDlg::ConfigForm()
 void TTrappedBugReportDlg::ArrangeForm()
 {
     const int introBottom = PlaceWrapped(lblIntro, 0, 0, BodyWidth);
-    const int infoBottom = PlaceWrapped(lblBugInfo, 6, 6, BodyWidth - 12);
-    bvlBugDesc->setGeometry(0, introBottom + 8, BodyWidth, infoBottom + 6);
+    const int infoWidth = BodyWidth - 12;
+    int infoHeight = PlaceWrapped(lblBugInfo, 0, 0, infoWidth);
+    const int maxInfoHeight = lblBugInfo->fontMetrics().lineSpacing() * MaxInfoLines;
+    if (infoHeight > maxInfoHeight) {
+        PlaceWrapped(lblBugInfo, 0, 0,
+                     infoWidth - scrBugInfo->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        infoHeight = maxInfoHeight;
+    }
+    scrBugInfo->setGeometry(6, 6, infoWidth, infoHeight);
+    bvlBugDesc->setGeometry(0, introBottom + 8, BodyWidth, infoHeight + 12);
     int top = PlaceWrapped(lblInstruct1, 0, TCtrlArranger::BottomOf(bvlBugDesc, 8), BodyWidth);
     top = PlaceWrapped(lblInstruct2, 0, top + 6, BodyWidth);
     top = PlaceWrapped(lblInstruct3, 0, top + 6, BodyWidth);

@@ -8,6 +8,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // "Unexpected Error": shown for an exception that is a fault of the program. It shows the
 // error, puts what is known about it on the clipboard for a report when the user goes to the
@@ -44,6 +45,7 @@ private:
     std::exception_ptr fErrorObj;
     QLabel* lblIntro;
     QFrame* bvlBugDesc;
+    QScrollArea* scrBugInfo;
     QLabel* lblBugInfo;
     QLabel* lblInstruct1;
     QLabel* lblInstruct2;

@@ -13,11 +13,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -170,6 +175,7 @@ TEST_F(BugReportDlgs, TrappedDialogReportsTheErrorAndTerminatesOnlyWhenConfirmed
     });
     TTrappedBugReportDlg::Execute(nullptr, e);
     EXPECT_TRUE(driven);
+    EXPECT_THROW(TTrappedBugReportDlg::Execute(nullptr, {}), EAssertionFailed);
 }
 
 // A browser that cannot be opened is told in an error box over the dialog, which stays open.
@@ -219,32 +225,45 @@ TEST_F(BugReportDlgs, UserDialogOpensTheTrackerAndStacksItsTexts)
     EXPECT_EQ(ClipboardText(), "mine");
 }
 
-// A long message wraps inside its frame, which grows to hold it, and what follows moves down.
-TEST_F(BugReportDlgs, LongMessageWrapsInsideAFrameThatGrows)
+// A long message wraps inside its frame, which grows to hold it, and what follows moves down; a
+// message too long for the screen scrolls inside a frame of at most twenty lines.
+TEST_F(BugReportDlgs, LongMessageWrapsInsideAFrameThatGrowsThenScrolls)
 {
-    const QString longText = QString("a rather long word ").repeated(40).trimmed();
-    TTrappedBugReportDlg shortDlg(nullptr, Caught([] { throw std::runtime_error("short"); }));
-    TTrappedBugReportDlg longDlg(nullptr,
-                                 Caught([&] { throw std::runtime_error(longText.toStdString()); }));
-    for (TTrappedBugReportDlg* dlg : {&shortDlg, &longDlg}) {
-        dlg->show();
-        ASSERT_TRUE(WaitFor([dlg] { return dlg->isVisible(); }));
+    const QString words = QStringLiteral("a rather long word ");
+    const QString messages[] = {"short", words.repeated(40).trimmed(),
+                                words.repeated(5000).trimmed()};
+    std::vector<std::unique_ptr<TTrappedBugReportDlg>> dlgs;
+    for (const QString& message : messages) {
+        dlgs.push_back(std::make_unique<TTrappedBugReportDlg>(
+            nullptr, Caught([&] { throw std::runtime_error(message.toStdString()); })));
+        dlgs.back()->show();
     }
-    auto geometry = [](QWidget* dlg, const char* name) {
-        return dlg->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+    for (const auto& dlg : dlgs)
+        ASSERT_TRUE(WaitFor([&dlg] { return dlg->isVisible(); }));
+    auto find = [](const std::unique_ptr<TTrappedBugReportDlg>& dlg, const char* name) {
+        return dlg->findChild<QWidget*>(QString::fromLatin1(name));
     };
-    for (TTrappedBugReportDlg* dlg : {&shortDlg, &longDlg}) {
-        const QRect bevel = geometry(dlg, "bvlBugDesc");
-        const QRect info = geometry(dlg, "lblBugInfo");
-        EXPECT_EQ(info.topLeft(), QPoint(6, 6));
-        EXPECT_EQ(bevel.height(), info.height() + 12);
-        EXPECT_LE(info.right(), bevel.width() - 6);
-        EXPECT_EQ(geometry(dlg, "lblInstruct1").top(), bevel.bottom() + 1 + 8);
+    for (const auto& dlg : dlgs) {
+        const QRect bevel = find(dlg, "bvlBugDesc")->geometry();
+        const QRect shown = find(dlg, "scrBugInfo")->geometry();
+        EXPECT_EQ(shown.topLeft(), QPoint(6, 6));
+        EXPECT_EQ(bevel.height(), shown.height() + 12);
+        EXPECT_EQ(shown.right(), bevel.width() - 7);
+        EXPECT_EQ(find(dlg, "lblInstruct1")->y(), bevel.bottom() + 1 + 8);
+        EXPECT_LE(dlg->frameGeometry().height(), dlg->screen()->availableGeometry().height());
     }
-    const int lineGrowth =
-        geometry(&longDlg, "lblBugInfo").height() - geometry(&shortDlg, "lblBugInfo").height();
-    EXPECT_GT(lineGrowth, 3 * geometry(&shortDlg, "lblBugInfo").height());
-    EXPECT_EQ(longDlg.height() - shortDlg.height(), lineGrowth);
+    const QLabel* shortInfo = dlgs[0]->findChild<QLabel*>("lblBugInfo");
+    const QLabel* longInfo = dlgs[1]->findChild<QLabel*>("lblBugInfo");
+    const QLabel* hugeInfo = dlgs[2]->findChild<QLabel*>("lblBugInfo");
+    EXPECT_EQ(find(dlgs[1], "scrBugInfo")->height(), longInfo->height());
+    EXPECT_GT(longInfo->height(), 3 * shortInfo->height());
+    EXPECT_EQ(dlgs[1]->height() - dlgs[0]->height(), longInfo->height() - shortInfo->height());
+    const auto* scroller = dlgs[2]->findChild<QScrollArea*>("scrBugInfo");
+    EXPECT_EQ(scroller->height(), hugeInfo->fontMetrics().lineSpacing() * 20);
+    EXPECT_GT(hugeInfo->height(), 50 * scroller->height());
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_LE(hugeInfo->width() + scroller->verticalScrollBar()->width(), scroller->width());
+    EXPECT_EQ(hugeInfo->text(), messages[2]);
 }
 
 // With the program's handler in place, an error thrown into the event loop opens the error box
