@@ -7,6 +7,15 @@ const std::vector<TScreen>& Screens()
         {"checked-tree", MakeCheckedTreeScreen},
         {"user-snippets-tree", MakeUserSnippetsTreeScreen},
         {"small-widgets", MakeSmallWidgetsScreen},
+        {"message-information", MakeInformationScreen},
+        {"message-warning", MakeWarningScreen},
+        {"message-error", MakeErrorScreen},
+        {"message-confirmation", MakeConfirmationScreen},
+        {"message-custom", MakeCustomScreen},
+        {"wait-dialog", MakeWaitScreen},
+        {"wizard", MakeWizardScreen},
+        {"trapped-bug", MakeTrappedBugScreen},
+        {"user-bug-report", MakeUserBugScreen},
     };
     return screens;
 }

@@ -25,3 +25,14 @@ void LoadScreenshotDatabase();
 std::unique_ptr<QWidget> MakeCheckedTreeScreen();
 std::unique_ptr<QWidget> MakeUserSnippetsTreeScreen();
 std::unique_ptr<QWidget> MakeSmallWidgetsScreen();
+
+// Factories of the shell's forms and the bug-report dialogs (ShellScreens.cpp).
+std::unique_ptr<QWidget> MakeInformationScreen();
+std::unique_ptr<QWidget> MakeWarningScreen();
+std::unique_ptr<QWidget> MakeErrorScreen();
+std::unique_ptr<QWidget> MakeConfirmationScreen();
+std::unique_ptr<QWidget> MakeCustomScreen();
+std::unique_ptr<QWidget> MakeWaitScreen();
+std::unique_ptr<QWidget> MakeWizardScreen();
+std::unique_ptr<QWidget> MakeTrappedBugScreen();
+std::unique_ptr<QWidget> MakeUserBugScreen();
