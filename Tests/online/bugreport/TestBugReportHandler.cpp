@@ -1,6 +1,7 @@
 #include "UApplication.h"
 
 #include "LogCapture.h"
+#include "RunLoop.h"
 #include "TestMain.h"
 #include "UExceptionHandler.h"
 #include "UExceptionHandlerUI.h"
@@ -42,24 +43,6 @@ protected:
         into << ExceptionDescription(e);
         if (fOnShow)
             fOnShow();
-    }
-
-    // Runs the event loop until Done is called; an exception past the guard fails the test.
-    static void RunLoopUntil(const std::function<void(const std::function<void()>& done)>& start)
-    {
-        QEventLoop loop;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(-1); });
-        limit.start(30000);
-        start([&loop] { QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(7); }); });
-        int code = 0;
-        try {
-            code = loop.exec();
-        } catch (...) {
-            FAIL() << "an exception unwound through the event loop";
-        }
-        EXPECT_EQ(code, 7) << "the loop did not finish";
     }
 
     QStringList fErrors;

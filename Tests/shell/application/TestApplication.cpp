@@ -1,6 +1,7 @@
 #include "UApplication.h"
 
 #include "LogCapture.h"
+#include "RunLoop.h"
 #include "TestMain.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
@@ -47,25 +48,6 @@ protected:
         });
     }
     void TearDown() override { TExceptionHandler::SetHandler({}); }
-
-    // Runs the event loop until Done is called, or fails after a generous limit. Any exception
-    // that got past the guard would come out of exec.
-    void RunLoopUntil(std::function<void(const std::function<void()>& done)> start)
-    {
-        QEventLoop loop;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(-1); });
-        limit.start(30000);
-        start([&loop] { QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(7); }); });
-        int code = 0;
-        try {
-            code = loop.exec();
-        } catch (...) {
-            FAIL() << "an exception unwound through the event loop";
-        }
-        EXPECT_EQ(code, 7) << "the loop did not finish";
-    }
 
     QStringList Descriptions() const
     {
