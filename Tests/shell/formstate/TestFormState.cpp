@@ -186,4 +186,41 @@ TEST(DialogPlace, APlaceOffEveryScreenComesBackInsideTheWorkArea)
     }
 }
 
+// A dialog whose component restores and saves by itself stores its place when it is ended with
+// a button, Esc or its close box, not only when it is destroyed: a dialog that is kept for later
+// would otherwise never store it.
+TEST(DialogPlace, AutomaticSaveHappensWhenTheDialogEnds)
+{
+    const QString name = QStringLiteral("dlgAutoPlace");
+    const std::pair<const char*, std::function<void(QWidget*)>> endings[] = {
+        {"OK",
+         [](QWidget* dlg) {
+             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btnOK")),
+                               Qt::LeftButton);
+         }},
+        {"Esc", [](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); }},
+        {"close box", [](QWidget* dlg) { dlg->close(); }},
+    };
+    int shift = 0;
+    for (const auto& [what, end] : endings) {
+        SCOPED_TRACE(what);
+        Clear(name);
+        shift += 10;
+        TGenericOKDlg dlg;
+        dlg.setObjectName(name);
+        auto* settings = TQvCustomWdwState::CreateStandAlone<TDlgWindowSettings>(&dlg);
+        settings->SetAutoSaveRestore(true);
+        QRect closedAt;
+        WhenModal([&, end = end](QWidget* modal) {
+            modal->move(60 + shift, 70 + shift);
+            closedAt = modal->geometry();
+            end(modal);
+        });
+        dlg.ShowModal();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(SectionOnDisk(QStringLiteral("WindowState:") + name),
+                  (std::map<std::string, int>{{"Left", closedAt.left()}, {"Top", closedAt.top()}}));
+    }
+}
+
 #include "TestFormState.moc"
