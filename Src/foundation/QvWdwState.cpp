@@ -80,8 +80,10 @@ bool TQvCustomWdwState::eventFilter(QObject* watched, QEvent* event)
             if (fAutoSaveRestore || fRestorePending)
                 // Once the show has been handled, as the form's own showing comes first.
                 QTimer::singleShot(0, this, [this] { Restore(); });
-        } else if (event->type() == QEvent::Close && fAutoSaveRestore)
-            // The form is still whole here; at destruction its geometry is already gone.
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() && fAutoSaveRestore)
+            // On hiding, not on the close request: a dialog ended by a button or Esc is hidden
+            // without its close request reaching event filters, and a form that refuses to
+            // close keeps its place. The window system's own hiding (minimising) is no ending.
             SaveOnClose();
     }
     return QObject::eventFilter(watched, event);
