@@ -147,9 +147,19 @@ TEST_F(NotifierTest, AnActionThatRaisesEndsInTheHandlerAndTheCallerGoesOn)
     fTrapped.clear();
     fNotifier->DisplaySnippet("NoSuchSnippet", true, false);
     fNotifier->DisplayCategory("nosuchcat", false);
+    auto* snippetAction = fOwner.findChild<TSnippetAction*>("actSnippet");
+    auto* categoryAction = fOwner.findChild<TCategoryAction*>("actCategory");
+    ASSERT_TRUE(snippetAction && categoryAction);
+    EXPECT_EQ(snippetAction->SnippetName(), "NoSuchSnippet");
+    EXPECT_TRUE(snippetAction->UserDefined());
+    EXPECT_FALSE(snippetAction->NewTab());
+    EXPECT_EQ(categoryAction->CatID(), "nosuchcat");
+    fNotifier->DisplayCategory("cat", true);
+    EXPECT_TRUE(categoryAction->NewTab());
     fNotifier->DisplaySnippet("", false, false);
     EXPECT_EQ(fTrapped,
               (QStringList{"EAssertionFailed: TSnippetAction.Execute: SnippetName not valid",
+                           "EAssertionFailed: TCategoryAction.Execute: CatID not valid",
                            "EAssertionFailed: TCategoryAction.Execute: CatID not valid",
                            "EAssertionFailed: TSnippetAction.Execute: SnippetName not provided"}));
     EXPECT_EQ(fCalls, QStringList{"went on"});
