@@ -9,6 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVersionNumber>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 // The folder of the newest version of the sources; empty when they are not installed.
 inline QString FreePascalSourcesDir()
@@ -62,4 +69,47 @@ inline QString FreePascalCompilerSource()
             all += QString::fromLatin1(f.readAll());
     }
     return all;
+}
+
+// Runs Check over every file of Files on every core and answers the failures, sorted. Check gets
+// the file's index and path, its text read as Latin-1 (which maps every byte to one character,
+// whatever the file's real encoding) and Fail, which records a failure; Check may be called from
+// several threads at once. A file that cannot be read, and an exception out of Check, are failures
+// of that file.
+using TFreePascalFailFn = std::function<void(const QString& message)>;
+using TFreePascalCheckFn = std::function<void(
+    qsizetype index, const QString& path, const QString& source, const TFreePascalFailFn& fail)>;
+
+inline QStringList CheckFreePascalSources(const QStringList& files, const TFreePascalCheckFn& check)
+{
+    std::atomic<qsizetype> next{0};
+    std::mutex lock;
+    QStringList failures;
+    const TFreePascalFailFn fail = [&](const QString& message) {
+        std::lock_guard guard(lock);
+        failures << message;
+    };
+    auto worker = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            const QString& path = files.at(i);
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                fail(path + QStringLiteral(": cannot be read"));
+                continue;
+            }
+            try {
+                check(i, path, QString::fromLatin1(f.readAll()), fail);
+            } catch (const std::exception& e) {
+                fail(path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned t = 0; t < count; ++t)
+        threads.emplace_back(worker);
+    for (auto& t : threads)
+        t.join();
+    failures.sort();
+    return failures;
 }

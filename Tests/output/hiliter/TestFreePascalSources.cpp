@@ -76,62 +76,35 @@ TEST(HiliterFreePascalSources, EveryFileHighlightsToParsableXHTMLHoldingTheSourc
     ASSERT_TRUE(sampleDir.isValid());
     const auto style = THiliteAttrsFactory::CreateDefaultAttrs();
 
-    std::atomic<qsizetype> next{0};
-    std::mutex lock;
-    QStringList failures;
+    std::mutex samplesLock;
     QStringList samples;
-    auto fail = [&](const QString& msg) {
-        std::lock_guard guard(lock);
-        failures << msg;
-    };
-    auto worker = [&] {
-        for (qsizetype i = next++; i < files.size(); i = next++) {
-            const QString& path = files.at(i);
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) {
-                fail(path + QStringLiteral(": cannot be read"));
-                continue;
-            }
-            // Latin-1 maps every byte to one character, whatever the file's real encoding.
-            const QString source = QString::fromLatin1(f.readAll());
-            QByteArray xhtml;
-            try {
-                xhtml = TXHTMLDocumentHiliter::Hilite(source, style, path).Data();
-            } catch (const std::exception& e) {
-                fail(path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-                continue;
-            }
-            QString text;
-            QString error;
-            if (!PreText(xhtml, text, error))
-                fail(path + QStringLiteral(": ") + error);
-            // Lines are separated, not ended, by breaks: a final line end writes nothing.
-            else if (const QString expected = ExpectedText(source);
-                     text != expected && text + u'\n' != expected) {
-                qsizetype at = 0;
-                while (at < text.size() && at < expected.size() && text[at] == expected[at])
-                    ++at;
-                fail(path + QStringLiteral(": text differs from the source at character ") +
-                     QString::number(at) + QStringLiteral(": \"") + text.mid(at, 20) +
-                     QStringLiteral("\" for \"") + expected.mid(at, 20) + u'"');
-            }
-            if (i % 150 == 0) {
-                const QString out =
-                    sampleDir.filePath(QString::number(i) + QStringLiteral(".xhtml"));
-                QFile o(out);
-                if (o.open(QIODevice::WriteOnly) && o.write(xhtml) == xhtml.size()) {
-                    std::lock_guard guard(lock);
-                    samples << out;
-                }
+    const QStringList failures = CheckFreePascalSources(files, [&](qsizetype i, const QString& path,
+                                                                   const QString& source,
+                                                                   const TFreePascalFailFn& fail) {
+        const QByteArray xhtml = TXHTMLDocumentHiliter::Hilite(source, style, path).Data();
+        QString text;
+        QString error;
+        if (!PreText(xhtml, text, error))
+            fail(path + QStringLiteral(": ") + error);
+        // Lines are separated, not ended, by breaks: a final line end writes nothing.
+        else if (const QString expected = ExpectedText(source);
+                 text != expected && text + u'\n' != expected) {
+            qsizetype at = 0;
+            while (at < text.size() && at < expected.size() && text[at] == expected[at])
+                ++at;
+            fail(path + QStringLiteral(": text differs from the source at character ") +
+                 QString::number(at) + QStringLiteral(": \"") + text.mid(at, 20) +
+                 QStringLiteral("\" for \"") + expected.mid(at, 20) + u'"');
+        }
+        if (i % 150 == 0) {
+            const QString out = sampleDir.filePath(QString::number(i) + QStringLiteral(".xhtml"));
+            QFile o(out);
+            if (o.open(QIODevice::WriteOnly) && o.write(xhtml) == xhtml.size()) {
+                std::lock_guard guard(samplesLock);
+                samples << out;
             }
         }
-    };
-    std::vector<std::thread> threads;
-    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned t = 0; t < count; ++t)
-        threads.emplace_back(worker);
-    for (auto& t : threads)
-        t.join();
+    });
     EXPECT_TRUE(failures.isEmpty())
         << failures.size() << " files failed, first: " << failures.value(0).toStdString();
 

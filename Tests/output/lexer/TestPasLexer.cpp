@@ -294,19 +294,9 @@ TEST(PasLexer, FreePascalSourcesRoundTrip)
     PELORIN_REQUIRE_TOOL(files.size() >= cFreePascalSourceFilesAtLeast,
                          "the Free Pascal sources are not installed");
 
-    std::atomic<qsizetype> next{0};
-    std::mutex failuresLock;
-    QStringList failures;
-    auto worker = [&] {
-        for (qsizetype i = next++; i < files.size(); i = next++) {
-            QFile f(files.at(i));
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::lock_guard guard(failuresLock);
-                failures << files.at(i) + QStringLiteral(": cannot be read");
-                continue;
-            }
-            // Latin-1 maps every byte to one character, whatever the file's real encoding.
-            const QString source = QString::fromLatin1(f.readAll());
+    const QStringList failures =
+        CheckFreePascalSources(files, [](qsizetype, const QString& path, const QString& source,
+                                         const TFreePascalFailFn& fail) {
             QString expected = source;
             expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             expected.replace(QChar(u'\r'), QChar(u'\n'));
@@ -315,33 +305,18 @@ TEST(PasLexer, FreePascalSourcesRoundTrip)
             QString joinedViews;
             joinedViews.reserve(expected.size());
             bool contiguous = true;
-            try {
-                THilitePasLexer lexer(source);
-                qsizetype end = 0;
-                while (lexer.NextToken() != tkEOF) {
-                    joinedViews += lexer.TokenView();
-                    joined += lexer.TokenStr();
-                    contiguous = contiguous && lexer.TokenStart() == end;
-                    end = lexer.TokenEnd();
-                }
-                contiguous = contiguous && lexer.TokenStart() == end && end == source.size();
-            } catch (const std::exception& e) {
-                std::lock_guard guard(failuresLock);
-                failures << files.at(i) + QStringLiteral(": ") + QString::fromUtf8(e.what());
-                continue;
+            THilitePasLexer lexer(source);
+            qsizetype end = 0;
+            while (lexer.NextToken() != tkEOF) {
+                joinedViews += lexer.TokenView();
+                joined += lexer.TokenStr();
+                contiguous = contiguous && lexer.TokenStart() == end;
+                end = lexer.TokenEnd();
             }
-            if (joined != expected || joinedViews != expected || !contiguous) {
-                std::lock_guard guard(failuresLock);
-                failures << files.at(i) + QStringLiteral(": joined tokens differ");
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned t = 0; t < count; ++t)
-        threads.emplace_back(worker);
-    for (auto& t : threads)
-        t.join();
+            contiguous = contiguous && lexer.TokenStart() == end && end == source.size();
+            if (joined != expected || joinedViews != expected || !contiguous)
+                fail(path + QStringLiteral(": joined tokens differ"));
+        });
     EXPECT_TRUE(failures.isEmpty())
         << failures.size() << " files failed, first: " << failures.value(0).toStdString();
 }
@@ -392,40 +367,20 @@ TEST(PasLexer, BlockAndPlainScansAgreeOnTheFreePascalSources)
     PELORIN_REQUIRE_TOOL(files.size() >= cFreePascalSourceFilesAtLeast,
                          "the Free Pascal sources are not installed");
 
-    std::atomic<qsizetype> next{0};
-    std::mutex failuresLock;
-    QStringList failures;
-    auto fail = [&](const QString& message) {
-        std::lock_guard guard(failuresLock);
-        failures << message;
-    };
-    auto worker = [&] {
-        for (qsizetype i = next++; i < files.size(); i = next++) {
-            QFile f(files.at(i));
-            if (!f.open(QIODevice::ReadOnly)) {
-                fail(files.at(i) + QStringLiteral(": cannot be read"));
-                continue;
-            }
-            const QString source = QString::fromLatin1(f.readAll());
+    const QStringList failures =
+        CheckFreePascalSources(files, [](qsizetype, const QString& path, const QString& source,
+                                         const TFreePascalFailFn& fail) {
             const auto blocks = LexWithPositions(source, TScan::Blocks);
             const auto plain = LexWithPositions(source, TScan::Plain);
             if (blocks == plain)
-                continue;
+                return;
             std::size_t at = 0;
             while (at < blocks.size() && at < plain.size() && blocks[at] == plain[at])
                 ++at;
-            fail(files.at(i) + QStringLiteral(": token ") + QString::number(at) +
+            fail(path + QStringLiteral(": token ") + QString::number(at) +
                  QStringLiteral(": blocks gave ") + Describe(blocks, at) +
                  QStringLiteral(", plain gave ") + Describe(plain, at));
-        }
-    };
-    std::vector<std::thread> threads;
-    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned t = 0; t < count; ++t)
-        threads.emplace_back(worker);
-    for (auto& t : threads)
-        t.join();
-    failures.sort();
+        });
     EXPECT_TRUE(failures.isEmpty())
         << failures.size() << " files differ, first: " << failures.value(0).toStdString();
 }
