@@ -1,0 +1,157 @@
+#pragma once
+
+#include "Browser.UExternalIntf.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+
+class QKeyEvent;
+class QWebChannel;
+class TWebBrowser;
+class TWBChannelHost;
+class TWBExternalBridge;
+
+// The hosted browser control: a web view on the program's profile that shows our pages and
+// reports what happens in them. Every page of ours gets the host script (":/browser/host.js"),
+// which reaches the DOM for the program and sends the page's events, script errors and context
+// menu requests over the web channel. The channel, with the host object and the external object,
+// is set on the page only while it shows a "res" page, and both objects check on every call that
+// it still does.
+//
+// The engine's own context menu, new windows, drops and script dialogs for errors never show.
+
+// How the host dresses every page: its style sheet, whether text can be selected, whether the
+// page shows scroll bars.
+struct TWBHostOptions
+{
+    QString CSS;
+    bool AllowTextSelection = true;
+    bool HideScrollbars = false;
+
+    bool operator==(const TWBHostOptions&) const = default;
+};
+
+// An event that the host takes over: the page cancels its default action at once and the host
+// does the work when the event reaches it. Empty fields match anything.
+struct TWBEventClaim
+{
+    QString Type;         // DOM event type, e.g. "click"
+    bool Shift = false;   // the Shift key must be down
+    bool InAnchor = false; // the event's target must lie inside an anchor
+
+    bool operator==(const TWBEventClaim&) const = default;
+};
+
+class TWBPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    explicit TWBPage(TWebBrowser* browser);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceID) override;
+
+private:
+    TWebBrowser* fBrowser;
+};
+
+class TWebBrowser : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    explicit TWebBrowser(QWidget* parent = nullptr);
+    ~TWebBrowser() override;
+
+    TWBPage* Page() const { return fPage; }
+
+    // The identity of the document of ours now shown (empty when none): the host script names
+    // each document it runs in, and messages from any other document are dropped.
+    QString DocId() const { return fDocId; }
+    void SetDocId(const QString& docId) { fDocId = docId; }
+
+    // True once the top-level document has finished loading since the last navigation began.
+    bool DocLoaded() const { return fDocLoaded; }
+    // True when the last finished load succeeded.
+    bool LoadSucceeded() const { return fLoadOk; }
+
+    void SetHostOptions(const TWBHostOptions& options);
+    const TWBHostOptions& HostOptions() const { return fHostOptions; }
+    void SetEventClaims(const QList<TWBEventClaim>& claims);
+
+    // The object page scripts reach as window.external; none makes every call do nothing.
+    void SetExternal(const IWBExternal12Ptr& external) { fExternal = external; }
+    IWBExternal12Ptr External() const { return fExternal; }
+
+    // Refuses every drop when set (the default lets the engine take drops).
+    void SetRefuseDrops(bool refuse);
+    bool RefuseDrops() const { return fRefuseDrops; }
+
+    // Called with the URL of every navigation that a link, a script or the program starts;
+    // setting Cancel stops it.
+    std::function<void(const QString& url, bool& cancel)> OnBeforeNavigate;
+    // Called just before a navigation of the top-level document is let through, so that the
+    // host can update its options for the new page.
+    std::function<void()> OnBeforeLoad;
+    // A DOM event of the page, as the host script reports it (type, target, keys, ...).
+    std::function<void(const QVariantMap& event)> OnDOMEvent;
+    // An uncaught script error of the page.
+    std::function<void(const QString& desc, const QString& url, int line)> OnScriptError;
+    // The page asked for a context menu: kind (0 default, 1 image, 2 control, 4 text selection,
+    // 5 anchor), screen point and the handle of the element under the mouse.
+    std::function<void(int kind, const QPoint& screenPt, const QVariantMap& elem)> OnContextMenu;
+    // Every key event for the page, before the engine sees it (KeyPress, KeyRelease and
+    // ShortcutOverride); true takes the key away from the page.
+    std::function<bool(QKeyEvent* event)> OnKey;
+    // The page's widget gained or lost the keyboard focus.
+    std::function<void()> OnFocusIn;
+    std::function<void()> OnFocusOut;
+
+    // How often a page whose render process died is loaded again before the view gives up.
+    static constexpr int kMaxRenderRestarts = 3;
+
+Q_SIGNALS:
+    // The top-level document finished loading (whether or not it succeeded).
+    void DocumentComplete();
+    // The render process ended abnormally.
+    void RenderProcessDied();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    friend class TWBPage;
+    friend class TWBChannelHost;
+    void InstallHostScript();
+    void Watch(QObject* child);
+    // Sets the channel on the page when Url is ours, takes it away otherwise.
+    void UseChannelFor(const QUrl& url);
+    bool ShowsResPage() const;
+
+    TWBPage* fPage;
+    QWebChannel* fChannel;
+    TWBChannelHost* fHost;
+    TWBExternalBridge* fExternalBridge;
+    IWBExternal12Ptr fExternal;
+    TWBHostOptions fHostOptions;
+    QList<TWBEventClaim> fClaims;
+    QString fDocId;
+    bool fDocLoaded = false;
+    bool fLoadOk = false;
+    bool fRefuseDrops = false;
+    int fRenderRestarts = 0;
+    QPointer<QWidget> fWatched;
+};
