@@ -9,6 +9,7 @@
 
 // Debug output stays off unless asked for; everything from information up is shown.
 Q_LOGGING_CATEGORY(lcApp, "pelorin.app", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcBrowser, "pelorin.browser", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcDatabase, "pelorin.database", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcNotifications, "pelorin.notifications", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSettings, "pelorin.settings", QtInfoMsg)

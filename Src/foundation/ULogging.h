@@ -8,6 +8,7 @@
 // them, never dropped; QT_LOGGING_RULES="pelorin.*.debug=true" shows everything. Messages name
 // what failed and why, never a password, a key or a user's details.
 Q_DECLARE_LOGGING_CATEGORY(lcApp)           // "pelorin.app": errors that no caller handled
+Q_DECLARE_LOGGING_CATEGORY(lcBrowser)       // "pelorin.browser": pages, their scripts and loads
 Q_DECLARE_LOGGING_CATEGORY(lcDatabase)      // "pelorin.database": loading, saving, backups
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications) // "pelorin.notifications": background notices
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)      // "pelorin.settings": preferences, configuration

@@ -42,8 +42,8 @@ struct TWBHostOptions
 // does the work when the event reaches it. Empty fields match anything.
 struct TWBEventClaim
 {
-    QString Type;         // DOM event type, e.g. "click"
-    bool Shift = false;   // the Shift key must be down
+    QString Type;          // DOM event type, e.g. "click"
+    bool Shift = false;    // the Shift key must be down
     bool InAnchor = false; // the event's target must lie inside an anchor
 
     bool operator==(const TWBEventClaim&) const = default;
@@ -76,6 +76,10 @@ public:
 
     TWBPage* Page() const { return fPage; }
 
+    // Starts loading Url; DocLoaded is false from now until it has loaded, or until the
+    // navigation is refused (then the document shown stays).
+    void Load(const QUrl& url);
+
     // The identity of the document of ours now shown (empty when none): the host script names
     // each document it runs in, and messages from any other document are dropped.
     QString DocId() const { return fDocId; }
@@ -83,6 +87,8 @@ public:
 
     // True once the top-level document has finished loading since the last navigation began.
     bool DocLoaded() const { return fDocLoaded; }
+    // True while the page shows, or is loading, a document of our own scheme.
+    bool ShowsResPage() const;
     // True when the last finished load succeeded.
     bool LoadSucceeded() const { return fLoadOk; }
 
@@ -139,7 +145,6 @@ private:
     void Watch(QObject* child);
     // Sets the channel on the page when Url is ours, takes it away otherwise.
     void UseChannelFor(const QUrl& url);
-    bool ShowsResPage() const;
 
     TWBPage* fPage;
     QWebChannel* fChannel;
@@ -151,6 +156,7 @@ private:
     QString fDocId;
     bool fDocLoaded = false;
     bool fLoadOk = false;
+    bool fLoadPending = false;
     bool fRefuseDrops = false;
     int fRenderRestarts = 0;
     QPointer<QWidget> fWatched;

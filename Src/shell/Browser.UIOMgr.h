@@ -85,8 +85,8 @@ class TWBIOMgr : public QObject
 public:
     using TNavigateEvent = std::function<void(QObject* sender, const QString& url, bool& cancel)>;
     using THTMLEvent = std::function<void(QObject* sender, THTMLEventInfo& info)>;
-    using THTMLWindowErrorEvent = std::function<void(
-        QObject* sender, const QString& desc, const QString& url, int line, bool& handled)>;
+    using THTMLWindowErrorEvent = std::function<void(QObject* sender, const QString& desc,
+                                                     const QString& url, int line, bool& handled)>;
 
     explicit TWBIOMgr(TWebBrowser* wb);
     ~TWBIOMgr() override;

@@ -46,17 +46,22 @@
         if (typeof qt === "undefined" || !qt.webChannelTransport) {
             return; // not hosted by the program: calls stay queued and harmless
         }
-        new QWebChannel(qt.webChannelTransport, function (channel) {
-            target = channel.objects.external || null;
-            var pending = queue;
-            queue = [];
-            pending.forEach(function (call) {
-                forward(call.name, call.args);
-            });
+        new QWebChannel(qt.webChannelTransport, useChannel);
+    }
+
+    function useChannel(channel) {
+        target = channel.objects.external || null;
+        var pending = queue;
+        queue = [];
+        pending.forEach(function (call) {
+            forward(call.name, call.args);
         });
     }
 
-    if (typeof QWebChannel === "function") {
+    if (window.__pelorinHost && typeof window.__pelorinHost.whenChannel === "function") {
+        // The program's host script owns the page's one channel and shares it.
+        window.__pelorinHost.whenChannel(useChannel);
+    } else if (typeof QWebChannel === "function") {
         openChannel();
     } else {
         var script = document.createElement("script");

@@ -1,0 +1,433 @@
+#include "Browser.UControl.h"
+
+#include "Browser.UEngine.h"
+#include "UExceptionHandler.h"
+#include "UExceptions.h"
+#include "ULogging.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace
+{
+const QString kHostScriptName = QStringLiteral("pelorin-host");
+
+QString ReadResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EBug(QStringLiteral("Browser: resource %1 is missing").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+// Runs Work, handing whatever it raises to the program's handler: calls from a page arrive
+// through the engine, which cannot be unwound.
+template <class F> void Guarded(F&& work)
+{
+    try {
+        work();
+    } catch (...) {
+        TExceptionHandler::Handle(std::current_exception());
+    }
+}
+} // namespace
+
+// The program's object on the page's channel: the host script reports to it. Every call is
+// checked: the page must still show a document of ours and the message must come from the
+// document now shown.
+class TWBChannelHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TWBChannelHost(TWebBrowser* browser) : QObject(browser), fBrowser(browser) {}
+
+    Q_INVOKABLE void Hello(const QString& docId)
+    {
+        if (fBrowser->ShowsResPage())
+            fBrowser->SetDocId(docId);
+    }
+
+    Q_INVOKABLE void Event(const QVariantMap& event)
+    {
+        if (!FromCurrentDoc(event.value(QStringLiteral("doc")).toString()))
+            return;
+        if (fBrowser->OnDOMEvent)
+            Guarded([&] { fBrowser->OnDOMEvent(event); });
+    }
+
+    Q_INVOKABLE void Error(const QString& docId, const QString& desc, const QString& url, int line)
+    {
+        if (!FromCurrentDoc(docId))
+            return;
+        qCInfo(lcBrowser).noquote() << "script error" << desc << url << line;
+        if (fBrowser->OnScriptError)
+            Guarded([&] { fBrowser->OnScriptError(desc, url, line); });
+    }
+
+    Q_INVOKABLE void ContextMenu(const QVariantMap& request)
+    {
+        if (!FromCurrentDoc(request.value(QStringLiteral("doc")).toString()))
+            return;
+        if (!fBrowser->OnContextMenu)
+            return;
+        const double zoom = fBrowser->zoomFactor();
+        const QPoint client(qRound(request.value(QStringLiteral("x")).toDouble() * zoom),
+                            qRound(request.value(QStringLiteral("y")).toDouble() * zoom));
+        const QPoint screen = fBrowser->mapToGlobal(client);
+        const QVariantMap target = request.value(QStringLiteral("target")).toMap();
+        const int kind = request.value(QStringLiteral("kind")).toInt();
+        Guarded([&] { fBrowser->OnContextMenu(kind, screen, target); });
+    }
+
+private:
+    bool FromCurrentDoc(const QString& docId) const
+    {
+        if (!fBrowser->ShowsResPage() || docId.isEmpty())
+            return false;
+        // The first message of a new document may overtake the host's own look at it.
+        if (fBrowser->DocId().isEmpty())
+            fBrowser->SetDocId(docId);
+        return docId == fBrowser->DocId();
+    }
+
+    TWebBrowser* fBrowser;
+};
+
+// window.external for our pages: each request goes to the browser's external object, only while
+// the page shows a document of ours. Whatever a request raises is reported here and the page's
+// script goes on.
+class TWBExternalBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TWBExternalBridge(TWebBrowser* browser) : QObject(browser), fBrowser(browser) {}
+
+    Q_INVOKABLE void UpdateDbase()
+    {
+        Forward([](IWBExternal12& e) { e.UpdateDbase(); });
+    }
+    Q_INVOKABLE void DisplaySnippet(const QString& snippetName, bool userDefined, bool newTab)
+    {
+        Forward([&](IWBExternal12& e) { e.DisplaySnippet(snippetName, userDefined, newTab); });
+    }
+    Q_INVOKABLE void ConfigCompilers()
+    {
+        Forward([](IWBExternal12& e) { e.ConfigCompilers(); });
+    }
+    Q_INVOKABLE void EditSnippet(const QString& snippetName)
+    {
+        Forward([&](IWBExternal12& e) { e.EditSnippet(snippetName); });
+    }
+    Q_INVOKABLE void Donate()
+    {
+        Forward([](IWBExternal12& e) { e.Donate(); });
+    }
+    Q_INVOKABLE void DisplayCategory(const QString& catID, bool newTab)
+    {
+        Forward([&](IWBExternal12& e) { e.DisplayCategory(catID, newTab); });
+    }
+    Q_INVOKABLE void NewSnippet()
+    {
+        Forward([](IWBExternal12& e) { e.NewSnippet(); });
+    }
+    Q_INVOKABLE void ShowNews()
+    {
+        Forward([](IWBExternal12& e) { e.ShowNews(); });
+    }
+    Q_INVOKABLE void CheckForUpdates()
+    {
+        Forward([](IWBExternal12& e) { e.CheckForUpdates(); });
+    }
+    Q_INVOKABLE void ShowAboutBox()
+    {
+        Forward([](IWBExternal12& e) { e.ShowAboutBox(); });
+    }
+    Q_INVOKABLE void ShowPrefsPage(const QString& clsName)
+    {
+        Forward([&](IWBExternal12& e) { e.ShowPrefsPage(clsName); });
+    }
+
+private:
+    template <class F> void Forward(F&& call)
+    {
+        if (!fBrowser->ShowsResPage()) {
+            qCWarning(lcBrowser) << "external object called from" << fBrowser->url() << "refused";
+            return;
+        }
+        // Held for the call: a request may replace the browser's external object.
+        const IWBExternal12Ptr external = fBrowser->External();
+        if (external)
+            Guarded([&] { call(*external); });
+    }
+
+    TWebBrowser* fBrowser;
+};
+
+TWBPage::TWBPage(TWebBrowser* browser)
+    : QWebEnginePage(TWBEngine::Profile(), browser), fBrowser(browser)
+{
+}
+
+bool TWBPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    bool cancel = false;
+    if (fBrowser->OnBeforeNavigate) {
+        try {
+            fBrowser->OnBeforeNavigate(url.toString(), cancel);
+        } catch (...) {
+            // A handler that fails leaves the page where it is.
+            cancel = true;
+            TExceptionHandler::Handle(std::current_exception());
+        }
+    }
+    if (cancel) {
+        // A load the program asked for and a handler refused: the old document stays.
+        if (isMainFrame && fBrowser->fLoadPending) {
+            fBrowser->fLoadPending = false;
+            fBrowser->fDocLoaded = true;
+        }
+        return false;
+    }
+    if (isMainFrame) {
+        fBrowser->fLoadPending = false;
+        fBrowser->fDocLoaded = false;
+        fBrowser->fDocId.clear();
+        if (fBrowser->OnBeforeLoad)
+            Guarded([&] { fBrowser->OnBeforeLoad(); });
+        fBrowser->UseChannelFor(url);
+    }
+    return true;
+}
+
+QWebEnginePage* TWBPage::createWindow(WebWindowType)
+{
+    // Links never open windows of the engine's own: the frames route them.
+    return nullptr;
+}
+
+void TWBPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int lineNumber, const QString& sourceID)
+{
+    // Uncaught errors reach the host script's error handler; the console is only for developers.
+    qCDebug(lcBrowser).noquote() << "console" << int(level) << message << sourceID << lineNumber;
+}
+
+TWebBrowser::TWebBrowser(QWidget* parent)
+    : QWebEngineView(parent), fPage(new TWBPage(this)), fChannel(new QWebChannel(this)),
+      fHost(new TWBChannelHost(this)), fExternalBridge(new TWBExternalBridge(this))
+{
+    setObjectName(QStringLiteral("wbBrowser"));
+    fChannel->registerObject(QStringLiteral("pelorinHost"), fHost);
+    fChannel->registerObject(QStringLiteral("external"), fExternalBridge);
+
+    QWebEngineSettings* settings = fPage->settings();
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    setPage(fPage);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    InstallHostScript();
+
+    connect(fPage, &QWebEnginePage::loadStarted, this, [this] {
+        fDocLoaded = false;
+        fLoadOk = false;
+    });
+    connect(fPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        fDocLoaded = true;
+        fLoadOk = ok;
+        if (ok)
+            fRenderRestarts = 0;
+        Q_EMIT DocumentComplete();
+    });
+    connect(fPage, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                qCWarning(lcBrowser) << "render process ended:" << int(status) << code;
+                fDocId.clear();
+                Q_EMIT RenderProcessDied();
+                // Show the page again, a few times at most, so a crash leaves no dead pane.
+                if (fRenderRestarts < kMaxRenderRestarts) {
+                    ++fRenderRestarts;
+                    QMetaObject::invokeMethod(
+                        fPage, [this] { fPage->triggerAction(QWebEnginePage::Reload); },
+                        Qt::QueuedConnection);
+                }
+            });
+    if (focusProxy())
+        Watch(focusProxy());
+}
+
+TWebBrowser::~TWebBrowser()
+{
+    // The page goes first, while the channel and its objects still exist.
+    fPage->setWebChannel(nullptr);
+    setPage(nullptr);
+    delete fPage;
+}
+
+void TWebBrowser::Load(const QUrl& url)
+{
+    fDocLoaded = false;
+    fLoadPending = true;
+    fPage->load(url);
+}
+
+void TWebBrowser::SetHostOptions(const TWBHostOptions& options)
+{
+    if (options == fHostOptions)
+        return;
+    fHostOptions = options;
+    InstallHostScript();
+}
+
+void TWebBrowser::SetEventClaims(const QList<TWBEventClaim>& claims)
+{
+    if (claims == fClaims)
+        return;
+    fClaims = claims;
+    InstallHostScript();
+}
+
+void TWebBrowser::SetRefuseDrops(bool refuse)
+{
+    fRefuseDrops = refuse;
+}
+
+void TWebBrowser::InstallHostScript()
+{
+    static const QString channelJS = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    static const QString hostJS = ReadResource(QStringLiteral(":/browser/host.js"));
+
+    QJsonArray claims;
+    for (const TWBEventClaim& c : fClaims)
+        claims.append(QJsonObject{{QStringLiteral("type"), c.Type},
+                                  {QStringLiteral("shift"), c.Shift},
+                                  {QStringLiteral("inAnchor"), c.InAnchor}});
+    const QJsonObject options{
+        {QStringLiteral("css"), fHostOptions.CSS},
+        {QStringLiteral("allowTextSelection"), fHostOptions.AllowTextSelection},
+        {QStringLiteral("hideScrollbars"), fHostOptions.HideScrollbars},
+        {QStringLiteral("claims"), claims}};
+    // The options go in as a JSON literal: nothing in them can become code.
+    QString source = hostJS;
+    source.replace(QStringLiteral("/*PELORIN_HOST_OPTIONS*/ {}"),
+                   QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)));
+
+    QWebEngineScript script;
+    script.setName(kHostScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    // The channel's client is defined only for our pages, by the host script's own check.
+    script.setSourceCode(QStringLiteral("if (location.protocol === \"res:\") {\n") + channelJS +
+                         QStringLiteral("\n}\n") + source);
+    QWebEngineScriptCollection& scripts = fPage->scripts();
+    for (const QWebEngineScript& old : scripts.find(kHostScriptName))
+        scripts.remove(old);
+    scripts.insert(script);
+}
+
+void TWebBrowser::UseChannelFor(const QUrl& url)
+{
+    if (TWBEngine::IsResURL(url)) {
+        if (fPage->webChannel() != fChannel)
+            fPage->setWebChannel(fChannel);
+    } else if (fPage->webChannel()) {
+        fPage->setWebChannel(nullptr);
+    }
+}
+
+bool TWebBrowser::ShowsResPage() const
+{
+    return TWBEngine::IsResURL(fPage->url()) || TWBEngine::IsResURL(fPage->requestedUrl());
+}
+
+bool TWebBrowser::event(QEvent* e)
+{
+    if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+            Watch(w);
+    }
+    return QWebEngineView::event(e);
+}
+
+void TWebBrowser::Watch(QObject* child)
+{
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w == fWatched)
+        return;
+    if (fWatched)
+        fWatched->removeEventFilter(this);
+    fWatched = w;
+    w->installEventFilter(this);
+}
+
+bool TWebBrowser::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != fWatched)
+        return QWebEngineView::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (OnKey) {
+            bool handled = false;
+            Guarded([&] { handled = OnKey(static_cast<QKeyEvent*>(e)); });
+            if (handled) {
+                // A key the host takes is no shortcut of the page's: the window may have one.
+                if (e->type() == QEvent::ShortcutOverride)
+                    e->ignore();
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+        if (OnFocusIn)
+            Guarded([&] { OnFocusIn(); });
+        break;
+    case QEvent::FocusOut:
+        if (OnFocusOut)
+            Guarded([&] { OnFocusOut(); });
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (fRefuseDrops) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->ignore();
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        // The page's own request reaches the host script; the engine shows no menu of its own.
+        return true;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, e);
+}
+
+void TWebBrowser::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept();
+}
+
+#include "Browser.UControl.moc"

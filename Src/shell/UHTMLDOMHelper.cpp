@@ -1,0 +1,273 @@
+#include "UHTMLDOMHelper.h"
+
+#include "Browser.UControl.h"
+#include "Browser.UControlHelper.h"
+
+namespace
+{
+QVariant Host(TWebBrowser* wb, const QString& op, const QVariantList& args = {})
+{
+    return TWBControlHelper::CallHost(wb, op, args);
+}
+
+// The element's tag, id and classes in one call; empty for no element.
+QVariantMap Info(const THTMLElem& elem)
+{
+    if (elem.IsNil())
+        return {};
+    return Host(elem.Browser(), QStringLiteral("info"), {elem.ToScript()}).toMap();
+}
+
+THTMLElem Elem(TWebBrowser* wb, const QVariant& handle)
+{
+    return THTMLElem::FromScript(wb, handle);
+}
+
+THTMLElemList Elems(TWebBrowser* wb, const QVariant& handles)
+{
+    THTMLElemList result;
+    for (const QVariant& h : handles.toList()) {
+        const THTMLElem e = Elem(wb, h);
+        if (!e.IsNil())
+            result.append(e);
+    }
+    return result;
+}
+} // namespace
+
+THTMLDoc::THTMLDoc(TWebBrowser* wb, const QString& docId) : fWB(wb), fDocId(docId) {}
+
+bool THTMLDoc::IsNil() const
+{
+    return !fWB || fDocId.isEmpty() || fDocId != fWB->DocId();
+}
+
+THTMLElem::THTMLElem(TWebBrowser* wb, const QString& docId, int id)
+    : fWB(wb), fDocId(docId), fId(id)
+{
+}
+
+THTMLElem THTMLElem::FromScript(TWebBrowser* wb, const QVariant& handle)
+{
+    const QVariantMap map = handle.toMap();
+    if (!wb || map.isEmpty())
+        return {};
+    bool ok = false;
+    const int id = map.value(QStringLiteral("id")).toInt(&ok);
+    const QString doc = map.value(QStringLiteral("doc")).toString();
+    if (!ok || id < 0 || doc.isEmpty())
+        return {};
+    return THTMLElem(wb, doc, id);
+}
+
+bool THTMLElem::IsNil() const
+{
+    return !fWB || fId < 0 || fDocId.isEmpty() || fDocId != fWB->DocId();
+}
+
+QVariant THTMLElem::ToScript() const
+{
+    if (IsNil())
+        return {};
+    return QVariantMap{{QStringLiteral("doc"), fDocId}, {QStringLiteral("id"), fId}};
+}
+
+bool THTMLElem::operator==(const THTMLElem& other) const
+{
+    if (IsNil() || other.IsNil())
+        return IsNil() == other.IsNil();
+    return fWB == other.fWB && fDocId == other.fDocId && fId == other.fId;
+}
+
+THTMLDoc THTMLDOMHelper::GetDocument(TWebBrowser* wb)
+{
+    if (!wb || wb->DocId().isEmpty())
+        return {};
+    return THTMLDoc(wb, wb->DocId());
+}
+
+bool THTMLDOMHelper::IsValidDocument(const THTMLDoc& doc)
+{
+    return !doc.IsNil();
+}
+
+THTMLElem THTMLDOMHelper::GetBodyElem(const THTMLDoc& doc)
+{
+    if (doc.IsNil())
+        return {};
+    return Elem(doc.Browser(), Host(doc.Browser(), QStringLiteral("body")));
+}
+
+THTMLElem THTMLDOMHelper::GetActiveElem(const THTMLDoc& doc)
+{
+    if (doc.IsNil())
+        return {};
+    return Elem(doc.Browser(), Host(doc.Browser(), QStringLiteral("active")));
+}
+
+QString THTMLDOMHelper::GetDocTitle(const THTMLDoc& doc)
+{
+    if (doc.IsNil())
+        return {};
+    return Host(doc.Browser(), QStringLiteral("title")).toString();
+}
+
+QString THTMLDOMHelper::GetTextSelection(const THTMLDoc& doc)
+{
+    if (doc.IsNil())
+        return {};
+    return Host(doc.Browser(), QStringLiteral("selection")).toString();
+}
+
+THTMLDoc THTMLDOMHelper::DocumentFromElem(const THTMLElem& elem)
+{
+    if (elem.IsNil())
+        return {};
+    return THTMLDoc(elem.Browser(), elem.DocId());
+}
+
+QStringList THTMLDOMHelper::GetElemClasses(const THTMLElem& elem)
+{
+    return Info(elem).value(QStringLiteral("classes")).toStringList();
+}
+
+bool THTMLDOMHelper::ElemHasClass(const THTMLElem& elem, const QString& className)
+{
+    return GetElemClasses(elem).contains(className, Qt::CaseInsensitive);
+}
+
+QString THTMLDOMHelper::GetTagName(const THTMLElem& elem)
+{
+    return Info(elem).value(QStringLiteral("tag")).toString();
+}
+
+bool THTMLDOMHelper::ElemIsVisible(const THTMLElem& elem)
+{
+    if (elem.IsNil())
+        return false;
+    return Host(elem.Browser(), QStringLiteral("isVisible"), {elem.ToScript()}).toBool();
+}
+
+void THTMLDOMHelper::FocusElem(const THTMLElem& elem)
+{
+    if (!elem.IsNil())
+        Host(elem.Browser(), QStringLiteral("focus"), {elem.ToScript()});
+}
+
+THTMLElem THTMLDOMHelper::GetElementById(const THTMLDoc& doc, const QString& id)
+{
+    if (doc.IsNil())
+        return {};
+    return Elem(doc.Browser(), Host(doc.Browser(), QStringLiteral("elemById"), {id}));
+}
+
+int THTMLDOMHelper::GetScrollHeight(const THTMLElem& elem)
+{
+    if (elem.IsNil())
+        return 0;
+    return Host(elem.Browser(), QStringLiteral("scrollHeight"), {elem.ToScript()}).toInt();
+}
+
+THTMLElem THTMLDOMHelper::ParentElem(const THTMLElem& elem, const QString& tagName,
+                                     const QString& className)
+{
+    if (elem.IsNil())
+        return {};
+    return Elem(elem.Browser(), Host(elem.Browser(), QStringLiteral("parentElem"),
+                                     {elem.ToScript(), tagName, className}));
+}
+
+void THTMLDOMHelper::SetInnerHTML(const THTMLElem& elem, const QString& html)
+{
+    if (!elem.IsNil())
+        Host(elem.Browser(), QStringLiteral("setInnerHTML"), {elem.ToScript(), html});
+}
+
+void THTMLDOMHelper::SetTitle(const THTMLElem& elem, const QString& title)
+{
+    if (!elem.IsNil())
+        Host(elem.Browser(), QStringLiteral("setTitle"), {elem.ToScript(), title});
+}
+
+TAnchorKind TAnchors::AnchorKind(const THTMLElem& anchor)
+{
+    const QVariantMap info = Info(anchor);
+    if (info.value(QStringLiteral("tag")).toString() != QLatin1String("A"))
+        return TAnchorKind::akError;
+    const QStringList classes = info.value(QStringLiteral("classes")).toStringList();
+    static const struct
+    {
+        const char* Class;
+        TAnchorKind Kind;
+    } kinds[] = {{"command-link", TAnchorKind::akCommand},
+                 {"help-link", TAnchorKind::akHelp},
+                 {"external-link", TAnchorKind::akExternal},
+                 {"snippet-link", TAnchorKind::akSnippet},
+                 {"category-link", TAnchorKind::akCategory}};
+    for (const auto& k : kinds)
+        if (classes.contains(QLatin1String(k.Class), Qt::CaseInsensitive))
+            return k.Kind;
+    return TAnchorKind::akUnknown;
+}
+
+THTMLElem TAnchors::FindEnclosingAnchor(const THTMLElem& elem)
+{
+    if (elem.IsNil())
+        return {};
+    return Elem(elem.Browser(),
+                Host(elem.Browser(), QStringLiteral("enclosingAnchor"), {elem.ToScript()}));
+}
+
+THTMLElemList TAnchors::GetAllAnchors(const THTMLDoc& doc)
+{
+    if (doc.IsNil())
+        return {};
+    return Elems(doc.Browser(), Host(doc.Browser(), QStringLiteral("allAnchors")));
+}
+
+bool TAnchors::Click(const THTMLElem& anchor)
+{
+    if (anchor.IsNil())
+        return false;
+    return Host(anchor.Browser(), QStringLiteral("click"), {anchor.ToScript()}).toBool();
+}
+
+bool TAnchors::ClickActiveLink(const THTMLDoc& doc)
+{
+    return Click(THTMLDOMHelper::GetActiveElem(doc));
+}
+
+QString TAnchors::GetURL(const THTMLElem& anchor)
+{
+    if (anchor.IsNil())
+        return {};
+    return Host(anchor.Browser(), QStringLiteral("href"), {anchor.ToScript()}).toString();
+}
+
+QString TAnchors::GetInnerText(const THTMLElem& anchor)
+{
+    if (anchor.IsNil())
+        return {};
+    return Host(anchor.Browser(), QStringLiteral("innerText"), {anchor.ToScript()}).toString();
+}
+
+THTMLElemList TImageTags::GetAllImageTags(const THTMLElem& parent)
+{
+    if (parent.IsNil())
+        return {};
+    return Elems(parent.Browser(),
+                 Host(parent.Browser(), QStringLiteral("images"), {parent.ToScript()}));
+}
+
+QString TImageTags::GetSrc(const THTMLElem& img)
+{
+    if (img.IsNil())
+        return {};
+    return Host(img.Browser(), QStringLiteral("src"), {img.ToScript()}).toString();
+}
+
+void TImageTags::SetSrc(const THTMLElem& img, const QString& url, int height, int width)
+{
+    if (!img.IsNil())
+        Host(img.Browser(), QStringLiteral("setSrc"), {img.ToScript(), url, height, width});
+}
