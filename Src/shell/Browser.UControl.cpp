@@ -284,6 +284,9 @@ TWebBrowser::~TWebBrowser()
 
 void TWebBrowser::Load(const QUrl& url)
 {
+    // The host's options for the new page are in place before the engine starts on it.
+    if (OnBeforeLoad)
+        OnBeforeLoad();
     fDocLoaded = false;
     fLoadPending = true;
     fPage->load(url);
@@ -303,11 +306,6 @@ void TWebBrowser::SetEventClaims(const QList<TWBEventClaim>& claims)
         return;
     fClaims = claims;
     InstallHostScript();
-}
-
-void TWebBrowser::SetRefuseDrops(bool refuse)
-{
-    fRefuseDrops = refuse;
 }
 
 void TWebBrowser::InstallHostScript()
@@ -408,11 +406,25 @@ bool TWebBrowser::eventFilter(QObject* watched, QEvent* e)
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
+    case QEvent::DragLeave:
     case QEvent::Drop:
-        if (fRefuseDrops) {
-            auto* drop = static_cast<QDropEvent*>(e);
-            drop->setDropAction(Qt::IgnoreAction);
-            drop->ignore();
+        if (const IDropTargetPtr target = fDropTarget) {
+            Guarded([&] {
+                switch (e->type()) {
+                case QEvent::DragEnter:
+                    target->DragEnter(static_cast<QDragEnterEvent*>(e));
+                    break;
+                case QEvent::DragMove:
+                    target->DragOver(static_cast<QDragMoveEvent*>(e));
+                    break;
+                case QEvent::DragLeave:
+                    target->DragLeave();
+                    break;
+                default:
+                    target->Drop(static_cast<QDropEvent*>(e));
+                    break;
+                }
+            });
             return true;
         }
         break;

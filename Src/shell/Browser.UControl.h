@@ -12,9 +12,25 @@
 #include <QWebEngineView>
 #include <functional>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
 class QWebChannel;
 class TWebBrowser;
+
+// What a drag over the page does, in place of the engine's own handling.
+class IDropTarget
+{
+public:
+    virtual ~IDropTarget() = default;
+    virtual void DragEnter(QDragEnterEvent* event) = 0;
+    virtual void DragOver(QDragMoveEvent* event) = 0;
+    virtual void DragLeave() = 0;
+    virtual void Drop(QDropEvent* event) = 0;
+};
+using IDropTargetPtr = std::shared_ptr<IDropTarget>;
+
 class TWBChannelHost;
 class TWBExternalBridge;
 
@@ -100,9 +116,9 @@ public:
     void SetExternal(const IWBExternal12Ptr& external) { fExternal = external; }
     IWBExternal12Ptr External() const { return fExternal; }
 
-    // Refuses every drop when set (the default lets the engine take drops).
-    void SetRefuseDrops(bool refuse);
-    bool RefuseDrops() const { return fRefuseDrops; }
+    // Takes over drags over the page when set; none leaves them to the engine.
+    void SetDropTarget(const IDropTargetPtr& target) { fDropTarget = target; }
+    IDropTargetPtr DropTarget() const { return fDropTarget; }
 
     // Called with the URL of every navigation that a link, a script or the program starts;
     // setting Cancel stops it.
@@ -157,7 +173,7 @@ private:
     bool fDocLoaded = false;
     bool fLoadOk = false;
     bool fLoadPending = false;
-    bool fRefuseDrops = false;
+    IDropTargetPtr fDropTarget;
     int fRenderRestarts = 0;
     QPointer<QWidget> fWatched;
 };
