@@ -194,6 +194,12 @@ bool TWBPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
             TExceptionHandler::Handle(std::current_exception());
         }
     }
+    // What no handler took is loaded here only when it is a page of ours or the blank page:
+    // a link of any other scheme is never followed, nor handed to the desktop.
+    if (!cancel && !TWBEngine::IsResURL(url) && url != QUrl(QStringLiteral("about:blank"))) {
+        qCInfo(lcBrowser) << "not followed:" << url.scheme() << "link";
+        cancel = true;
+    }
     if (cancel) {
         // A load the program asked for and a handler refused: the old document stays.
         if (isMainFrame && fBrowser->fLoadPending) {
@@ -240,6 +246,7 @@ TWebBrowser::TWebBrowser(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     setPage(fPage);
     setContextMenuPolicy(Qt::NoContextMenu);
     InstallHostScript();
@@ -263,10 +270,16 @@ TWebBrowser::TWebBrowser(QWidget* parent)
                 fDocId.clear();
                 Q_EMIT RenderProcessDied();
                 // Show the page again, a few times at most, so a crash leaves no dead pane.
+                // A load the program starts meanwhile replaces the page anyway.
                 if (fRenderRestarts < kMaxRenderRestarts) {
                     ++fRenderRestarts;
+                    const quint64 loads = fLoadCount;
                     QMetaObject::invokeMethod(
-                        fPage, [this] { fPage->triggerAction(QWebEnginePage::Reload); },
+                        fPage,
+                        [this, loads] {
+                            if (fLoadCount == loads)
+                                fPage->triggerAction(QWebEnginePage::Reload);
+                        },
                         Qt::QueuedConnection);
                 }
             });
@@ -289,6 +302,7 @@ void TWebBrowser::Load(const QUrl& url)
         OnBeforeLoad();
     fDocLoaded = false;
     fLoadPending = true;
+    ++fLoadCount;
     fPage->load(url);
 }
 

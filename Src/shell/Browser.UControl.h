@@ -173,6 +173,7 @@ private:
     bool fDocLoaded = false;
     bool fLoadOk = false;
     bool fLoadPending = false;
+    quint64 fLoadCount = 0;
     IDropTargetPtr fDropTarget;
     int fRenderRestarts = 0;
     QPointer<QWidget> fWatched;

@@ -114,6 +114,9 @@ void TWBControlHelper::WaitForValidDocToLoad(TWebBrowser* wb)
     Assert(guard != nullptr, "TWBControlHelper.CheckValidDoc: WB is nil");
     if (!wb->LoadSucceeded())
         throw EBug("TWBControlHelper.CheckValidDoc: Document not assigned");
+    // The blank page is an empty document, though not one the host script reaches.
+    if (wb->page()->url() == QUrl(QStringLiteral("about:blank")))
+        return;
     bool valid = false;
     try {
         valid = CallHost(wb, QStringLiteral("isHTML")).toBool();
