@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -42,6 +43,15 @@ template <class F> void Guarded(F&& work)
         TExceptionHandler::Handle(std::current_exception());
     }
 }
+
+// Runs Work from the application's event loop, guarded. Messages from a page arrive inside the
+// engine's own tasks, where the engine cannot answer a script call nor go on while a dialog is
+// open: so what they ask for is done once the engine's task has returned.
+template <class F> void Later(QObject* context, F work)
+{
+    QMetaObject::invokeMethod(
+        context, [work = std::move(work)]() mutable { Guarded(work); }, Qt::QueuedConnection);
+}
 } // namespace
 
 // The program's object on the page's channel: the host script reports to it. Every call is
@@ -64,8 +74,10 @@ public:
     {
         if (!FromCurrentDoc(event.value(QStringLiteral("doc")).toString()))
             return;
-        if (fBrowser->OnDOMEvent)
-            Guarded([&] { fBrowser->OnDOMEvent(event); });
+        Later(this, [this, event] {
+            if (fBrowser->OnDOMEvent)
+                fBrowser->OnDOMEvent(event);
+        });
     }
 
     Q_INVOKABLE void Error(const QString& docId, const QString& desc, const QString& url, int line)
@@ -73,15 +85,15 @@ public:
         if (!FromCurrentDoc(docId))
             return;
         qCInfo(lcBrowser).noquote() << "script error" << desc << url << line;
-        if (fBrowser->OnScriptError)
-            Guarded([&] { fBrowser->OnScriptError(desc, url, line); });
+        Later(this, [this, desc, url, line] {
+            if (fBrowser->OnScriptError)
+                fBrowser->OnScriptError(desc, url, line);
+        });
     }
 
     Q_INVOKABLE void ContextMenu(const QVariantMap& request)
     {
         if (!FromCurrentDoc(request.value(QStringLiteral("doc")).toString()))
-            return;
-        if (!fBrowser->OnContextMenu)
             return;
         const double zoom = fBrowser->zoomFactor();
         const QPoint client(qRound(request.value(QStringLiteral("x")).toDouble() * zoom),
@@ -89,7 +101,10 @@ public:
         const QPoint screen = fBrowser->mapToGlobal(client);
         const QVariantMap target = request.value(QStringLiteral("target")).toMap();
         const int kind = request.value(QStringLiteral("kind")).toInt();
-        Guarded([&] { fBrowser->OnContextMenu(kind, screen, target); });
+        Later(this, [this, kind, screen, target] {
+            if (fBrowser->OnContextMenu)
+                fBrowser->OnContextMenu(kind, screen, target);
+        });
     }
 
 private:
@@ -122,7 +137,7 @@ public:
     }
     Q_INVOKABLE void DisplaySnippet(const QString& snippetName, bool userDefined, bool newTab)
     {
-        Forward([&](IWBExternal12& e) { e.DisplaySnippet(snippetName, userDefined, newTab); });
+        Forward([=](IWBExternal12& e) { e.DisplaySnippet(snippetName, userDefined, newTab); });
     }
     Q_INVOKABLE void ConfigCompilers()
     {
@@ -130,7 +145,7 @@ public:
     }
     Q_INVOKABLE void EditSnippet(const QString& snippetName)
     {
-        Forward([&](IWBExternal12& e) { e.EditSnippet(snippetName); });
+        Forward([=](IWBExternal12& e) { e.EditSnippet(snippetName); });
     }
     Q_INVOKABLE void Donate()
     {
@@ -138,7 +153,7 @@ public:
     }
     Q_INVOKABLE void DisplayCategory(const QString& catID, bool newTab)
     {
-        Forward([&](IWBExternal12& e) { e.DisplayCategory(catID, newTab); });
+        Forward([=](IWBExternal12& e) { e.DisplayCategory(catID, newTab); });
     }
     Q_INVOKABLE void NewSnippet()
     {
@@ -158,11 +173,11 @@ public:
     }
     Q_INVOKABLE void ShowPrefsPage(const QString& clsName)
     {
-        Forward([&](IWBExternal12& e) { e.ShowPrefsPage(clsName); });
+        Forward([=](IWBExternal12& e) { e.ShowPrefsPage(clsName); });
     }
 
 private:
-    template <class F> void Forward(F&& call)
+    template <class F> void Forward(F call)
     {
         if (!fBrowser->ShowsResPage()) {
             qCWarning(lcBrowser) << "external object called from" << fBrowser->url() << "refused";
@@ -171,7 +186,7 @@ private:
         // Held for the call: a request may replace the browser's external object.
         const IWBExternal12Ptr external = fBrowser->External();
         if (external)
-            Guarded([&] { call(*external); });
+            Later(this, [external, call = std::move(call)]() mutable { call(*external); });
     }
 
     TWebBrowser* fBrowser;
@@ -184,6 +199,7 @@ TWBPage::TWBPage(TWebBrowser* browser)
 
 bool TWBPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    qCDebug(lcBrowser) << "navigation" << url << int(type) << isMainFrame;
     bool cancel = false;
     if (fBrowser->OnBeforeNavigate) {
         try {
@@ -210,11 +226,18 @@ bool TWBPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     }
     if (isMainFrame) {
         fBrowser->fLoadPending = false;
-        fBrowser->fDocLoaded = false;
-        fBrowser->fDocId.clear();
-        if (fBrowser->OnBeforeLoad)
-            Guarded([&] { fBrowser->OnBeforeLoad(); });
-        fBrowser->UseChannelFor(url);
+        // A jump within the document shown loads nothing.
+        const bool sameDocument =
+            url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment) &&
+            url.hasFragment() && fBrowser->fDocLoaded;
+        if (!sameDocument) {
+            fBrowser->fDocLoaded = false;
+            fBrowser->fProgramLoad = fBrowser->fProgramLoad && url == fBrowser->fExpectedURL;
+            fBrowser->fExpectedURL = url;
+            if (fBrowser->OnBeforeLoad)
+                Guarded([&] { fBrowser->OnBeforeLoad(); });
+            fBrowser->UseChannelFor(url);
+        }
     }
     return true;
 }
@@ -246,22 +269,39 @@ TWebBrowser::TWebBrowser(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // Links of schemes the engine does not know (help:) reach acceptNavigationRequest, which
+    // routes or refuses them; the engine never hands one to the desktop itself.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     setPage(fPage);
     setContextMenuPolicy(Qt::NoContextMenu);
     InstallHostScript();
 
-    connect(fPage, &QWebEnginePage::loadStarted, this, [this] {
-        fDocLoaded = false;
-        fLoadOk = false;
-    });
-    connect(fPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        fDocLoaded = true;
-        fLoadOk = ok;
-        if (ok)
-            fRenderRestarts = 0;
-        Q_EMIT DocumentComplete();
-    });
+    // The document is complete when the load that was let through last ends; the ends of
+    // navigations that were refused say nothing about the document shown.
+    connect(fPage, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                qCDebug(lcBrowser)
+                    << "loading" << int(info.status()) << info.url() << "expecting" << fExpectedURL;
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    return;
+                if (info.url().adjusted(QUrl::RemoveFragment) !=
+                    fExpectedURL.adjusted(QUrl::RemoveFragment)) {
+                    // A navigation that began before the program's load ended after it and took its
+                    // place: the program's page is asked for again, a few times at most.
+                    if (!fDocLoaded && fProgramLoad && fLoadRetries < kMaxLoadRetries) {
+                        ++fLoadRetries;
+                        qCDebug(lcBrowser) << "loading" << fExpectedURL << "again";
+                        fPage->load(fExpectedURL);
+                    }
+                    return;
+                }
+                fProgramLoad = false;
+                fDocLoaded = true;
+                fLoadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                if (fLoadOk)
+                    fRenderRestarts = 0;
+                Q_EMIT DocumentComplete();
+            });
     connect(fPage, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
@@ -302,6 +342,9 @@ void TWebBrowser::Load(const QUrl& url)
         OnBeforeLoad();
     fDocLoaded = false;
     fLoadPending = true;
+    fProgramLoad = true;
+    fLoadRetries = 0;
+    fExpectedURL = url;
     ++fLoadCount;
     fPage->load(url);
 }

@@ -174,6 +174,10 @@ private:
     bool fLoadOk = false;
     bool fLoadPending = false;
     quint64 fLoadCount = 0;
+    QUrl fExpectedURL;         // the last top-level load let through
+    bool fProgramLoad = false; // it is one the program asked for
+    int fLoadRetries = 0;
+    static constexpr int kMaxLoadRetries = 3;
     IDropTargetPtr fDropTarget;
     int fRenderRestarts = 0;
     QPointer<QWidget> fWatched;

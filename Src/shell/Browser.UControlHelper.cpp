@@ -89,7 +89,7 @@ void TWBControlHelper::ExecCommand(TWebBrowser* wb, int cmdId)
 bool TWBControlHelper::IsCommandEnabled(TWebBrowser* wb, int cmdId)
 {
     Assert(wb != nullptr, "TWBControlHelper.IsCommandEnabled: WB is nil");
-    if (!wb->DocLoaded() || !wb->LoadSucceeded())
+    if (wb->DocId().isEmpty())
         return false;
     switch (cmdId) {
     case cmdCopy:

@@ -62,6 +62,16 @@ THTMLElem THTMLEventInfo::Source() const
     return THTMLElem::FromScript(fWB.data(), fArgs.value(QStringLiteral("target")));
 }
 
+THTMLElem THTMLEventInfo::Anchor() const
+{
+    return THTMLElem::FromScript(fWB.data(), fArgs.value(QStringLiteral("anchor")));
+}
+
+QString THTMLEventInfo::AnchorURL() const
+{
+    return fArgs.value(QStringLiteral("anchorHref")).toString();
+}
+
 bool THTMLEventInfo::ShiftKey() const
 {
     return fArgs.value(QStringLiteral("shiftKey")).toBool();
@@ -84,13 +94,8 @@ bool THTMLEventInfo::IsEvent(THTMLEventIntf intf, int dispatchId) const
 
 bool THTMLEventInfo::ElemHasId(const QString& id) const
 {
-    const THTMLElem source = Source();
-    if (source.IsNil())
-        return false;
-    const QVariantMap info =
-        TWBControlHelper::CallHost(source.Browser(), QStringLiteral("info"), {source.ToScript()})
-            .toMap();
-    return info.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0;
+    return !Source().IsNil() &&
+           fArgs.value(QStringLiteral("targetId")).toString().compare(id, Qt::CaseInsensitive) == 0;
 }
 
 int THTMLEventInfo::DispatchIdOf(const QString& type)

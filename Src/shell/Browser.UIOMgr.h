@@ -50,8 +50,12 @@ public:
     // Has effect only when the event can be cancelled.
     void SetCancelled(bool value);
     const QVariantMap& Args() const { return fArgs; }
-    // The element the event happened on.
+    // The element the event happened on, and the link it lies in (nil when none). The event
+    // carries what the program's handlers read of them: a handler must not wait on the page,
+    // which may not answer until the user's input has been dealt with.
     THTMLElem Source() const;
+    THTMLElem Anchor() const;
+    QString AnchorURL() const;
     bool ShiftKey() const;
     bool CtrlKey() const;
     bool AltKey() const;

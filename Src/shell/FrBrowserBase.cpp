@@ -172,13 +172,12 @@ void TBrowserBaseFrame::HTMLEventHandler(QObject* sender, THTMLEventInfo& info)
         return;
     if (!info.ShiftKey())
         return;
-    const THTMLElem anchor = TAnchors::FindEnclosingAnchor(info.Source());
-    if (anchor.IsNil())
+    if (info.Anchor().IsNil())
         return;
     // The page has not followed the link (the click was claimed): the handlers do it instead.
     info.SetCancelled(true);
     bool cancel = false;
-    NavigateHandler(TAnchors::GetURL(anchor), cancel);
+    NavigateHandler(info.AnchorURL(), cancel);
 }
 
 void TBrowserBaseFrame::HTMLWindowErrorHandler(QObject*, const QString& desc, const QString& url,
@@ -208,7 +207,11 @@ void TBrowserBaseFrame::NavigateHandler(const QString& url, bool& cancel)
         cancel = ExecuteProtocol(url);
     } catch (...) {
         cancel = true;
-        TExceptionHandler::Handle(std::current_exception());
+        // The engine asks inside a task of its own, where it could not go on while an error box
+        // is open: the box comes up once the engine's task has returned.
+        QMetaObject::invokeMethod(
+            this, [e = std::current_exception()] { TExceptionHandler::Handle(e); },
+            Qt::QueuedConnection);
     }
 }
 

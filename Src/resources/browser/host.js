@@ -246,10 +246,14 @@
         if (claimed) {
             e.preventDefault();
         }
+        var anchor = enclosingAnchor(target);
         send("Event", [{
             doc: docId,
             type: e.type,
             target: handle(target),
+            targetId: target ? target.id : "",
+            anchor: handle(anchor),
+            anchorHref: anchor ? anchor.href : "",
             shiftKey: !!e.shiftKey,
             ctrlKey: !!e.ctrlKey,
             altKey: !!e.altKey,

@@ -92,15 +92,17 @@ TEST_F(TBrowserTest, PagesLoadFromStringsAndResourcesWithEveryCharacter)
     io->LoadFromString(
         QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"detail.css\">"
                        "</head><body><img id=\"i\" src=\"help.png\"></body></html>"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        Eval(QStringLiteral("var i = document.getElementById('i');"
-                            " return document.styleSheets.length === 1 && i.complete &&"
-                            " i.naturalWidth > 0;"))
-            .toBool(),
-        5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Eval(QStringLiteral("var i = document.getElementById('i');"
+                                       " return document.styleSheets.length === 1 && i.complete &&"
+                                       " i.naturalWidth > 0;"))
+                .toBool();
+        },
+        5000));
 
     // A page bigger than the engine takes as a string loads whole.
-    const QString big = QString(3 * 1024 * 1024, QLatin1Char('x'));
+    const QString big = QStringLiteral("word ").repeated(640 * 1024);
     io->LoadFromString(QStringLiteral("<html><body><p id=\"x\">%1</p></body></html>").arg(big));
     EXPECT_EQ(
         Eval(QStringLiteral("return document.getElementById('x').textContent.length;")).toInt(),
@@ -111,7 +113,7 @@ TEST_F(TBrowserTest, EventsComeFromTheDocumentShownOnly)
 {
     io->LoadFromString(kFixture);
     Eval(QStringLiteral("document.getElementById('para').click();"));
-    QTRY_COMPARE_WITH_TIMEOUT(Clicks(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (Clicks()) == (1); }, 5000));
     EXPECT_EQ(IdOf(events.first().Source()), QStringLiteral("para"));
     EXPECT_TRUE(
         events.first().IsEvent(THTMLEventIntf::DocumentEvents, THTMLEventInfo::DISPID_CLICK));
@@ -130,7 +132,7 @@ TEST_F(TBrowserTest, EventsComeFromTheDocumentShownOnly)
                         " ch.objects.pelorinHost.Event({doc: %1, type: 'click', target: null}); });"
                         "document.getElementById('second').click();")
              .arg(QStringLiteral("\"%1\"").arg(oldDoc)));
-    QTRY_COMPARE_WITH_TIMEOUT(Clicks(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (Clicks()) == (1); }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(Clicks(), 1);
     EXPECT_EQ(IdOf(events.first().Source()), QStringLiteral("second"));
@@ -229,15 +231,19 @@ TEST_F(TBrowserTest, SelectionSelectAllAndCopyGoThroughTheEngine)
 
     QGuiApplication::clipboard()->clear();
     TWBControlHelper::ExecCommand(wb.get(), TWBControlHelper::cmdSelectAll);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        THTMLDOMHelper::GetTextSelection(doc).contains(QStringLiteral("Heading")), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        TWBControlHelper::IsCommandEnabled(wb.get(), TWBControlHelper::cmdCopy), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return THTMLDOMHelper::GetTextSelection(doc).contains(QStringLiteral("Heading")); },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return TWBControlHelper::IsCommandEnabled(wb.get(), TWBControlHelper::cmdCopy); },
+        5000));
     TWBControlHelper::ExecCommand(wb.get(), TWBControlHelper::cmdCopy);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QGuiApplication::clipboard()->text().contains(QStringLiteral("Heading")), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("Heading")); },
+        5000));
     TWBControlHelper::ExecCommand(wb.get(), TWBControlHelper::cmdClearSelection);
-    QTRY_VERIFY_WITH_TIMEOUT(THTMLDOMHelper::GetTextSelection(doc).isEmpty(), 5000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return THTMLDOMHelper::GetTextSelection(doc).isEmpty(); }, 5000));
 }
 
 TEST_F(TBrowserTest, WaitsEndWithAnErrorInsteadOfHanging)

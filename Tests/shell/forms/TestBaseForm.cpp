@@ -123,7 +123,7 @@ TEST(BaseForm, ShowRunsTheHooksInOrderAndAfterShowFormOnceOnScreenEachTime)
 
     form.show();
     EXPECT_EQ(gHooks, showHooks) << "AfterShowForm waits for the event loop";
-    QTRY_VERIFY_WITH_TIMEOUT(gHooks.size() == 4, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gHooks.size() == 4; }, 5000));
     EXPECT_EQ(gHooks.last(), "AfterShowForm visible=1");
     QCoreApplication::processEvents();
     EXPECT_EQ(gHooks.size(), 4) << "once per show";
@@ -131,7 +131,7 @@ TEST(BaseForm, ShowRunsTheHooksInOrderAndAfterShowFormOnceOnScreenEachTime)
     gHooks.clear();
     form.hide();
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(gHooks.size() == 4, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gHooks.size() == 4; }, 5000));
     EXPECT_EQ(gHooks.mid(0, 3), showHooks);
     EXPECT_EQ(gHooks.last(), "AfterShowForm visible=1");
 }
@@ -178,7 +178,7 @@ TEST(BaseForm, AHookThatThrowsEndsInTheProgramsHandler)
         {
             TThrowingForm form(hook);
             form.show();
-            QTRY_VERIFY_WITH_TIMEOUT(!trapped.isEmpty(), 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !trapped.isEmpty(); }, 5000));
         }
         TExceptionHandler::SetHandler({});
         ASSERT_EQ(trapped.size(), 1);
@@ -323,7 +323,7 @@ TEST(BaseForm, AltF10PopsUpTheNearestMenuAt40x40)
     EXPECT_FALSE(panelMenu->isVisible()) << "Shift+F10 passes";
     EXPECT_EQ(inPanel->Keys.count(Qt::Key_F10), 1);
     QTest::keyClick(inPanel, Qt::Key_F10, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(panelMenu->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panelMenu->isVisible(); }, 5000));
     EXPECT_EQ(panelMenu->pos(), panel->mapToGlobal(QPoint(40, 40)));
     EXPECT_EQ(inPanel->Keys.count(Qt::Key_F10), 1) << "Alt+F10 is used up";
     panelMenu->hide();
@@ -339,7 +339,7 @@ TEST(BaseForm, AltF10PopsUpTheNearestMenuAt40x40)
     frame->Has = false;
     QTest::keyClick(inFrame, Qt::Key_F10, Qt::AltModifier);
     EXPECT_EQ(frame->Shown.size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(formMenu->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return formMenu->isVisible(); }, 5000));
     EXPECT_EQ(formMenu->pos(), form.mapToGlobal(QPoint(40, 40)));
     formMenu->hide();
     form.activateWindow();
