@@ -37,6 +37,11 @@ THTMLElemList Elems(TWebBrowser* wb, const QVariant& handles)
 
 THTMLDoc::THTMLDoc(TWebBrowser* wb, const QString& docId) : fWB(wb), fDocId(docId) {}
 
+TWebBrowser* THTMLDoc::Browser() const
+{
+    return fWB.data();
+}
+
 bool THTMLDoc::IsNil() const
 {
     return !fWB || fDocId.isEmpty() || fDocId != fWB->DocId();
@@ -58,6 +63,11 @@ THTMLElem THTMLElem::FromScript(TWebBrowser* wb, const QVariant& handle)
     if (!ok || id < 0 || doc.isEmpty())
         return {};
     return THTMLElem(wb, doc, id);
+}
+
+TWebBrowser* THTMLElem::Browser() const
+{
+    return fWB.data();
 }
 
 bool THTMLElem::IsNil() const

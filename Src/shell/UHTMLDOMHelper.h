@@ -21,7 +21,7 @@ public:
     THTMLDoc(TWebBrowser* wb, const QString& docId);
 
     bool IsNil() const;
-    TWebBrowser* Browser() const { return fWB.data(); }
+    TWebBrowser* Browser() const;
     const QString& DocId() const { return fDocId; }
 
 private:
@@ -39,7 +39,7 @@ public:
 
     // Nil when empty, when the browser has gone or when it shows another document now.
     bool IsNil() const;
-    TWebBrowser* Browser() const { return fWB.data(); }
+    TWebBrowser* Browser() const;
     const QString& DocId() const { return fDocId; }
     int Id() const { return fId; }
     // The handle to pass to a script.
