@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QUrl>
+#include <iterator>
 
 namespace
 {
@@ -25,7 +26,7 @@ QString MenuName(TCommandBarID id)
                                         "mnuWBTextSel", "mnuWBAnchor", "mnuWBUnknown"};
     if (id < std::size(names))
         return QString::fromLatin1(names[id]);
-    return QStringLiteral("mnuWB%1").arg(int(id));
+    return QStringLiteral("mnuWB") + QString::number(id);
 }
 
 // A page's text as a menu caption: an ampersand is shown, not taken as a mnemonic.
