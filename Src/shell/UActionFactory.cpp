@@ -1,5 +1,7 @@
 #include "UActionFactory.h"
 
+#include "ULinkAction.h"
+
 namespace
 {
 template <class TAction>
@@ -29,6 +31,14 @@ TEditSnippetAction* TActionFactory::CreateEditSnippetAction(QObject* owner,
                                                             const TExecuteHandler& onExecute)
 {
     return Make<TEditSnippetAction>(owner, onExecute);
+}
+
+QAction* TActionFactory::CreateLinkAction(QObject* owner, const TExecuteHandler& onExecute)
+{
+    // Not connected to triggered(): the link action clicks its link only when no handler is set.
+    auto* action = new TLinkAction(owner);
+    action->SetOnExecute(onExecute);
+    return action;
 }
 
 TShowPrefsPageAction* TActionFactory::CreateShowPrefsPageAction(QObject* owner,

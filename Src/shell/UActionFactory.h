@@ -18,6 +18,8 @@ public:
                                                    const TExecuteHandler& onExecute = {});
     static TEditSnippetAction* CreateEditSnippetAction(QObject* owner,
                                                        const TExecuteHandler& onExecute = {});
+    // A TLinkAction. The handler, when given, runs in place of clicking the link.
+    static QAction* CreateLinkAction(QObject* owner, const TExecuteHandler& onExecute = {});
     static TShowPrefsPageAction* CreateShowPrefsPageAction(QObject* owner,
                                                            const TExecuteHandler& onExecute = {});
     static TSnippetAction* CreateSnippetAction(QObject* owner,

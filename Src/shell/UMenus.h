@@ -43,10 +43,10 @@ template <class TItem = QAction> TItem* CreateMenuItem(QMenu* menu, QAction* act
     return item;
 }
 
+// A separator carries no caption: some styles draw a separator's text as a section label.
 template <class TItem = QAction> TItem* CreateSpacer(QMenu* menu)
 {
     TItem* item = CreateMenuItem<TItem>(menu);
-    item->setText(QStringLiteral("-"));
     item->setSeparator(true);
     return item;
 }

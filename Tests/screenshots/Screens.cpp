@@ -16,6 +16,10 @@ const std::vector<TScreen>& Screens()
         {"wizard", MakeWizardScreen},
         {"trapped-bug", MakeTrappedBugScreen},
         {"user-bug-report", MakeUserBugScreen},
+        {"browser-menu-default", MakeBrowserDefaultMenuScreen},
+        {"browser-menu-image", MakeBrowserImageMenuScreen},
+        {"browser-menu-anchor", MakeBrowserAnchorMenuScreen},
+        {"browser-menu-textsel", MakeBrowserTextSelMenuScreen},
     };
     return screens;
 }

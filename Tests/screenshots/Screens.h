@@ -36,3 +36,9 @@ std::unique_ptr<QWidget> MakeWaitScreen();
 std::unique_ptr<QWidget> MakeWizardScreen();
 std::unique_ptr<QWidget> MakeTrappedBugScreen();
 std::unique_ptr<QWidget> MakeUserBugScreen();
+
+// Factories of the browser's pop-up menus over a page (BrowserMenuScreens.cpp).
+std::unique_ptr<QWidget> MakeBrowserDefaultMenuScreen();
+std::unique_ptr<QWidget> MakeBrowserImageMenuScreen();
+std::unique_ptr<QWidget> MakeBrowserAnchorMenuScreen();
+std::unique_ptr<QWidget> MakeBrowserTextSelMenuScreen();
