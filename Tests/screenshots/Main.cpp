@@ -1,6 +1,7 @@
 // Shows every window of the table in Screens.cpp, waits until it is on the screen, and saves a
 // picture of it: pelorin_screenshots OUTDIR [NAME...] (no names: every window). Run it under a
 // virtual X server (scripts/screenshots does) so that real windows are drawn.
+#include "Browser.UEngine.h"
 #include "Screens.h"
 #include "UApplication.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
 
+    // The browser's pages come through our own scheme, which the engine takes only before the
+    // application object exists.
+    TWBEngine::RegisterSchemes();
     TApplication app(argc, argv);
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
     if (!outDir.mkpath(QStringLiteral("."))) {

@@ -16,6 +16,7 @@ const std::vector<TScreen>& Screens()
         {"wizard", MakeWizardScreen},
         {"trapped-bug", MakeTrappedBugScreen},
         {"user-bug-report", MakeUserBugScreen},
+        {"detail-page-highlighted-search", MakeHighlightedDetailScreen},
     };
     return screens;
 }

@@ -36,3 +36,6 @@ std::unique_ptr<QWidget> MakeWaitScreen();
 std::unique_ptr<QWidget> MakeWizardScreen();
 std::unique_ptr<QWidget> MakeTrappedBugScreen();
 std::unique_ptr<QWidget> MakeUserBugScreen();
+
+// Factories of the hosted browser's pages (BrowserScreens.cpp).
+std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
