@@ -9,6 +9,8 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -113,7 +115,7 @@ const THighlightCase cCases[] = {
     {"whole word sees across inline mark-up",
      "<p><b>foo</b>bar foo</p>", "foo", soWholeWord, {}, 1, {"foo"}},
     {"every word in turn",
-     "<p>red green blue red</p>", "red blue", {}, {}, 3, {"red", "red", "blue"}},
+     "<p>red green blue red</p>", "red blue", {}, {}, 3, {"red", "blue", "red"}},
     {"a later word finds text that an earlier one split",
      "<p>ab abc</p>", "ab abc", {}, {}, 3, {"ab", "ab", "ab", "c"}},
     {"a word split by inline mark-up",
@@ -137,6 +139,17 @@ const THighlightCase cCases[] = {
 };
 // clang-format on
 
+void PrintTo(const THighlightCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+// Lists read in a failure message as the page's texts, not as bytes.
+std::string Show(const QStringList& list)
+{
+    return ("[" + list.join(QStringLiteral("|")) + "]").toStdString();
+}
+
 class HighlightCaseTest : public HighlighterTest,
                           public ::testing::WithParamInterface<THighlightCase>
 {
@@ -151,8 +164,8 @@ TEST_P(HighlightCaseTest, HighlightsTheOccurrencesAndLeavesTheTextAsItWas)
     EXPECT_EQ(Highlight(c.Words, c.Options, c.Sections), c.Count);
 
     const TPageState after = State();
-    EXPECT_EQ(after.SpanTexts, c.SpanTexts);
-    EXPECT_EQ(after.BodyText, textBefore);
+    EXPECT_EQ(Show(after.SpanTexts), Show(c.SpanTexts));
+    EXPECT_EQ(after.BodyText.toStdString(), textBefore.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HighlightCaseTest, ::testing::ValuesIn(cCases),
@@ -187,7 +200,7 @@ TEST_F(HighlighterTest, StyleShowsOnlyTheColoursThatAreSet)
             highlighter.SetHighlightTextColor(c.Text);
         TTextSearchFilter filter("ab", TSearchLogic::slOr, {});
         ASSERT_EQ(highlighter.HighlightSearchResults(&filter), 1);
-        EXPECT_EQ(State().SpanStyles, QStringList{c.Style});
+        EXPECT_EQ(Show(State().SpanStyles), Show({c.Style}));
     }
 }
 
@@ -217,7 +230,7 @@ TEST_F(HighlighterTest, SectionListIsCopiedAndNullClearsIt)
     auto ids = std::make_shared<TIStringList>(QStringList{"description"});
     highlighter.SetSearchSectionIDs(ids);
     ids->Add("other");
-    EXPECT_EQ(highlighter.SearchSectionIDs()->ToArray(), QStringList{"description"});
+    EXPECT_EQ(Show(highlighter.SearchSectionIDs()->ToArray()), "[description]");
     TTextSearchFilter filter("ab", TSearchLogic::slOr, {});
     EXPECT_EQ(highlighter.HighlightSearchResults(&filter), 1);
 
@@ -225,8 +238,14 @@ TEST_F(HighlighterTest, SectionListIsCopiedAndNullClearsIt)
     EXPECT_EQ(highlighter.SearchSectionIDs()->Count(), 0);
 }
 
-TEST(HighlighterCreate, RefusesNoBrowser)
+TEST(HighlighterCreate, RefusesNoBrowserAndABrowserWithoutAPage)
 {
     EXPECT_THROW(TWBHighlighter(nullptr), EAssertionFailed);
+
+    const int loadTimeout = TWBControlHelper::LoadTimeout();
+    TWBControlHelper::SetLoadTimeout(300);
+    TWebBrowser empty;
+    EXPECT_THROW(TWBHighlighter{&empty}, EBug);
+    TWBControlHelper::SetLoadTimeout(loadTimeout);
 }
 } // namespace
