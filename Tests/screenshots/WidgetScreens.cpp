@@ -51,8 +51,8 @@ void LoadScreenshotDatabase()
         if (s.Name != QStringLiteral("ReverseStr"))
             continue;
         s.Props.Desc = ActiveTextFromREML(
-            QStringLiteral("Returns the reverse of a string: the last character of the string "
-                           "comes first."));
+            QStringLiteral("<p>Returns the reverse of a string: the last character of the string "
+                           "comes first.</p>"));
         s.Props.SourceCode = QStringLiteral("function ReverseStr(const S: string): string;\n"
                                             "var\n"
                                             "  I: Integer;\n"
