@@ -23,7 +23,7 @@ function (words, matchCase, wholeWord, sectionIds, style) {
 
     var body = document.body;
     if (!body)
-        return [];
+        throw new Error("Can't create body text range");
 
     // Elements whose content is not page text, or not text we may put mark-up in.
     var opaqueTags = {

@@ -238,6 +238,17 @@ TEST_F(HighlighterTest, SectionListIsCopiedAndNullClearsIt)
     EXPECT_EQ(highlighter.SearchSectionIDs()->Count(), 0);
 }
 
+TEST_F(HighlighterTest, APageWithoutABodyIsABug)
+{
+    Load("<p>ab</p>");
+    TWBHighlighter highlighter(fBrowser.get());
+    TWBControlHelper::CallFunction(
+        fBrowser.get(), "test.RemoveBody",
+        "function () { document.documentElement.removeChild(document.body); }");
+    TTextSearchFilter filter("ab", TSearchLogic::slOr, {});
+    EXPECT_THROW(highlighter.HighlightSearchResults(&filter), EBug);
+}
+
 TEST(HighlighterCreate, RefusesNoBrowserAndABrowserWithoutAPage)
 {
     EXPECT_THROW(TWBHighlighter(nullptr), EAssertionFailed);
