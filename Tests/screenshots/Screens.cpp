@@ -20,6 +20,7 @@ const std::vector<TScreen>& Screens()
         {"browser-menu-image", MakeBrowserImageMenuScreen},
         {"browser-menu-anchor", MakeBrowserAnchorMenuScreen},
         {"browser-menu-textsel", MakeBrowserTextSelMenuScreen},
+        {"detail-page-highlighted-search", MakeHighlightedDetailScreen},
     };
     return screens;
 }

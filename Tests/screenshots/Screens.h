@@ -42,3 +42,5 @@ std::unique_ptr<QWidget> MakeBrowserDefaultMenuScreen();
 std::unique_ptr<QWidget> MakeBrowserImageMenuScreen();
 std::unique_ptr<QWidget> MakeBrowserAnchorMenuScreen();
 std::unique_ptr<QWidget> MakeBrowserTextSelMenuScreen();
+// Factories of the hosted browser's pages (BrowserScreens.cpp).
+std::unique_ptr<QWidget> MakeHighlightedDetailScreen();

@@ -46,6 +46,24 @@ void LoadScreenshotDatabase()
     for (const char* n : {"MyLogger", "QuickSortInts"})
         add(n, true, "user");
     add("CompressWhiteSpace", true, "string");
+    // One snippet with everything a detail page shows, for the pages of the browser.
+    for (TTestSnippet& s : snippets) {
+        if (s.Name != QStringLiteral("ReverseStr"))
+            continue;
+        s.Props.Desc = ActiveTextFromREML(
+            QStringLiteral("<p>Returns the reverse of a string: the last character of the string "
+                           "comes first.</p>"));
+        s.Props.SourceCode = QStringLiteral("function ReverseStr(const S: string): string;\n"
+                                            "var\n"
+                                            "  I: Integer;\n"
+                                            "begin\n"
+                                            "  SetLength(Result, Length(S));\n"
+                                            "  for I := 1 to Length(S) do\n"
+                                            "    Result[Length(S) - I + 1] := S[I];\n"
+                                            "end;");
+        s.Props.Extra =
+            ActiveTextFromREML(QStringLiteral("<p>An empty string is returned unchanged.</p>"));
+    }
     LoadTestDatabase({{"arrays", "Arrays", false},
                       {"date", "Date and Time", false},
                       {"string", "String Management", false},
