@@ -191,8 +191,12 @@ TEST_F(TBrowserMenus, LinkCommandFollowsTheLinkUnlessAHandlerTakesOver)
     ASSERT_NE(Show(WBMenuKind::Image, "img"), nullptr);
     EXPECT_EQ(actLink->text(), QStringLiteral("Display Snippet"));
     menus.Menu(WBMenuKind::Image)->findChild<QAction*>(QStringLiteral("miLink"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(THTMLDOMHelper::GetDocTitle(THTMLDOMHelper::GetDocument(&wb)),
-                              QStringLiteral("snippet followed"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (THTMLDOMHelper::GetDocTitle(THTMLDOMHelper::GetDocument(&wb))) ==
+                   (QStringLiteral("snippet followed"));
+        },
+        5000));
 
     // With a handler of the program's own, the page's link handling does not run.
     io.LoadFromString(QString::fromLatin1(kLinksPage));
