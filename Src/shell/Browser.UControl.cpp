@@ -295,6 +295,14 @@ TWebBrowser::TWebBrowser(QWidget* parent)
                     }
                     return;
                 }
+                // The program's load was cut short by another navigation: ask for it again.
+                if (fProgramLoad && info.status() == QWebEngineLoadingInfo::LoadStoppedStatus &&
+                    fLoadRetries < kMaxLoadRetries) {
+                    ++fLoadRetries;
+                    qCDebug(lcBrowser) << "loading" << fExpectedURL << "again after it stopped";
+                    fPage->load(fExpectedURL);
+                    return;
+                }
                 fProgramLoad = false;
                 fDocLoaded = true;
                 fLoadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
@@ -365,7 +373,7 @@ void TWebBrowser::SetEventClaims(const QList<TWBEventClaim>& claims)
     InstallHostScript();
 }
 
-void TWebBrowser::InstallHostScript()
+QString TWebBrowser::HostScriptSource() const
 {
     static const QString channelJS = ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     static const QString hostJS = ReadResource(QStringLiteral(":/browser/host.js"));
@@ -385,18 +393,26 @@ void TWebBrowser::InstallHostScript()
     source.replace(QStringLiteral("/*PELORIN_HOST_OPTIONS*/ {}"),
                    QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)));
 
+    // The channel's client is defined only for our pages, by the host script's own check.
+    return QStringLiteral("if (location.protocol === \"res:\") {\n") + channelJS +
+           QStringLiteral("\n}\n") + source;
+}
+
+void TWebBrowser::InstallHostScript()
+{
     QWebEngineScript script;
     script.setName(kHostScriptName);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    // The channel's client is defined only for our pages, by the host script's own check.
-    script.setSourceCode(QStringLiteral("if (location.protocol === \"res:\") {\n") + channelJS +
-                         QStringLiteral("\n}\n") + source);
+    script.setSourceCode(HostScriptSource());
+    // The new script goes in before the old one leaves, so that no document is made without
+    // one; where both run, the first keeps the page.
     QWebEngineScriptCollection& scripts = fPage->scripts();
-    for (const QWebEngineScript& old : scripts.find(kHostScriptName))
-        scripts.remove(old);
+    const QList<QWebEngineScript> old = scripts.find(kHostScriptName);
     scripts.insert(script);
+    for (const QWebEngineScript& s : old)
+        scripts.remove(s);
 }
 
 void TWebBrowser::UseChannelFor(const QUrl& url)

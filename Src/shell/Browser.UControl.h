@@ -108,6 +108,9 @@ public:
     // True when the last finished load succeeded.
     bool LoadSucceeded() const { return fLoadOk; }
 
+    // The host script as every document of ours gets it, with the options in place.
+    QString HostScriptSource() const;
+
     void SetHostOptions(const TWBHostOptions& options);
     const TWBHostOptions& HostOptions() const { return fHostOptions; }
     void SetEventClaims(const QList<TWBEventClaim>& claims);

@@ -2,6 +2,7 @@
 
 #include "Browser.UControl.h"
 #include "UExceptions.h"
+#include "ULogging.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -117,11 +118,21 @@ void TWBControlHelper::WaitForValidDocToLoad(TWebBrowser* wb)
     // The blank page is an empty document, though not one the host script reaches.
     if (wb->page()->url() == QUrl(QStringLiteral("about:blank")))
         return;
-    bool valid = false;
-    try {
-        valid = CallHost(wb, QStringLiteral("isHTML")).toBool();
-    } catch (const EBug&) {
-        valid = false;
+    const auto isOurs = [wb] {
+        try {
+            return CallHost(wb, QStringLiteral("isHTML")).toBool();
+        } catch (const EBug&) {
+            return false;
+        }
+    };
+    bool valid = isOurs();
+    // A page of ours made by a render process that had not yet been given the host script
+    // gets it now.
+    if (!valid && wb->ShowsResPage()) {
+        qCInfo(lcBrowser) << "host script missing from" << wb->url() << "- adding it";
+        CallFunction(wb, QStringLiteral("TWBControlHelper.CheckValidDoc"),
+                     QStringLiteral("function () {\n%1\n}").arg(wb->HostScriptSource()));
+        valid = isOurs();
     }
     if (!valid)
         throw EBug("TWBControlHelper.CheckValidDoc: Document is not a valid HTML document");

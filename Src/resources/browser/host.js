@@ -210,7 +210,7 @@
             return;
         }
         host = false; // opening
-        new QWebChannel(qt.webChannelTransport, function (ch) {
+        var created = new QWebChannel(qt.webChannelTransport, function (ch) {
             channel = ch;
             host = ch.objects.pelorinHost || null;
             if (host !== null) {
@@ -223,6 +223,15 @@
             channelWaiters = [];
             waiters.forEach(function (cb) { cb(ch); });
         });
+        // The program's side of the channel outlives a document: an answer to a call of the
+        // document shown before may arrive here, and is dropped.
+        created.handleResponse = function (message) {
+            var callback = created.execCallbacks[message.id];
+            if (typeof callback === "function") {
+                delete created.execCallbacks[message.id];
+                callback(message.data);
+            }
+        };
     }
 
     // The page's own scripts share the one channel: a transport carries one channel only.
@@ -313,10 +322,15 @@
         document.head.insertBefore(style, document.head.firstChild);
     }
 
-    document.addEventListener("DOMContentLoaded", function () {
+    if (document.readyState === "loading") {
+        document.addEventListener("DOMContentLoaded", function () {
+            dress();
+            openChannel();
+        }, false);
+    } else {
+        // Run into a document that has loaded already.
         dress();
-        openChannel();
-    }, false);
+    }
 
     Object.defineProperty(window, "__pelorinHost", {
         value: Object.freeze({
