@@ -22,6 +22,15 @@ TColor TextColourOf(const QWidget* w)
 {
     return FromQColor(w->palette().color(w->foregroundRole()));
 }
+
+// The font as the widget shows it: a family the widget asks for may be a name only Qt resolves
+// (its default "Sans Serif"), which the page would replace by the engine's default font.
+QFont ShownFont(const QWidget* w)
+{
+    QFont font = w->font();
+    font.setFamily(QFontInfo(font).family());
+    return font;
+}
 } // namespace
 
 THTMLDlgFrame::THTMLDlgFrame(QWidget* owner) : TBrowserBaseFrame(owner), fOwner(owner)
@@ -46,10 +55,10 @@ void THTMLDlgFrame::BuildCSS(TCSSBuilder& css)
 
     TCSSSelector* body = css.AddSelector(QStringLiteral("body"));
     body->AddProperty(TCSS::BackgroundColorProp(BackgroundOf(owner)));
-    body->AddProperty(TCSS::FontProps(owner->font(), TextColourOf(owner)));
+    body->AddProperty(TCSS::FontProps(ShownFont(owner), TextColourOf(owner)));
     body->AddProperty(TCSS::MarginProp(0));
 
-    QFont headFont = font();
+    QFont headFont = ShownFont(this);
     const int points =
         headFont.pointSize() > 0 ? headFont.pointSize() : QFontInfo(headFont).pointSize();
     headFont.setPointSize(points + 2);
@@ -65,5 +74,5 @@ void THTMLDlgFrame::BuildCSS(TCSSBuilder& css)
     p->AddProperty(TCSS::PaddingProp(0));
 
     TCSSSelector* table = css.AddSelector(QStringLiteral("table"));
-    table->AddProperty(TCSS::FontProps(owner->font(), TextColourOf(owner)));
+    table->AddProperty(TCSS::FontProps(ShownFont(owner), TextColourOf(owner)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// The control first: the base frame's headers use it in inline code.
+#include "Browser.UControl.h"
 #include "FrBrowserBase.h"
 #include "IntfFrameMgrs.h"
 

@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
@@ -90,6 +91,10 @@ TEST(HTMLDlgFrame, LooksLikeItsDialogAndItsTextCannotBeSelected)
     EXPECT_EQ(t.Style(QStringLiteral("body"), QStringLiteral("font-size")), CSSPoints(11));
     EXPECT_EQ(t.Style(QStringLiteral("table"), QStringLiteral("font-size")), CSSPoints(11));
     EXPECT_EQ(t.Style(QStringLiteral("h1"), QStringLiteral("font-size")), CSSPoints(13));
+    // The family the dialog shows, not a name only Qt knows.
+    const QString family = QFontInfo(t.dlg.font()).family();
+    EXPECT_TRUE(t.Style(QStringLiteral("body"), QStringLiteral("font-family")).contains(family));
+    EXPECT_TRUE(t.Style(QStringLiteral("h1"), QStringLiteral("font-family")).contains(family));
     EXPECT_EQ(t.Style(QStringLiteral("h1"), QStringLiteral("font-weight")), "700");
     EXPECT_EQ(t.Style(QStringLiteral("h1"), QStringLiteral("margin-top")), "0px");
     EXPECT_EQ(t.Style(QStringLiteral("p"), QStringLiteral("margin-top")), "6px");

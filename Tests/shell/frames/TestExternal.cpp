@@ -253,7 +253,9 @@ TEST_F(ExternalPage, PagesNotOursReachNothing)
                        " function (ch) { ch.objects.external.ShowAboutBox(); });"
                        "try { window.external.ShowAboutBox(); } catch (e) {}"
                        "return reached;");
-    fController->IOMgr()->NavigateToURL(QUrl(QStringLiteral("about:blank")));
+    const QUrl blank(QStringLiteral("about:blank"));
+    wb->Load(blank);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wb->DocLoaded() && wb->url() == blank; }, 10000));
     EXPECT_FALSE(Eval(attempt).toBool());
 
     // A page of another scheme is not even loaded.
