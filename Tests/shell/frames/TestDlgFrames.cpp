@@ -29,9 +29,11 @@ template <class TFrame> struct TFrameDlg
 {
     QDialog dlg;
     TFrame* frame = new TFrame(&dlg);
+    QStringList events; // the types of the page's DOM events
 
     TFrameDlg()
     {
+        frame->SetOnHTMLEvent([this](QObject*, THTMLEventInfo& info) { events << info.Name(); });
         dlg.setObjectName(QStringLiteral("dlgTest"));
         auto* layout = new QVBoxLayout(&dlg);
         layout->addWidget(frame);
@@ -57,6 +59,29 @@ template <class TFrame> struct TFrameDlg
                                    ".getPropertyValue('%2');")
                         .arg(selector, prop))
             .toString();
+    }
+    // Drags the mouse across the first element Selector matches, as a user selecting its text
+    // does; returns once the page has seen the click that ends the drag.
+    void DragAcross(const QString& selector)
+    {
+        const QVariantList r =
+            Eval(QStringLiteral("var r = document.querySelector('%1').getBoundingClientRect();"
+                                " return [r.left, r.right, (r.top + r.bottom) / 2];")
+                     .arg(selector))
+                .toList();
+        ASSERT_EQ(r.size(), 3);
+        QWidget* target = WB()->focusProxy();
+        ASSERT_NE(target, nullptr);
+        const int y = int(r[2].toDouble());
+        const int left = int(r[0].toDouble()) + 2;
+        const int right = int(r[1].toDouble()) - 2;
+        events.clear();
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(left, y));
+        QTest::mouseMove(target, QPoint((left + right) / 2, y));
+        QTest::mouseMove(target, QPoint(right, y));
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(right, y));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return events.contains(QStringLiteral("click")); }, 5000));
     }
     QString SelectedText() const { return frame->WBController()->UIMgr()->SelectedText(); }
 };
@@ -103,7 +128,9 @@ TEST(HTMLDlgFrame, LooksLikeItsDialogAndItsTextCannotBeSelected)
     EXPECT_EQ(t.Style(QStringLiteral("body"), QStringLiteral("color")),
               CSSColour(t.dlg.palette().color(t.dlg.foregroundRole())));
 
-    // Neither the frame's command nor the page's own selects anything.
+    // Neither the mouse, nor the frame's command, nor the page's own selects anything.
+    t.DragAcross(QStringLiteral("p"));
+    EXPECT_TRUE(t.SelectedText().isEmpty());
     EXPECT_FALSE(t.frame->CanSelectAll());
     t.frame->SelectAll();
     EXPECT_TRUE(t.SelectedText().isEmpty());
@@ -197,6 +224,9 @@ TEST(HTMLPreviewFrame, CopiesTheSelectionAndShowsItsPopupMenu)
     IClipboardMgr& clip = *t.frame;
     ISelectionMgr& sel = *t.frame;
     EXPECT_FALSE(clip.CanCopy()) << "nothing selected yet";
+    // Unlike a dialog's page, this one lets the mouse select.
+    t.DragAcross(QStringLiteral("p"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !t.SelectedText().isEmpty(); }, 5000));
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
     ASSERT_TRUE(sel.CanSelectAll());
     sel.SelectAll();
