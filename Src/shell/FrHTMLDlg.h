@@ -1,6 +1,6 @@
 #pragma once
 
-// The control first: the base frame's headers use it in inline code.
+// The control first: the I/O manager's header, which the base frame includes, uses it inline.
 #include "Browser.UControl.h"
 #include "FrBrowserBase.h"
 
