@@ -12,6 +12,7 @@
 #include "UExceptions.h"
 #include "UHTMLTemplate.h"
 #include "UMenus.h"
+#include "UPlatformErrors.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -108,7 +109,7 @@ TEST(HTMLDlgFrame, LooksLikeItsDialogAndItsTextCannotBeSelected)
     font.setPointSize(11);
     t.dlg.setFont(font);
     t.Load(QStringLiteral("<h1>Head</h1><p id=\"p\">Some text</p><table><tr><td>cell</td></tr>"
-                          "</table>"));
+                          "</table><a class=\"help-link\" href=\"#\">help</a>"));
 
     EXPECT_EQ(t.Style(QStringLiteral("body"), QStringLiteral("background-color")),
               CSSColour(QColor(0x12, 0x34, 0x56)));
@@ -124,9 +125,10 @@ TEST(HTMLDlgFrame, LooksLikeItsDialogAndItsTextCannotBeSelected)
     EXPECT_EQ(t.Style(QStringLiteral("h1"), QStringLiteral("margin-top")), "0px");
     EXPECT_EQ(t.Style(QStringLiteral("p"), QStringLiteral("margin-top")), "6px");
     EXPECT_EQ(t.Style(QStringLiteral("p"), QStringLiteral("margin-bottom")), "0px");
-    // The base frame's rules still come first.
+    // The text takes the dialog's text colour; the base frame's link colours still hold.
     EXPECT_EQ(t.Style(QStringLiteral("body"), QStringLiteral("color")),
               CSSColour(t.dlg.palette().color(t.dlg.foregroundRole())));
+    EXPECT_EQ(t.Style(QStringLiteral("a.help-link"), QStringLiteral("color")), "rgb(0, 128, 0)");
 
     // Neither the mouse, nor the frame's command, nor the page's own selects anything.
     t.DragAcross(QStringLiteral("p"));
@@ -176,7 +178,7 @@ TEST(HTMLTpltDlgFrame, ShowsTheTemplateWithItsPlaceholdersFilled)
                      .contains(QStringLiteral("<%")));
 
     // A template that is not there is an error, and the page stays.
-    EXPECT_THROW(t.frame->Initialise(QStringLiteral("no-such-tplt.html"), {}), EAssignable);
+    EXPECT_THROW(t.frame->Initialise(QStringLiteral("no-such-tplt.html"), {}), EResNotFound);
     EXPECT_EQ(t.Eval(QStringLiteral("return document.getElementById('x').textContent;")),
               QStringLiteral("filled"));
 }
@@ -212,6 +214,7 @@ TEST(HTMLPreviewFrame, ShowsEncodedDocumentsWithEveryCharacter)
         EXPECT_EQ(t.Eval(QStringLiteral("return document.getElementById('x').textContent;")),
                   c.Text);
     }
+    // Unlike a dialog's page, the document keeps a margin.
     EXPECT_EQ(t.Style(QStringLiteral("body"), QStringLiteral("margin-left")), "8px");
 }
 
