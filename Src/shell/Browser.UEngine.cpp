@@ -36,10 +36,12 @@ QByteArray MimeTypeOf(const QString& fileName)
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix.isEmpty())
         return QByteArrayLiteral("text/html");
+    // Style sheets and scripts name their encoding, as page resources are written: without it
+    // they would take the encoding of the page that links them, and a generated page is UTF-16.
     if (suffix == QLatin1String("css"))
-        return QByteArrayLiteral("text/css");
+        return QByteArrayLiteral("text/css; charset=windows-1252");
     if (suffix == QLatin1String("js"))
-        return QByteArrayLiteral("text/javascript");
+        return QByteArrayLiteral("text/javascript; charset=windows-1252");
     return QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toUtf8();
 }
 

@@ -21,6 +21,7 @@ const std::vector<TScreen>& Screens()
         {"browser-menu-anchor", MakeBrowserAnchorMenuScreen},
         {"browser-menu-textsel", MakeBrowserTextSelMenuScreen},
         {"detail-page-highlighted-search", MakeHighlightedDetailScreen},
+        {"html-dialog", MakeHTMLDialogScreen},
     };
     return screens;
 }

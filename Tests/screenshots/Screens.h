@@ -44,3 +44,6 @@ std::unique_ptr<QWidget> MakeBrowserAnchorMenuScreen();
 std::unique_ptr<QWidget> MakeBrowserTextSelMenuScreen();
 // Factories of the hosted browser's pages (BrowserScreens.cpp).
 std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
+
+// Factories of the dialogs' browser frames (FrameScreens.cpp).
+std::unique_ptr<QWidget> MakeHTMLDialogScreen();
