@@ -52,6 +52,20 @@ template <class F> void Later(QObject* context, F work)
     QMetaObject::invokeMethod(
         context, [work = std::move(work)]() mutable { Guarded(work); }, Qt::QueuedConnection);
 }
+
+// Runs Work from the application's event loop once the page answers. A page still busy with the
+// user's input (a click, a right-click) does not answer a script call until the program has
+// returned to its event loop, so a handler that read the page at once would wait in vain: it
+// runs when the page is ready for it.
+template <class F> void WhenPageAnswers(QWebEnginePage* page, QObject* context, F work)
+{
+    const QPointer<QObject> guard(context);
+    page->runJavaScript(QStringLiteral("0"), QWebEngineScript::MainWorld,
+                        [guard, work = std::move(work)](const QVariant&) mutable {
+                            if (guard)
+                                Later(guard.data(), std::move(work));
+                        });
+}
 } // namespace
 
 // The program's object on the page's channel: the host script reports to it. Every call is
@@ -74,7 +88,7 @@ public:
     {
         if (!FromCurrentDoc(event.value(QStringLiteral("doc")).toString()))
             return;
-        Later(this, [this, event] {
+        WhenPageAnswers(fBrowser->page(), this, [this, event] {
             if (fBrowser->OnDOMEvent)
                 fBrowser->OnDOMEvent(event);
         });
@@ -101,7 +115,7 @@ public:
         const QPoint screen = fBrowser->mapToGlobal(client);
         const QVariantMap target = request.value(QStringLiteral("target")).toMap();
         const int kind = request.value(QStringLiteral("kind")).toInt();
-        Later(this, [this, kind, screen, target] {
+        WhenPageAnswers(fBrowser->page(), this, [this, kind, screen, target] {
             if (fBrowser->OnContextMenu)
                 fBrowser->OnContextMenu(kind, screen, target);
         });

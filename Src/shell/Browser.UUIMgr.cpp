@@ -88,8 +88,11 @@ void TWBUIMgr::ShowContextMenu(int kind, const QPoint& screenPt, const THTMLElem
 
 void TWBUIMgr::ShowPopupMenu(const QPoint& screenPt)
 {
-    const THTMLElem body =
-        THTMLDOMHelper::GetBodyElem(THTMLDOMHelper::GetDocument(fWebBrowser.data()));
+    if (!fWebBrowser || THTMLDOMHelper::GetDocument(fWebBrowser).IsNil())
+        return;
+    // The body, with what the menus read of the page, as a right-click would give it.
+    const THTMLElem body = THTMLElem::FromScript(
+        fWebBrowser, TWBControlHelper::CallHost(fWebBrowser, QStringLiteral("menuTarget")));
     if (body.IsNil())
         return;
     ShowContextMenu(mkDefault, screenPt, body);

@@ -15,7 +15,25 @@ QVariantMap Info(const THTMLElem& elem)
 {
     if (elem.IsNil())
         return {};
+    if (elem.HasSnapshot()) {
+        const QVariantMap& snap = elem.Snapshot();
+        return {{QStringLiteral("tag"), snap.value(QStringLiteral("tag"))},
+                {QStringLiteral("id"), snap.value(QStringLiteral("elemId"))},
+                {QStringLiteral("classes"), snap.value(QStringLiteral("classes"))}};
+    }
     return Host(elem.Browser(), QStringLiteral("info"), {elem.ToScript()}).toMap();
+}
+
+// The snapshot's answer for Key, when the handle carries one that has it.
+bool FromSnapshot(const THTMLElem& elem, const char* key, QVariant& value)
+{
+    if (!elem.HasSnapshot())
+        return false;
+    const auto it = elem.Snapshot().constFind(QLatin1String(key));
+    if (it == elem.Snapshot().constEnd())
+        return false;
+    value = *it;
+    return true;
 }
 
 THTMLElem Elem(TWebBrowser* wb, const QVariant& handle)
@@ -42,6 +60,12 @@ TWebBrowser* THTMLDoc::Browser() const
     return fWB.data();
 }
 
+void THTMLDoc::SetAnchorSnapshot(const QVariantList& anchors)
+{
+    fAnchorSnapshot = anchors;
+    fHasAnchorSnapshot = true;
+}
+
 bool THTMLDoc::IsNil() const
 {
     return !fWB || fDocId.isEmpty() || fDocId != fWB->DocId();
@@ -62,7 +86,10 @@ THTMLElem THTMLElem::FromScript(TWebBrowser* wb, const QVariant& handle)
     const QString doc = map.value(QStringLiteral("doc")).toString();
     if (!ok || id < 0 || doc.isEmpty())
         return {};
-    return THTMLElem(wb, doc, id);
+    THTMLElem result(wb, doc, id);
+    if (map.contains(QStringLiteral("tag")))
+        result.fSnapshot = map;
+    return result;
 }
 
 TWebBrowser* THTMLElem::Browser() const
@@ -133,7 +160,11 @@ THTMLDoc THTMLDOMHelper::DocumentFromElem(const THTMLElem& elem)
 {
     if (elem.IsNil())
         return {};
-    return THTMLDoc(elem.Browser(), elem.DocId());
+    THTMLDoc doc(elem.Browser(), elem.DocId());
+    QVariant anchors;
+    if (FromSnapshot(elem, "docAnchors", anchors))
+        doc.SetAnchorSnapshot(anchors.toList());
+    return doc;
 }
 
 QStringList THTMLDOMHelper::GetElemClasses(const THTMLElem& elem)
@@ -155,6 +186,9 @@ bool THTMLDOMHelper::ElemIsVisible(const THTMLElem& elem)
 {
     if (elem.IsNil())
         return false;
+    QVariant visible;
+    if (FromSnapshot(elem, "visible", visible))
+        return visible.toBool();
     return Host(elem.Browser(), QStringLiteral("isVisible"), {elem.ToScript()}).toBool();
 }
 
@@ -183,6 +217,17 @@ THTMLElem THTMLDOMHelper::ParentElem(const THTMLElem& elem, const QString& tagNa
 {
     if (elem.IsNil())
         return {};
+    QVariant parentSnap;
+    if (FromSnapshot(elem, "parent", parentSnap)) {
+        const THTMLElem parent = Elem(elem.Browser(), parentSnap);
+        if (parent.IsNil())
+            return {};
+        if (!tagName.isEmpty() && GetTagName(parent).compare(tagName, Qt::CaseInsensitive) != 0)
+            return {};
+        if (!className.isEmpty() && !ElemHasClass(parent, className))
+            return {};
+        return parent;
+    }
     return Elem(elem.Browser(), Host(elem.Browser(), QStringLiteral("parentElem"),
                                      {elem.ToScript(), tagName, className}));
 }
@@ -224,6 +269,9 @@ THTMLElem TAnchors::FindEnclosingAnchor(const THTMLElem& elem)
 {
     if (elem.IsNil())
         return {};
+    QVariant anchor;
+    if (FromSnapshot(elem, "anchor", anchor))
+        return Elem(elem.Browser(), anchor);
     return Elem(elem.Browser(),
                 Host(elem.Browser(), QStringLiteral("enclosingAnchor"), {elem.ToScript()}));
 }
@@ -232,6 +280,8 @@ THTMLElemList TAnchors::GetAllAnchors(const THTMLDoc& doc)
 {
     if (doc.IsNil())
         return {};
+    if (doc.HasAnchorSnapshot())
+        return Elems(doc.Browser(), doc.AnchorSnapshot());
     return Elems(doc.Browser(), Host(doc.Browser(), QStringLiteral("allAnchors")));
 }
 
@@ -251,6 +301,8 @@ QString TAnchors::GetURL(const THTMLElem& anchor)
 {
     if (anchor.IsNil())
         return {};
+    if (anchor.HasSnapshot())
+        return anchor.Snapshot().value(QStringLiteral("href")).toString();
     return Host(anchor.Browser(), QStringLiteral("href"), {anchor.ToScript()}).toString();
 }
 
@@ -258,6 +310,8 @@ QString TAnchors::GetInnerText(const THTMLElem& anchor)
 {
     if (anchor.IsNil())
         return {};
+    if (anchor.HasSnapshot())
+        return anchor.Snapshot().value(QStringLiteral("text")).toString();
     return Host(anchor.Browser(), QStringLiteral("innerText"), {anchor.ToScript()}).toString();
 }
 
@@ -265,6 +319,9 @@ THTMLElemList TImageTags::GetAllImageTags(const THTMLElem& parent)
 {
     if (parent.IsNil())
         return {};
+    QVariant images;
+    if (FromSnapshot(parent, "images", images))
+        return Elems(parent.Browser(), images);
     return Elems(parent.Browser(),
                  Host(parent.Browser(), QStringLiteral("images"), {parent.ToScript()}));
 }
@@ -273,6 +330,8 @@ QString TImageTags::GetSrc(const THTMLElem& img)
 {
     if (img.IsNil())
         return {};
+    if (img.HasSnapshot())
+        return img.Snapshot().value(QStringLiteral("src")).toString();
     return Host(img.Browser(), QStringLiteral("src"), {img.ToScript()}).toString();
 }
 

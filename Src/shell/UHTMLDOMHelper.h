@@ -7,12 +7,20 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 class TWebBrowser;
 
 // The documents and elements of a page, reached through the host script. A handle stays valid
 // while its document is shown: a handle of a replaced document, like a nil one, is no element,
 // and every helper then answers nil, empty or false.
+//
+// A handle may carry a snapshot: what the page said of the element (its tag, id, classes, link,
+// picture, visibility, parent and enclosing link) at the moment the user asked for a menu. The
+// helpers answer from it, because a page busy with the user's input does not answer calls until
+// the program has shown the menu. A document taken from such a handle knows the page's menu
+// items: its anchors are those with the class "menu-item".
 
 class THTMLDoc
 {
@@ -24,9 +32,16 @@ public:
     TWebBrowser* Browser() const;
     const QString& DocId() const { return fDocId; }
 
+    // The anchors a snapshot gave, when the document came from one.
+    bool HasAnchorSnapshot() const { return fHasAnchorSnapshot; }
+    const QVariantList& AnchorSnapshot() const { return fAnchorSnapshot; }
+    void SetAnchorSnapshot(const QVariantList& anchors);
+
 private:
     QPointer<TWebBrowser> fWB;
     QString fDocId;
+    QVariantList fAnchorSnapshot;
+    bool fHasAnchorSnapshot = false;
 };
 
 class THTMLElem
@@ -44,6 +59,9 @@ public:
     int Id() const { return fId; }
     // The handle to pass to a script.
     QVariant ToScript() const;
+    // What the page said of the element, empty when the handle carries no snapshot.
+    const QVariantMap& Snapshot() const { return fSnapshot; }
+    bool HasSnapshot() const { return !fSnapshot.isEmpty(); }
 
     bool operator==(const THTMLElem& other) const;
 
@@ -51,6 +69,7 @@ private:
     QPointer<TWebBrowser> fWB;
     QString fDocId;
     int fId = -1;
+    QVariantMap fSnapshot;
 };
 using THTMLElemList = QList<THTMLElem>;
 

@@ -69,6 +69,60 @@
         return sel && sel.type === "Range" ? sel.toString() : "";
     }
 
+    // What the program's menus read of an element, taken when the user asks for a menu: the
+    // page may not answer calls until the program has shown it.
+    function snap(e) {
+        var h = handle(e);
+        if (h === null) {
+            return null;
+        }
+        h.tag = e.tagName.toUpperCase();
+        h.elemId = e.id;
+        h.classes = classesOf(e);
+        h.visible = isVisible(e);
+        if (isAnchor(e)) {
+            h.href = e.href;
+            h.text = e.innerText;
+        }
+        if (e instanceof HTMLImageElement) {
+            h.src = e.src;
+        }
+        return h;
+    }
+
+    function menuSnapshot(target) {
+        var result = snap(target);
+        if (result === null) {
+            return null;
+        }
+        result.anchor = snap(enclosingAnchor(target));
+        result.docAnchors = [];
+        Array.prototype.forEach.call(document.getElementsByTagName("a"), function (a) {
+            if (!hasClass(a, "menu-item")) {
+                return;
+            }
+            var item = snap(a);
+            item.anchor = snap(a);
+            var parent = a.parentElement;
+            item.parent = parent ? snap(parent) : null;
+            if (item.parent) {
+                item.parent.images =
+                    Array.prototype.map.call(parent.getElementsByTagName("img"), snap);
+            }
+            result.docAnchors.push(item);
+        });
+        return result;
+    }
+
+    function isVisible(e) {
+        for (; e; e = e.parentElement) {
+            if (window.getComputedStyle(e).display === "none") {
+                return false;
+            }
+        }
+        return true;
+    }
+
     var ops = {
         docId: function () { return docId; },
         readyState: function () { return document.readyState; },
@@ -83,15 +137,10 @@
         },
         isVisible: function (h) {
             var e = elem(h);
-            if (!e) {
-                return false;
-            }
-            for (; e; e = e.parentElement) {
-                if (window.getComputedStyle(e).display === "none") {
-                    return false;
-                }
-            }
-            return true;
+            return e ? isVisible(e) : false;
+        },
+        menuTarget: function () {
+            return menuSnapshot(document.body);
         },
         focus: function (h) {
             var e = elem(h);
@@ -291,7 +340,7 @@
         } else if (enclosingAnchor(target) !== null) {
             kind = 5;
         }
-        send("ContextMenu", [{doc: docId, kind: kind, target: handle(target),
+        send("ContextMenu", [{doc: docId, kind: kind, target: menuSnapshot(target),
                               x: e.clientX, y: e.clientY}]);
     }, false);
 
