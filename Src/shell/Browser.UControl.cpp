@@ -24,6 +24,8 @@
 namespace
 {
 const QString kHostScriptName = QStringLiteral("pelorin-host");
+// The engine's error for a navigation that another one cut short.
+constexpr int kNetErrorAborted = -3;
 
 QString ReadResource(const QString& path)
 {
@@ -310,8 +312,10 @@ TWebBrowser::TWebBrowser(QWidget* parent)
                     return;
                 }
                 // The program's load was cut short by another navigation: ask for it again.
-                if (fProgramLoad && info.status() == QWebEngineLoadingInfo::LoadStoppedStatus &&
-                    fLoadRetries < kMaxLoadRetries) {
+                const bool cutShort = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
+                                      (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+                                       info.errorCode() == kNetErrorAborted);
+                if (fProgramLoad && cutShort && fLoadRetries < kMaxLoadRetries) {
                     ++fLoadRetries;
                     qCDebug(lcBrowser) << "loading" << fExpectedURL << "again after it stopped";
                     fPage->load(fExpectedURL);

@@ -12,6 +12,7 @@
 #include "UHelpMgr.h"
 #include "UProtocols.h"
 
+#include "WebTestApp.h"
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -100,17 +102,6 @@ struct TFrameTest : ::testing::Test
     {
         return TWBControlHelper::CallFunction(wb, QStringLiteral("test"),
                                               QStringLiteral("function () { %1 }").arg(body));
-    }
-
-    // The centre of an element, in the browser's coordinates.
-    QPoint CentreOf(const QString& id)
-    {
-        const QVariantList r =
-            Eval(QStringLiteral("var b = document.getElementById('%1').getBoundingClientRect();"
-                                " return [b.left + b.width / 2, b.top + b.height / 2];")
-                     .arg(id))
-                .toList();
-        return QPoint(qRound(r.value(0).toDouble()), qRound(r.value(1).toDouble()));
     }
 };
 } // namespace
@@ -209,7 +200,8 @@ TEST_F(TFrameTest, AShiftClickOpensTheLinkOnTheDesktopAndThePageStays)
     const QUrl page = wb->url();
     QWidget* target = wb->focusProxy();
     ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::ShiftModifier, CentreOf(QStringLiteral("ext")));
+    QTest::mouseClick(target, Qt::LeftButton, Qt::ShiftModifier,
+                      ElementCentre(wb, QStringLiteral("ext")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return (opened.size()) == (1); }, 5000))
         << errors.join(u'\n').toStdString();
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://example.com/shift")));

@@ -12,10 +12,12 @@
 #include "ULinkAction.h"
 #include "UWBCommandBars.h"
 
+#include "WebTestApp.h"
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -69,19 +71,6 @@ struct TContextMenuTest : ::testing::Test
         frame->WBController()->IOMgr()->LoadFromString(kPage);
     }
 
-    QPoint CentreOf(const QString& id)
-    {
-        const QVariantList r =
-            TWBControlHelper::CallFunction(
-                wb, QStringLiteral("test"),
-                QStringLiteral("function (id) { var b = document.getElementById(id)"
-                               ".getBoundingClientRect(); return [b.left + b.width / 2,"
-                               " b.top + b.height / 2]; }"),
-                {id})
-                .toList();
-        return QPoint(qRound(r.value(0).toDouble()), qRound(r.value(1).toDouble()));
-    }
-
     QMenu* ShownMenu()
     {
         for (int kind = 0; kind <= 6; ++kind)
@@ -117,7 +106,7 @@ TEST_F(TContextMenuTest, TheMenuFitsWhatIsUnderTheMouse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Id);
-        ASSERT_EQ(RightClick(CentreOf(QLatin1String(c.Id))), c.Kind);
+        ASSERT_EQ(RightClick(ElementCentre(wb, QLatin1String(c.Id))), c.Kind);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ShownMenu() != nullptr; }, 5000));
         QMenu* menu = ShownMenu();
         EXPECT_EQ(menu, menus.Menu(TCommandBarID(c.Kind)));
@@ -143,14 +132,14 @@ TEST_F(TContextMenuTest, TheMenuFitsWhatIsUnderTheMouse)
         QStringLiteral("function () { var r = document.createRange();"
                        " r.selectNodeContents(document.getElementById('text'));"
                        " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); }"));
-    EXPECT_EQ(RightClick(CentreOf(QStringLiteral("text"))), TWBUIMgr::mkTextSelect);
+    EXPECT_EQ(RightClick(ElementCentre(wb, QStringLiteral("text"))), TWBUIMgr::mkTextSelect);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownMenu() != nullptr; }, 5000));
     ShownMenu()->hide();
 }
 
 TEST_F(TContextMenuTest, ChoosingTheLinkCommandFollowsTheLink)
 {
-    ASSERT_EQ(RightClick(CentreOf(QStringLiteral("img"))), TWBUIMgr::mkImage);
+    ASSERT_EQ(RightClick(ElementCentre(wb, QStringLiteral("img"))), TWBUIMgr::mkImage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownMenu() != nullptr; }, 5000));
     QMenu* menu = ShownMenu();
     QAction* item = nullptr;
@@ -192,7 +181,8 @@ TEST_F(TContextMenuTest, WithoutAHandlerTheControlsOwnMenuShowsAndNeverTheEngine
     own.addAction(QStringLiteral("Own"));
     SetPopupMenu(wb, &own);
     ASSERT_TRUE(frame->HasPopup());
-    QTest::mouseClick(wb->focusProxy(), Qt::RightButton, {}, CentreOf(QStringLiteral("text")));
+    QTest::mouseClick(wb->focusProxy(), Qt::RightButton, {},
+                      ElementCentre(wb, QStringLiteral("text")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return own.isVisible(); }, 5000));
     own.hide();
 
