@@ -2,11 +2,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMimeType>
 
 namespace
 {
 const QLatin1String cFileScheme("file://");
+
+// A file that the desktop would run rather than show: a link in a page never starts a program.
+bool IsProgram(const QFileInfo& info)
+{
+    if (info.isExecutable())
+        return true;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    static const char* const programs[] = {
+        "application/x-executable", "application/x-sharedlib",         "application/x-shellscript",
+        "application/x-desktop",    "application/x-ms-dos-executable", "application/x-msdownload",
+        "application/x-msi",        "application/x-java-archive",      "application/vnd.appimage",
+        "application/x-bat",
+    };
+    for (const char* program : programs)
+        if (type.inherits(QLatin1String(program)))
+            return true;
+    return false;
 }
+} // namespace
 
 bool TFileProtocol::SupportsProtocol(const QString& url)
 {
@@ -46,6 +66,9 @@ bool TFileProtocol::Execute()
             EAssignable::Fmt(QStringLiteral("\"%s\" is a directory. File expected"), {URL()}));
     if (!info.isFile())
         throw EProtocol(EAssignable::Fmt(QStringLiteral("File \"%s\" does not exist"), {URL()}));
+    if (IsProgram(info))
+        throw EProtocol(EAssignable::Fmt(
+            QStringLiteral("File \"%s\" is a program: programs are not run from a link"), {URL()}));
     // Rebuilt from the checked path, so only that file can reach the desktop opener.
     Open(QUrl::fromLocalFile(info.absoluteFilePath()));
     return true;

@@ -2,7 +2,9 @@
 
 #include "UProtocols.h"
 
-// "file://" links: opens an existing local file with the desktop's default application.
+// "file://" links: opens an existing local file with the desktop's default application. A file
+// the desktop would run (one marked executable, a script, a program of any platform, a launcher)
+// is refused: a link never starts a program.
 class TFileProtocol : public TBrowseProtocol
 {
 public:

@@ -219,6 +219,20 @@ TEST_F(FileProtocolTest, OpensOnlyAnExistingLocalFile)
 TEST_F(FileProtocolTest, RefusesFoldersMissingFilesAndAnythingButAPlainLocalFileURL)
 {
     RecordingOpener opener;
+    // Programs, whatever their platform: marked executable, or known by their name and content.
+    const auto make = [this](const QString& name, const QByteArray& content, bool executable) {
+        QFile f(fDir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return Url(name);
+    };
+    const QString tool = make("tool", "#!/bin/sh\necho hi\n", true);
+    const QString script = make("run.sh", "#!/bin/sh\necho hi\n", false);
+    const QString exe = make("setup.exe", "MZ\x90\x00", false);
+    const QString launcher = make("app.desktop", "[Desktop Entry]\nExec=true\n", false);
     const QString folder = Url("folder");
     const QString missing = Url("missing.txt");
     const QString file = Url("a file é.txt");
@@ -230,6 +244,12 @@ TEST_F(FileProtocolTest, RefusesFoldersMissingFilesAndAnythingButAPlainLocalFile
     const Case cases[] = {
         {folder, "EProtocol: \"" + folder + "\" is a directory. File expected"},
         {missing, "EProtocol: File \"" + missing + "\" does not exist"},
+        {tool, "EProtocol: File \"" + tool + "\" is a program: programs are not run from a link"},
+        {script,
+         "EProtocol: File \"" + script + "\" is a program: programs are not run from a link"},
+        {exe, "EProtocol: File \"" + exe + "\" is a program: programs are not run from a link"},
+        {launcher,
+         "EProtocol: File \"" + launcher + "\" is a program: programs are not run from a link"},
         {"file://server/share/a.txt",
          "EProtocol: \"file://server/share/a.txt\" is not a valid local file URL"},
         {file + "?x=1", "EProtocol: \"" + file + "?x=1\" is not a valid local file URL"},
