@@ -7,6 +7,9 @@
 
 #include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFocusEvent>
@@ -24,8 +27,6 @@
 namespace
 {
 const QString kHostScriptName = QStringLiteral("pelorin-host");
-// The engine's error for a navigation that another one cut short.
-constexpr int kNetErrorAborted = -3;
 
 QString ReadResource(const QString& path)
 {
@@ -236,6 +237,7 @@ bool TWBPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         // A load the program asked for and a handler refused: the old document stays.
         if (isMainFrame && fBrowser->fLoadPending) {
             fBrowser->fLoadPending = false;
+            fBrowser->fProgramLoad = false;
             fBrowser->fDocLoaded = true;
         }
         return false;
@@ -294,40 +296,40 @@ TWebBrowser::TWebBrowser(QWidget* parent)
 
     // The document is complete when the load that was let through last ends; the ends of
     // navigations that were refused say nothing about the document shown.
-    connect(fPage, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo& info) {
-                qCDebug(lcBrowser)
-                    << "loading" << int(info.status()) << info.url() << "expecting" << fExpectedURL;
-                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-                    return;
-                if (info.url().adjusted(QUrl::RemoveFragment) !=
-                    fExpectedURL.adjusted(QUrl::RemoveFragment)) {
-                    // A navigation that began before the program's load ended after it and took its
-                    // place: the program's page is asked for again, a few times at most.
-                    if (!fDocLoaded && fProgramLoad && fLoadRetries < kMaxLoadRetries) {
-                        ++fLoadRetries;
-                        qCDebug(lcBrowser) << "loading" << fExpectedURL << "again";
-                        fPage->load(fExpectedURL);
-                    }
-                    return;
-                }
-                // The program's load was cut short by another navigation: ask for it again.
-                const bool cutShort = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ||
-                                      (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-                                       info.errorCode() == kNetErrorAborted);
-                if (fProgramLoad && cutShort && fLoadRetries < kMaxLoadRetries) {
+    connect(
+        fPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            qCDebug(lcBrowser) << "loading" << int(info.status()) << info.url() << info.errorCode()
+                               << info.errorString() << "expecting" << fExpectedURL;
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                return;
+            if (info.url().adjusted(QUrl::RemoveFragment) !=
+                fExpectedURL.adjusted(QUrl::RemoveFragment)) {
+                // A navigation that began before the program's load ended after it and took its
+                // place: the program's page is asked for again, a few times at most.
+                if (!fDocLoaded && fProgramLoad && fLoadRetries < kMaxLoadRetries) {
                     ++fLoadRetries;
-                    qCDebug(lcBrowser) << "loading" << fExpectedURL << "again after it stopped";
+                    qCDebug(lcBrowser) << "loading" << fExpectedURL << "again";
                     fPage->load(fExpectedURL);
-                    return;
                 }
-                fProgramLoad = false;
-                fDocLoaded = true;
-                fLoadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-                if (fLoadOk)
-                    fRenderRestarts = 0;
-                Q_EMIT DocumentComplete();
-            });
+                return;
+            }
+            // The program's load was cut short by another navigation: ask for it again.
+            // Under load the engine can fail a navigation that another one disturbed; a page
+            // that is really missing fails every time and is reported after the last try.
+            const bool cutShort = info.status() != QWebEngineLoadingInfo::LoadSucceededStatus;
+            if (fProgramLoad && cutShort && fLoadRetries < kMaxLoadRetries) {
+                ++fLoadRetries;
+                qCDebug(lcBrowser) << "loading" << fExpectedURL << "again after it failed";
+                fPage->load(fExpectedURL);
+                return;
+            }
+            fProgramLoad = false;
+            fDocLoaded = true;
+            fLoadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            if (fLoadOk)
+                fRenderRestarts = 0;
+            Q_EMIT DocumentComplete();
+        });
     connect(fPage, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
@@ -450,9 +452,11 @@ bool TWebBrowser::ShowsResPage() const
 
 bool TWebBrowser::event(QEvent* e)
 {
+    // The widget that takes the page's input is the view's focus proxy; the engine makes a new
+    // one when it needs to.
     if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
-            Watch(w);
+        if (focusProxy())
+            Watch(focusProxy());
     }
     return QWebEngineView::event(e);
 }
@@ -499,26 +503,7 @@ bool TWebBrowser::eventFilter(QObject* watched, QEvent* e)
     case QEvent::DragMove:
     case QEvent::DragLeave:
     case QEvent::Drop:
-        if (const IDropTargetPtr target = fDropTarget) {
-            Guarded([&] {
-                switch (e->type()) {
-                case QEvent::DragEnter:
-                    target->DragEnter(static_cast<QDragEnterEvent*>(e));
-                    break;
-                case QEvent::DragMove:
-                    target->DragOver(static_cast<QDragMoveEvent*>(e));
-                    break;
-                case QEvent::DragLeave:
-                    target->DragLeave();
-                    break;
-                default:
-                    target->Drop(static_cast<QDropEvent*>(e));
-                    break;
-                }
-            });
-            return true;
-        }
-        break;
+        return HandleDrag(e);
     case QEvent::ContextMenu:
         // The page's own request reaches the host script; the engine shows no menu of its own.
         return true;
@@ -531,6 +516,57 @@ bool TWebBrowser::eventFilter(QObject* watched, QEvent* e)
 void TWebBrowser::contextMenuEvent(QContextMenuEvent* e)
 {
     e->accept();
+}
+
+bool TWebBrowser::HandleDrag(QEvent* e)
+{
+    const IDropTargetPtr target = fDropTarget;
+    if (!target) {
+        // The engine never takes a drop of its own: it would follow a dropped file's link.
+        if (e->type() != QEvent::DragLeave) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->ignore();
+        }
+        return true;
+    }
+    Guarded([&] {
+        switch (e->type()) {
+        case QEvent::DragEnter:
+            target->DragEnter(static_cast<QDragEnterEvent*>(e));
+            break;
+        case QEvent::DragMove:
+            target->DragOver(static_cast<QDragMoveEvent*>(e));
+            break;
+        case QEvent::DragLeave:
+            target->DragLeave();
+            break;
+        default:
+            target->Drop(static_cast<QDropEvent*>(e));
+            break;
+        }
+    });
+    return true;
+}
+
+void TWebBrowser::dragEnterEvent(QDragEnterEvent* e)
+{
+    HandleDrag(e);
+}
+
+void TWebBrowser::dragMoveEvent(QDragMoveEvent* e)
+{
+    HandleDrag(e);
+}
+
+void TWebBrowser::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    HandleDrag(e);
+}
+
+void TWebBrowser::dropEvent(QDropEvent* e)
+{
+    HandleDrag(e);
 }
 
 #include "Browser.UControl.moc"

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QDragEnterEvent;
+class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -119,7 +120,7 @@ public:
     void SetExternal(const IWBExternal12Ptr& external) { fExternal = external; }
     IWBExternal12Ptr External() const { return fExternal; }
 
-    // Takes over drags over the page when set; none leaves them to the engine.
+    // Takes over drags over the page when set; without one nothing can be dropped.
     void SetDropTarget(const IDropTargetPtr& target) { fDropTarget = target; }
     IDropTargetPtr DropTarget() const { return fDropTarget; }
 
@@ -156,12 +157,18 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     friend class TWBPage;
     friend class TWBChannelHost;
     void InstallHostScript();
     void Watch(QObject* child);
+    // Hands a drag over the page to the drop target, or refuses it when there is none.
+    bool HandleDrag(QEvent* e);
     // Sets the channel on the page when Url is ours, takes it away otherwise.
     void UseChannelFor(const QUrl& url);
 

@@ -7,7 +7,9 @@
 #include "UHTMLDOMHelper.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -310,4 +312,21 @@ TEST_F(TBrowserTest, ForeignPagesReachNothing)
     EXPECT_EQ(wb->page()->webChannel(), nullptr);
     io->LoadFromString(kFixture);
     EXPECT_NE(wb->page()->webChannel(), nullptr);
+}
+
+TEST_F(TBrowserTest, NothingIsDroppedOnAPage)
+{
+    io->LoadFromString(kFixture);
+    const QUrl page = wb->url();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/etc/hostname"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(wb->focusProxy(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(wb->focusProxy(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    QTest::qWait(200);
+    EXPECT_EQ(wb->url(), page);
 }
