@@ -473,9 +473,7 @@ void TOverviewFrame::Redisplay()
         RestoreTreeState();
     }
     fShownTab = SelectedTab();
-    fCanChange = true;
     tvSnippets->setUpdatesEnabled(true);
-    fCanChange = false;
     if (!fSnippetList->IsEmpty())
         SelectNodeForView(fSelectedItem);
 }

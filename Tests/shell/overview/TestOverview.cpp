@@ -257,6 +257,22 @@ TEST_F(Overview, ClicksRequestTheNodesViewOnce)
     EXPECT_TRUE(fNotifier->Take().isEmpty());
 }
 
+TEST_F(Overview, TheExpandButtonOnlyOpensAndCloses)
+{
+    auto frame = MakeFrame();
+    QTreeWidget* tree = frame->Tree();
+    QTreeWidgetItem* fruit = Node(*frame, QStringLiteral("Fruit"));
+    const QRect rect = tree->visualItemRect(fruit);
+    const QPoint button(rect.left() - tree->indentation() / 2, rect.center().y());
+    ASSERT_GE(button.x(), 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    EXPECT_FALSE(fruit->isExpanded());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    EXPECT_TRUE(fruit->isExpanded());
+    EXPECT_TRUE(Selected(*frame).isEmpty());
+    EXPECT_TRUE(fNotifier->Take().isEmpty());
+}
+
 TEST_F(Overview, RightClickSelectsThenShowsTheMenu)
 {
     auto frame = MakeFrame();
