@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -171,9 +173,37 @@ private:
 
 // TOverviewTreeView
 
+namespace
+{
+
+// The program's style, except that a selected row's expand button is not highlighted: the
+// drawer shows the selection of an unfocused tree quietly, and a bright strip beside it would not
+// be.
+class TTreeStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ItemView_ShowDecorationSelected)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 TOverviewTreeView::TOverviewTreeView(TOverviewFrame* frame, QWidget* parent)
     : QTreeWidget(parent), fFrame(frame)
 {
+    // A style of its own, so that the application's is neither shared nor freed with the tree.
+    if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+        auto* treeStyle = new TTreeStyle(base);
+        treeStyle->setParent(this);
+        setStyle(treeStyle);
+    }
 }
 
 void TOverviewTreeView::keyboardSearch(const QString& search)
