@@ -218,8 +218,14 @@ TEST_F(Overview, NoSnippetsAndClearLeaveTheTreeEmpty)
     TSnippetList none;
     frame->Display(&none, false);
     EXPECT_EQ(frame->Tree()->topLevelItemCount(), 0);
-    // An empty tree takes the focus without asking for anything.
+    // An empty tree takes the focus and the moving keys without asking for anything.
     frame->Tree()->setFocus(Qt::TabFocusReason);
+    for (Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)})
+        for (Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyClick(frame->Tree(), key, mods);
+    QTest::keyClick(frame->Tree(), Qt::Key_Down);
+    QTest::keyClick(frame->Tree(), Qt::Key_Return);
     EXPECT_TRUE(fNotifier->Take().isEmpty());
 }
 
@@ -427,6 +433,9 @@ TEST_F(Overview, EachTabKeepsItsOwnSections)
     EXPECT_EQ(Outline(frame->Tree()).toStdString(),
               "Fruit (Apple, Banana); My Things (Mine); Vegetables (Avocado, Carrot)");
     Node(*frame, QStringLiteral("My Things"))->setExpanded(false);
+    // The same query again is no reason to rebuild the tree.
+    frame->Display(Query()->GetSelection(), false);
+    EXPECT_FALSE(Node(*frame, QStringLiteral("My Things"))->isExpanded());
 
     // A right click selects the tab as well.
     QTest::mouseClick(tabs, Qt::RightButton, Qt::NoModifier, tabs->tabRect(1).center());
