@@ -374,7 +374,8 @@ TOverviewFrame::TOverviewFrame(QWidget* parent)
 
 TOverviewFrame::~TOverviewFrame()
 {
-    // The tree goes before the widgets' owner frees it, so no handler sees a half-built frame.
+    // The tab bar outlives this destructor's body: its signals and events must not reach a
+    // frame whose members are gone.
     tcDisplayStyle->removeEventFilter(this);
     disconnect(tcDisplayStyle, nullptr, this, nullptr);
 }

@@ -106,7 +106,6 @@ public:
 
     void SaveState();
     void RestoreState();
-    TRestorationState RestoreStateKind() const { return fRestoreState; }
 
 private:
     struct TSectionState
@@ -130,7 +129,7 @@ class TOverviewTreeView final : public QTreeWidget
 public:
     explicit TOverviewTreeView(TOverviewFrame* frame, QWidget* parent);
 
-    // Answers whether the tree's own handling may run now.
+    // Does nothing: typing a node's first letters must not move the selection unseen.
     void keyboardSearch(const QString& search) override;
 
 protected:
