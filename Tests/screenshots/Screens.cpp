@@ -22,6 +22,9 @@ const std::vector<TScreen>& Screens()
         {"browser-menu-textsel", MakeBrowserTextSelMenuScreen},
         {"detail-page-highlighted-search", MakeHighlightedDetailScreen},
         {"html-dialog", MakeHTMLDialogScreen},
+        {"overview-categorised", MakeOverviewCategorisedScreen},
+        {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
+        {"overview-snippet-kind", MakeOverviewSnippetKindScreen},
     };
     return screens;
 }

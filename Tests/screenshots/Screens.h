@@ -47,3 +47,8 @@ std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 
 // Factories of the dialogs' browser frames (FrameScreens.cpp).
 std::unique_ptr<QWidget> MakeHTMLDialogScreen();
+
+// Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
+std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
+std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
+std::unique_ptr<QWidget> MakeOverviewSnippetKindScreen();
