@@ -84,10 +84,12 @@ TStatusBarMgr::TStatusBarMgr(QStatusBar* sb) : fStatusBar(sb)
     fSearchPanel->SetShowing(false);
     const QString modified = QStringLiteral("Modified");
     const QPixmap modifiedGlyph = SearchGlyph(QStringLiteral("MODIFIED"));
-    // Wide enough for the marker in any font: a cut-off "Modified" says nothing.
-    const int userDBWidth = std::max(
-        UserDBPanelWidth, GlyphSize + GlyphTextOffset +
-                              sb->fontMetrics().horizontalAdvance(modified) + UserDBRightMargin);
+    // Wide enough for the marker in any font, with room for the glyphs' overhang: a cut-off
+    // "Modified" says nothing.
+    const int userDBWidth =
+        std::max(UserDBPanelWidth, GlyphSize + GlyphTextOffset +
+                                       sb->fontMetrics().horizontalAdvance(modified) +
+                                       2 * TextInset + UserDBRightMargin);
     fUserDBPanel = new TStatusBarPanel(userDBWidth, UserDBRightMargin, sb);
     fUserDBPanel->setObjectName(QStringLiteral("pnlUserDBInfo"));
     fUserDBPanel->SetText(modified);
