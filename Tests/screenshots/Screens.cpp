@@ -22,6 +22,7 @@ const std::vector<TScreen>& Screens()
         {"browser-menu-textsel", MakeBrowserTextSelMenuScreen},
         {"detail-page-highlighted-search", MakeHighlightedDetailScreen},
         {"html-dialog", MakeHTMLDialogScreen},
+        {"status-bar", MakeStatusBarScreen},
     };
     return screens;
 }

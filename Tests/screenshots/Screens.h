@@ -47,3 +47,6 @@ std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 
 // Factories of the dialogs' browser frames (FrameScreens.cpp).
 std::unique_ptr<QWidget> MakeHTMLDialogScreen();
+
+// The main window's status bar (StatusBarScreens.cpp).
+std::unique_ptr<QWidget> MakeStatusBarScreen();
