@@ -56,6 +56,7 @@ void TMainDisplayMgr::DisplayViewItem(const IViewPtr& viewItem, bool newTab)
 
 void TMainDisplayMgr::DisplayViewItem(const IViewPtr& viewItem, TDetailDisplayMode mode)
 {
+    Assert(viewItem != nullptr, "TMainDisplayMgr.DisplayViewItem: ViewItem is nil");
     Overview()->SelectItem(viewItem);
     if (Details()->IsEmptyTabSet() || mode == TDetailDisplayMode::ddmForceNewTab) {
         DisplayInNewDetailTab(viewItem);

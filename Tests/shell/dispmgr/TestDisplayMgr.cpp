@@ -87,6 +87,8 @@ TEST_F(DisplayMgrTest, TabRules)
         ASSERT_FALSE(log.isEmpty());
         EXPECT_EQ(log.first(), QStringLiteral("O.SelectItem %1").arg(c.request));
     }
+    EXPECT_THROW(fMgr->DisplayViewItem(nullptr, false), EAssertionFailed);
+    EXPECT_TRUE(TakeLog().isEmpty()) << "nothing may be shown for no view";
 }
 
 TEST_F(DisplayMgrTest, SpecialPages)
