@@ -91,7 +91,7 @@ TEST_F(DisplayMgrTest, TabRules)
     EXPECT_TRUE(TakeLog().isEmpty()) << "nothing may be shown for no view";
 }
 
-TEST_F(DisplayMgrTest, SpecialPages)
+TEST_F(DisplayMgrTest, WelcomeEmptyAndUpdatedPages)
 {
     // The welcome page is a page like any other: it selects a tab that shows it already.
     fMgr->ShowWelcomePage();
