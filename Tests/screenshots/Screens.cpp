@@ -25,6 +25,7 @@ const std::vector<TScreen>& Screens()
         {"overview-categorised", MakeOverviewCategorisedScreen},
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},
+        {"status-bar", MakeStatusBarScreen},
     };
     return screens;
 }

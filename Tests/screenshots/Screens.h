@@ -52,3 +52,5 @@ std::unique_ptr<QWidget> MakeHTMLDialogScreen();
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
 std::unique_ptr<QWidget> MakeOverviewSnippetKindScreen();
+// The main window's status bar (StatusBarScreens.cpp).
+std::unique_ptr<QWidget> MakeStatusBarScreen();
