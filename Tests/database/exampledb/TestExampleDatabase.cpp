@@ -98,11 +98,12 @@ TEST_F(ExampleDatabase, LoadsEveryCategoryAndSnippetOfItsFiles)
             << "no snippet of kind " << k.DisplayName().toStdString();
 
     // Every source file belongs to a snippet and every snippet's file is there.
-    QSet<QString> named;
+    QStringList named;
     for (const TRawSection& s : raw)
-        named.insert(s.value("Snip"));
-    const QStringList sources = QDir(ExampleDBDir()).entryList({"*.dat"}, QDir::Files);
-    EXPECT_EQ(QSet<QString>(sources.begin(), sources.end()), named);
+        named << s.value("Snip");
+    named.sort();
+    const QStringList sources = QDir(ExampleDBDir()).entryList({"*.dat"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(sources.join(" ").toStdString(), named.join(" ").toStdString());
 }
 
 TEST_F(ExampleDatabase, EverySnippetIsValidAndComplete)
