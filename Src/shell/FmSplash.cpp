@@ -112,9 +112,12 @@ TSplashForm::TSplashForm(QWidget* owner) : TBaseForm(owner)
     tmMinDisplay = new QTimer(this);
     tmMinDisplay->setObjectName(QStringLiteral("tmMinDisplay"));
     tmMinDisplay->setSingleShot(true);
+    // A coarse timer may fire up to 5% early, and the minimum is a promise.
+    tmMinDisplay->setTimerType(Qt::PreciseTimer);
     tmMinDisplay->setInterval(cMinDisplayMs);
     connect(tmMinDisplay, &QTimer::timeout, this, &TSplashForm::tmMinDisplayTimer);
     // The minimum display time counts from the splash's creation, not from its first paint.
+    fShownFor.start();
     tmMinDisplay->start();
 }
 
@@ -131,6 +134,11 @@ void TSplashForm::RequestClose()
 
 void TSplashForm::tmMinDisplayTimer()
 {
+    const qint64 left = cMinDisplayMs - fShownFor.elapsed();
+    if (left > 0) {
+        tmMinDisplay->start(int(left));
+        return;
+    }
     tmMinDisplay->stop();
     fTimeOut = true;
     TryToClose();

@@ -3,6 +3,7 @@
 #include "FmBase.h"
 #include "UWindowSettings.h"
 
+#include <QElapsedTimer>
 #include <QRect>
 
 class QTimer;
@@ -63,6 +64,7 @@ private:
     void TryToClose();
 
     QTimer* tmMinDisplay;
+    QElapsedTimer fShownFor;
     bool fCloseRequested = false;
     bool fTimeOut = false;
     bool fClosed = false;
