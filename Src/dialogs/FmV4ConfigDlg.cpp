@@ -14,7 +14,7 @@
 namespace
 {
 constexpr int kPageWidth = 380;
-constexpr int kPageHeight = 240;
+constexpr int kPageHeight = 196;
 // Marks the labels made for a list, so that laying the page out again drops them.
 const char* const kListLabel = "pelorinListLabel";
 

@@ -191,11 +191,13 @@ void TSplashForm::paintEvent(QPaintEvent* /*event*/)
     p.drawText(QRect(33, 24, r.width() - 66, 52), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Pelorin"));
     QFont sub = font();
-    sub.setPixelSize(13);
+    sub.setPixelSize(12);
     p.setFont(sub);
     p.setPen(QColor(60, 70, 110));
-    p.drawText(QRect(34, 78, r.width() - 68, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               tr("Code snippets database manager and viewer"));
+    const QRect subRect(34, 78, r.width() - 44, 20);
+    p.drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(tr("Code snippets database manager and viewer"),
+                                          Qt::ElideRight, subRect.width()));
 
     // The release text: a white copy one pixel up and to the left shows as a highlight.
     p.setFont(font());
