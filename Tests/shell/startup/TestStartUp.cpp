@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -92,4 +93,19 @@ TEST(StartUpCheck, TheFatalMessageHasNoOwnerNoIconAndOnlyOK)
     EXPECT_TRUE(noIcon);
     EXPECT_TRUE(onlyOk);
     EXPECT_TRUE(noOwner);
+}
+
+// The steps before the main window, as the program runs them: the check passes here, the
+// configuration exists and the splash is on screen, waiting for the main window.
+TEST_F(StartUpTest, TheProgramsStartUpLeavesTheSplashWaitingForTheMainWindow)
+{
+    ASSERT_TRUE(TStartUp::Run());
+    EXPECT_TRUE(QFileInfo::exists(UserFile()));
+    QPointer<TSplashForm> splash = TSplashForm::Instance();
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_FALSE(splash->CloseRequested());
+    splash->RequestClose();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 4000))
+        << "the splash did not close after the main window's request";
 }
