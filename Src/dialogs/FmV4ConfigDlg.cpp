@@ -204,8 +204,8 @@ void TV4ConfigDlg::MoveForward(int pageIdx, bool& /*canMove*/)
 
 void TV4ConfigDlg::ApplyChoices()
 {
-    // Both answers are read before either file changes: bringing the configuration forward
-    // does not alter what counts as an earlier database, but the choice was made on the pages.
+    // Both choices are read before any file changes: bringing one file forward must not change
+    // whether the other is offered.
     const bool copyConfig = CopyConfig();
     const bool copyDB = CopyUserDB();
     if (copyConfig) {
