@@ -26,6 +26,12 @@ const std::vector<TScreen>& Screens()
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},
         {"status-bar", MakeStatusBarScreen},
+        {"splash", MakeSplashScreen},
+        {"first-run-intro", [] { return MakeV4ConfigScreen(0); }},
+        {"first-run-preferences", [] { return MakeV4ConfigScreen(1); }},
+        {"first-run-database", [] { return MakeV4ConfigScreen(2); }},
+        {"first-run-summary", [] { return MakeV4ConfigScreen(3); }},
+        {"first-run-finished", [] { return MakeV4ConfigScreen(4); }},
     };
     return screens;
 }

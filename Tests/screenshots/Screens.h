@@ -45,6 +45,10 @@ std::unique_ptr<QWidget> MakeBrowserTextSelMenuScreen();
 // Factories of the hosted browser's pages (BrowserScreens.cpp).
 std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 
+// Factories of the splash and of the first-run wizard on one of its pages (StartUpScreens.cpp).
+std::unique_ptr<QWidget> MakeSplashScreen();
+std::unique_ptr<QWidget> MakeV4ConfigScreen(int page);
+
 // Factories of the dialogs' browser frames (FrameScreens.cpp).
 std::unique_ptr<QWidget> MakeHTMLDialogScreen();
 

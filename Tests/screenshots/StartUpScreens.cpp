@@ -1,0 +1,69 @@
+// The splash window and each page of the first-run wizard.
+#include "FmSplash.h"
+#include "FmV4ConfigDlg.h"
+#include "Screens.h"
+#include "USystemInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <memory>
+
+namespace
+{
+// What an earlier installation leaves in the per-user folder: a configuration file and a user
+// database, so that the wizard has every page to show.
+void PlaceEarlierInstallation()
+{
+    const QString oldDir = TSystemFolders::PerUserAppData() + QStringLiteral("/Corvane/Pelorin");
+    QDir().mkpath(oldDir + QStringLiteral("/UserData.3"));
+    QFile cfg(oldDir + QStringLiteral("/User.3.ini"));
+    if (!cfg.exists() && cfg.open(QIODevice::WriteOnly))
+        cfg.write("[IniFile]\r\nVersion=6\r\n[ProxyServer]\r\nHost=proxy.example\r\n"
+                  "Password=c2VjcmV0\r\n[Prefs:Hiliter]\r\nAttr=1\r\n");
+    QFile db(oldDir + QStringLiteral("/UserData.3/database.xml"));
+    if (!db.exists() && db.open(QIODevice::WriteOnly))
+        db.write("<db/>");
+}
+
+struct TFirstRunHolder
+{
+    TFirstRunHolder() : FirstRun((PlaceEarlierInstallation(), std::make_unique<TFirstRun>())) {}
+    std::unique_ptr<TFirstRun> FirstRun;
+};
+
+// The wizard walked forward to one page as it opens.
+class TScreenV4ConfigDlg : private TFirstRunHolder, public TV4ConfigDlg
+{
+public:
+    explicit TScreenV4ConfigDlg(int page) : TV4ConfigDlg(nullptr, *FirstRun), fPage(page) {}
+
+protected:
+    void InitForm() override
+    {
+        TV4ConfigDlg::InitForm();
+        auto* next = findChild<QPushButton*>(QStringLiteral("btnNext"));
+        while (CurrentPage() < fPage)
+            next->click();
+    }
+
+private:
+    int fPage;
+};
+
+class TScreenSplash : public TSplashForm
+{
+public:
+    TScreenSplash() : TSplashForm(nullptr) { setAttribute(Qt::WA_DeleteOnClose, false); }
+};
+} // namespace
+
+std::unique_ptr<QWidget> MakeSplashScreen()
+{
+    return std::make_unique<TScreenSplash>();
+}
+
+std::unique_ptr<QWidget> MakeV4ConfigScreen(int page)
+{
+    return std::make_unique<TScreenV4ConfigDlg>(page);
+}
