@@ -22,6 +22,9 @@ const std::vector<TScreen>& Screens()
         {"browser-menu-textsel", MakeBrowserTextSelMenuScreen},
         {"detail-page-highlighted-search", MakeHighlightedDetailScreen},
         {"html-dialog", MakeHTMLDialogScreen},
+        {"detail-pane-snippet", MakeDetailSnippetScreen},
+        {"detail-pane-category", MakeDetailCategoryScreen},
+        {"detail-pane-welcome", MakeDetailWelcomeScreen},
     };
     return screens;
 }

@@ -45,5 +45,10 @@ std::unique_ptr<QWidget> MakeBrowserTextSelMenuScreen();
 // Factories of the hosted browser's pages (BrowserScreens.cpp).
 std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 
+// Factories of the detail pane (DetailScreens.cpp).
+std::unique_ptr<QWidget> MakeDetailSnippetScreen();
+std::unique_ptr<QWidget> MakeDetailCategoryScreen();
+std::unique_ptr<QWidget> MakeDetailWelcomeScreen();
+
 // Factories of the dialogs' browser frames (FrameScreens.cpp).
 std::unique_ptr<QWidget> MakeHTMLDialogScreen();
