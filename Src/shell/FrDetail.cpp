@@ -321,6 +321,7 @@ void TDetailFrame::tcViewsMouseMove(Qt::MouseButtons buttons, const QPoint& pos)
     data->setData(TabDragMimeType(), TabBarToken(tcViews));
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+    drag->deleteLater();
 }
 
 bool TDetailFrame::tcViewsDragOver(const QMimeData* data) const

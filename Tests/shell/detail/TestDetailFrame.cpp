@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontInfo>
@@ -369,6 +370,25 @@ TEST_F(DetailFrameTest, DraggingTheSelectedTabOntoAnotherMovesIt)
     EXPECT_TRUE(notifier->Changes.isEmpty());
 }
 
+TEST_F(DetailFrameTest, PullingATabPastTheDragThresholdStartsADragOfIt)
+{
+    OpenThree();
+    const QPoint start = tabs->tabRect(2).center();
+    QTest::mousePress(tabs, Qt::LeftButton, {}, start);
+    QTest::mouseMove(tabs, start + QPoint(1, 0));
+    EXPECT_EQ(tabs->findChild<QDrag*>(), nullptr) << "a drag before the threshold";
+    QTest::mouseMove(tabs, start + QPoint(QApplication::startDragDistance() + 2, 0));
+    // The offscreen platform ends a drag at once; the drag object stays until the event loop
+    // runs again.
+    auto* drag = tabs->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr) << "no drag started";
+    EXPECT_EQ(drag->mimeData()->data(TDetailFrame::TabDragMimeType()), OwnToken());
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->findChild<QDrag*>() == nullptr; }, 5000))
+        << "the drag object was kept";
+    EXPECT_EQ(Captions(), (QStringList{"FooFinder", "Reverse", "Upper"}));
+}
+
 TEST_F(DetailFrameTest, TheLatestTextSearchIsMarkedInTheSnippetsSections)
 {
     ASSERT_TRUE(
@@ -385,6 +405,11 @@ TEST_F(DetailFrameTest, TheLatestTextSearchIsMarkedInTheSnippetsSections)
 
     EXPECT_EQ(AssertionOf([&] { view->HighlightSearchResults(nullptr); }),
               QStringLiteral("TDetailViewFrame.HighlightSearchResults: Filter is nil"));
+    const ISearchFilterPtr xref =
+        TSearchFilterFactory::CreateXRefSearchFilter(Snippet(QStringLiteral("FooFinder")), {});
+    EXPECT_EQ(
+        AssertionOf([&] { view->HighlightSearchResults(xref.get()); }),
+        QStringLiteral("TDetailViewFrame.HighlightSearchResults: There is no current text search"));
 }
 
 TEST_F(DetailFrameTest, BrowserMenusAndTheTabMenuAreFilledByNumber)
