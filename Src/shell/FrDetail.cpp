@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace
 {
