@@ -32,6 +32,9 @@ const std::vector<TScreen>& Screens()
         {"first-run-database", [] { return MakeV4ConfigScreen(2); }},
         {"first-run-summary", [] { return MakeV4ConfigScreen(3); }},
         {"first-run-finished", [] { return MakeV4ConfigScreen(4); }},
+        {"detail-pane-snippet", MakeDetailSnippetScreen},
+        {"detail-pane-category", MakeDetailCategoryScreen},
+        {"detail-pane-welcome", MakeDetailWelcomeScreen},
     };
     return screens;
 }

@@ -48,6 +48,10 @@ std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 // Factories of the splash and of the first-run wizard on one of its pages (StartUpScreens.cpp).
 std::unique_ptr<QWidget> MakeSplashScreen();
 std::unique_ptr<QWidget> MakeV4ConfigScreen(int page);
+// Factories of the detail pane (DetailScreens.cpp).
+std::unique_ptr<QWidget> MakeDetailSnippetScreen();
+std::unique_ptr<QWidget> MakeDetailCategoryScreen();
+std::unique_ptr<QWidget> MakeDetailWelcomeScreen();
 
 // Factories of the dialogs' browser frames (FrameScreens.cpp).
 std::unique_ptr<QWidget> MakeHTMLDialogScreen();
