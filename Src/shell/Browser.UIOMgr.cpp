@@ -134,6 +134,11 @@ TWBIOMgr::~TWBIOMgr()
         TWBEngine::ReleasePage(fPageURL);
 }
 
+TWebBrowser* TWBIOMgr::Browser() const
+{
+    return fWB.data();
+}
+
 void TWBIOMgr::LoadFromString(const QString& html)
 {
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);

@@ -111,7 +111,7 @@ public:
         fOnHTMLWindowError = std::move(handler);
     }
 
-    TWebBrowser* Browser() const { return fWB; }
+    TWebBrowser* Browser() const;
 
 private:
     void WaitForDocToLoad();
