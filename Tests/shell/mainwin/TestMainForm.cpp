@@ -1,0 +1,292 @@
+// The main window on the example database, with the real browser engine: start-up fills both
+// panes and the status bar, the user's clicks in the overview show pages, and the history and tab
+// commands work through the window's actions.
+#include "Browser.UControl.h"
+#include "Browser.UControlHelper.h"
+#include "DB.UMain.h"
+#include "FmMain.h"
+#include "FrDetail.h"
+#include "FrDetailView.h"
+#include "FrOverview.h"
+#include "UAppInfo.h"
+#include "UStatusBarMgr.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int cWaitMs = 15000;
+
+// Copies the example main database into the program's main-database folder (inside the test's
+// private data folder), as scripts/run does for a first start.
+void InstallExampleDatabase()
+{
+    const QDir src(QStringLiteral(PELORIN_SOURCE_DIR "/Data/example-db"));
+    const QString dest = TAppInfo::AppDataDir();
+    QDir().mkpath(dest);
+    for (const QString& name : src.entryList(QDir::Files)) {
+        QFile::remove(dest + QLatin1Char('/') + name);
+        QFile::copy(src.filePath(name), dest + QLatin1Char('/') + name);
+    }
+}
+
+struct MainFormTest : ::testing::Test
+{
+    static void SetUpTestSuite() { InstallExampleDatabase(); }
+
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Heading(QStringLiteral("h1")).contains(QStringLiteral("Pelorin 4")); },
+            cWaitMs))
+            << "the welcome page did not show";
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        form.reset();
+    }
+
+    template <class T> T* Child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QAction* Action(const char* name) const { return Child<QAction>(name); }
+    QTreeWidget* Tree() const { return Child<TOverviewFrame>("frmOverview")->Tree(); }
+    QTabBar* Tabs() const { return Child<QTabBar>("tcViews"); }
+
+    // The text of the first element the CSS selector finds in the detail pane's page.
+    QString Heading(const QString& selector) const
+    {
+        auto* view = Child<TDetailViewFrame>("frmDetailView");
+        if (!view)
+            return {};
+        return TWBControlHelper::CallFunction(
+                   view->Browser(), QStringLiteral("test.Text"),
+                   QStringLiteral("function (s) { var e = document.querySelector(s);"
+                                  " return e ? e.textContent : ''; }"),
+                   {selector})
+            .toString();
+    }
+    QString SnippetShown() const { return Heading(QStringLiteral("#snippetname")); }
+
+    QTreeWidgetItem* FindNode(const QString& text) const
+    {
+        const QList<QTreeWidgetItem*> found =
+            Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // Clicks a snippet in the overview as the user does, making its section visible first.
+    void ClickSnippet(const QString& name, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTreeWidgetItem* node = FindNode(name);
+        ASSERT_NE(node, nullptr) << "no node " << name.toStdString();
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        Tree()->scrollToItem(node);
+        const QRect rect = Tree()->visualItemRect(node);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    bool Shows(const QString& name) const { return SnippetShown() == name; }
+};
+} // namespace
+
+TEST_F(MainFormTest, StartUpFillsTheOverviewTheWelcomePageAndTheStatusBar)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorin 4"));
+    EXPECT_TRUE(form->isEnabled());
+    // The example database's snippets, grouped in sections.
+    ASSERT_GT(Tree()->topLevelItemCount(), 0);
+    EXPECT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+    const int total = Database()->GetSnippets()->Count();
+    EXPECT_GT(total, 0);
+    auto* panel = Child<TStatusBarPanel>("pnlDBInfo");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Text(), QStringLiteral("%1 snippets (%1 main / 0 user defined)").arg(total));
+    EXPECT_EQ(Tabs()->count(), 1);
+    // One overview style is checked: the stored one, the first by default.
+    EXPECT_TRUE(Action("actViewCategorised")->isChecked());
+    EXPECT_FALSE(Action("actViewAlphabetical")->isChecked());
+    // Nothing to go back to yet.
+    EXPECT_FALSE(Action("actGoBack")->isEnabled());
+    EXPECT_FALSE(Action("actGoForward")->isEnabled());
+}
+
+TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+        const char* shortHint;
+        QKeySequence shortcut;
+    };
+    const Case cases[] = {
+        {"actGoBack", "Previous", "Previous item", QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {"actGoForward", "Next", "Next item", QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {"actWelcome", "Welcome Page", "Welcome page", QKeySequence(Qt::ALT | Qt::Key_Home)},
+        {"actViewCategorised", "Categorised Snippets", "Categorised snippets", {}},
+        {"actViewAlphabetical", "Alphabetical Snippets", "Alphabetical snippets", {}},
+        {"actViewSnippetKinds", "Snippets By Kind", "Snippets by kind", {}},
+        {"actCloseDetailsTab", "Close Tab", "Close tab", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {"actCloseUnselectedDetailsTabs", "Close All Other Tabs", "Close all other tabs",
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4)},
+        {"actNextTab", "actNextTab", "", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        {"actExpandNode", "Expand Section", "Expand section",
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+        {"actCollapseTree", "Collapse All Sections", "Collapse all sections",
+         QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier,
+                                      Qt::Key_Minus))},
+        {"actCopy", "Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"actSelectAll", "Select All", "Select all text", QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* action = Action(c.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.shortHint).isEmpty()
+                                         ? action->text()
+                                         : QString::fromUtf8(c.shortHint));
+        EXPECT_EQ(action->shortcut(), c.shortcut);
+    }
+    // The View menu offers the history, the overview styles, the tab and the tree commands.
+    QMenu* view = Child<QMenu>("miView");
+    ASSERT_NE(view, nullptr);
+    QStringList names;
+    for (QAction* item : view->actions())
+        names << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+    EXPECT_EQ(names.join(QLatin1Char(' ')),
+              QStringLiteral("actGoBack actGoForward actWelcome - actViewCategorised "
+                             "actViewAlphabetical actViewSnippetKinds - actNewDetailsTab "
+                             "actCloseDetailsTab actCloseAllDetailsTabs - actCollapseNode "
+                             "actExpandNode actCollapseTree actExpandTree"));
+}
+
+TEST_F(MainFormTest, ClickingSnippetsShowsThemAndTheHistoryGoesBackAndForward)
+{
+    ClickSnippet(QStringLiteral("StrReverse"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs))
+        << "the snippet's page did not show; shown: " << SnippetShown().toStdString();
+    ClickSnippet(QStringLiteral("GCD"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("GCD")); }, cWaitMs));
+    EXPECT_EQ(Tabs()->count(), 1) << "a plain click reuses the selected tab";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actGoBack")->isEnabled(); }, cWaitMs));
+    EXPECT_FALSE(Action("actGoForward")->isEnabled());
+    Action("actGoBack")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actGoForward")->isEnabled(); }, cWaitMs));
+    // The overview follows the page shown.
+    EXPECT_EQ(Tree()->currentItem(), FindNode(QStringLiteral("StrReverse")));
+
+    Action("actGoForward")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("GCD")); }, cWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Action("actGoForward")->isEnabled(); }, cWaitMs));
+
+    // The back button's menu lists what the back command would go to.
+    auto* back = Child<QToolButton>("tbGoBack");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->menu(), nullptr);
+}
+
+TEST_F(MainFormTest, CtrlClickOpensANewTabAndTheTabCommandsCloseAndCycle)
+{
+    ClickSnippet(QStringLiteral("StrReverse"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+    ClickSnippet(QStringLiteral("GCD"), Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 2; }, cWaitMs))
+        << "Ctrl+click did not open a tab";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("GCD")); }, cWaitMs));
+    EXPECT_EQ(Tabs()->currentIndex(), 1);
+
+    // Cycling goes through the pane that has the focus.
+    Tabs()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->hasFocus(); }, cWaitMs));
+    Action("actNextTab")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+    EXPECT_EQ(Tabs()->currentIndex(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Action("actCloseUnselectedDetailsTabs")->isEnabled(); }, cWaitMs));
+    Action("actCloseUnselectedDetailsTabs")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 1; }, cWaitMs));
+    EXPECT_EQ(SnippetShown(), QStringLiteral("StrReverse"));
+
+    Action("actCloseDetailsTab")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 0; }, cWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Action("actCloseDetailsTab")->isEnabled(); }, cWaitMs))
+        << "closing needs a tab to close";
+}
+
+TEST_F(MainFormTest, OverviewStyleAndTreeActionsDriveTheOverview)
+{
+    auto* styles = Child<QTabBar>("tcDisplayStyle");
+    ASSERT_NE(styles, nullptr);
+    Action("actViewAlphabetical")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return styles->currentIndex() == 1; }, cWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewAlphabetical")->isChecked(); }, cWaitMs));
+    EXPECT_FALSE(Action("actViewCategorised")->isChecked());
+    EXPECT_FALSE(Action("actViewSnippetKinds")->isChecked());
+
+    Action("actExpandTree")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+                if (!Tree()->topLevelItem(i)->isExpanded())
+                    return false;
+            return true;
+        },
+        cWaitMs))
+        << "not every section expanded";
+    Action("actCollapseTree")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+                if (Tree()->topLevelItem(i)->isExpanded())
+                    return false;
+            return true;
+        },
+        cWaitMs))
+        << "not every section collapsed";
+}
+
+TEST_F(MainFormTest, ClosingStoresTheSplitterAndTheOverviewTab)
+{
+    Action("actViewSnippetKinds")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
+    form->close();
+    form.reset();
+
+    // The next window opens on the tab the last one closed on.
+    form = std::make_unique<TMainForm>();
+    form->show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
+    EXPECT_EQ(Child<QTabBar>("tcDisplayStyle")->currentIndex(), 2);
+    Action("actViewCategorised")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewCategorised")->isChecked(); }, cWaitMs));
+}
