@@ -18,14 +18,20 @@ QString ProgramPath()
         .absoluteFilePath(QStringLiteral("../Src/shell/pelorin"));
 }
 
-// The files under Dir whose text contains Text.
-QStringList FilesContaining(const QString& dir, const QByteArray& text)
+// The files under Dir whose text contains Text, in UTF-8 or (as the configuration is written) in
+// UTF-16.
+QStringList FilesContaining(const QString& dir, const QString& text)
 {
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     QStringList found;
     QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        if (content.contains(utf8) || content.contains(utf16))
             found << file.fileName();
     }
     return found;
@@ -67,6 +73,9 @@ TEST(Program, StartsOnTheExampleDatabaseAndEndsCleanlyWhenTerminated)
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
     // The main window is up once the splash's minimum time has passed; give it that and more.
     EXPECT_FALSE(program.waitForFinished(4000)) << program.readAll().toStdString();
+    const QString section = QStringLiteral("WindowState:MainForm");
+    ASSERT_TRUE(FilesContaining(config, section).isEmpty())
+        << "the main window's state is stored before it closed";
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
@@ -74,5 +83,5 @@ TEST(Program, StartsOnTheExampleDatabaseAndEndsCleanlyWhenTerminated)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     // The normal shutdown ran: the main window's place was stored.
-    EXPECT_FALSE(FilesContaining(config, "MainForm").isEmpty()) << output.toStdString();
+    EXPECT_FALSE(FilesContaining(config, section).isEmpty()) << output.toStdString();
 }
