@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -410,8 +411,12 @@ void TMainForm::InitFormSteps()
     fWindowSettings = TQvCustomWdwState::CreateStandAlone<TMainWindowSettings>(this);
     fWindowSettings->setObjectName(QStringLiteral("fWindowSettings"));
     fWindowSettings->Restore();
-    splitVert->setSizes({fWindowSettings->SplitterPos(),
-                         qMax(cMinRightWidth, width() - fWindowSettings->SplitterPos())});
+    // The overview is never opened narrower than its style tabs: cut tabs would hide a style.
+    const int leftWidth =
+        qBound(cMinLeftWidth,
+               qMax(fWindowSettings->SplitterPos(), frmOverview->TabBar()->sizeHint().width()),
+               qMax(cMinLeftWidth, width() - cMinRightWidth));
+    splitVert->setSizes({leftWidth, qMax(cMinRightWidth, width() - leftWidth)});
 
     // The tree's keypad shortcuts and the tags that say which tab or tree change an action makes.
     actExpandNode->setShortcut(
