@@ -12,6 +12,7 @@
 #include "UHistory.h"
 #include "UHistoryMenus.h"
 #include "UMainDisplayMgr.h"
+#include "UMessageBox.h"
 #include "UNotifier.h"
 #include "UNulDropTarget.h"
 #include "UQuery.h"
@@ -534,6 +535,25 @@ void TMainForm::ReloadDatabase()
     fMainDisplayMgr->PrepareForDBReload();
     LoadDatabase([] { UDatabaseLoader::TDatabaseLoader::Load(); });
     fMainDisplayMgr->ShowDBUpdatedPage();
+}
+
+QString TMainForm::NothingFoundMessage(bool searchWasActive, bool refine)
+{
+    QString msg = tr("The search did not find any snippets.");
+    if (searchWasActive)
+        msg += QStringLiteral("\n\n") +
+               (refine ? tr("No changes were made to the existing search results.")
+                       : tr("The previous search results have been cleared."));
+    return msg;
+}
+
+void TMainForm::DoSearch(const ISearchPtr& search, bool refine)
+{
+    const bool wasActive = Query()->IsSearchActive();
+    if (!Query()->ApplySearch(search, refine))
+        TMessageBox::Information(this, NothingFoundMessage(wasActive, refine));
+    fMainDisplayMgr->UpdateDisplayedQuery();
+    fStatusBarMgr->Update();
 }
 
 void TMainForm::DBChangeHandler(void*, const TEventInfo& evtInfo)

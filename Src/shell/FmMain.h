@@ -4,6 +4,7 @@
 #include "IntfNotifier.h"
 #include "UImageList.h"
 #include "UMultiCastEvents.h"
+#include "USearch.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -118,6 +119,11 @@ public:
     void LoadDatabase(const std::function<void()>& loader);
     // Loads the database again while the program runs.
     void ReloadDatabase();
+    // Applies Search to the query (narrowing the current results when Refine is set) and shows
+    // the outcome; a search that finds nothing is explained in a message box.
+    void DoSearch(const ISearchPtr& search, bool refine);
+    // The message for a search that found nothing.
+    static QString NothingFoundMessage(bool searchWasActive, bool refine);
 
     // The "Pelorin 4" caption.
     static QString ProgramCaption();

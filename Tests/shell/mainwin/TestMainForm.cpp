@@ -9,15 +9,20 @@
 #include "FrDetailView.h"
 #include "FrOverview.h"
 #include "UAppInfo.h"
+#include "UQuery.h"
+#include "USearch.h"
 #include "UStatusBarMgr.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -277,6 +282,9 @@ TEST_F(MainFormTest, ClosingStoresTheSplitterAndTheOverviewTab)
     Action("actViewSnippetKinds")->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
+    const int leftWidth = Child<QWidget>("pnlLeft")->width() + 40;
+    const int total = Child<QWidget>("pnlLeft")->width() + Child<QWidget>("pnlRight")->width();
+    Child<QSplitter>("splitVert")->setSizes({leftWidth, total - leftWidth});
     form->close();
     form.reset();
 
@@ -286,7 +294,99 @@ TEST_F(MainFormTest, ClosingStoresTheSplitterAndTheOverviewTab)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
     EXPECT_EQ(Child<QTabBar>("tcDisplayStyle")->currentIndex(), 2);
+    EXPECT_EQ(Child<QWidget>("pnlLeft")->width(), leftWidth);
     Action("actViewCategorised")->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Action("actViewCategorised")->isChecked(); }, cWaitMs));
+}
+
+namespace
+{
+ISearchPtr TextSearch(const char* words)
+{
+    return TSearchFactory::CreateSearch(TSearchFilterFactory::CreateTextSearchFilter(
+        QString::fromUtf8(words), TSearchLogic::slAnd, {}));
+}
+
+// Runs Action while a zero-delay timer waits for the modal box it opens, notes the box's text
+// and closes it. Empty when no box opened.
+QString ModalTextDuring(const std::function<void()>& action)
+{
+    QString text;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QStringList labels;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    labels << label->text();
+            text = labels.join(QLatin1Char('|'));
+            box->close();
+        }
+        done = true;
+    });
+    action();
+    QTest::qWaitFor([&] { return done; }, 6000);
+    return text;
+}
+} // namespace
+
+TEST_F(MainFormTest, ASearchNarrowsTheOverviewAndOneThatFindsNothingSaysWhatHappened)
+{
+    const int all = Database()->GetSnippets()->Count();
+    form->DoSearch(TextSearch("reverse"), false);
+    EXPECT_TRUE(Query()->IsSearchActive());
+    ASSERT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+    EXPECT_EQ(FindNode(QStringLiteral("GCD")), nullptr) << "the overview shows only what was found";
+    EXPECT_NE(Child<TStatusBarPanel>("pnlSearchInfo")->Text(),
+              QStringLiteral("All snippets selected"));
+
+    struct Case
+    {
+        bool refine;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, "No changes were made to the existing search results."},
+                          Case{false, "The previous search results have been cleared."}}) {
+        SCOPED_TRACE(c.refine);
+        const QString text =
+            ModalTextDuring([&] { form->DoSearch(TextSearch("zzznotthere"), c.refine); });
+        EXPECT_TRUE(text.contains(QStringLiteral("The search did not find any snippets.")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+    }
+    // Nothing found changes nothing: the earlier results still show.
+    EXPECT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+    EXPECT_EQ(FindNode(QStringLiteral("GCD")), nullptr);
+
+    Query()->Reset();
+    const QString single =
+        ModalTextDuring([&] { form->DoSearch(TextSearch("zzznotthere"), false); });
+    EXPECT_EQ(single, QStringLiteral("The search did not find any snippets."))
+        << "with no search active the message is the one sentence";
+    EXPECT_EQ(Database()->GetSnippets()->Count(), all);
+}
+
+TEST_F(MainFormTest, TheSplitterKeepsBothPanesUsable)
+{
+    auto* splitter = Child<QSplitter>("splitVert");
+    QWidget* left = Child<QWidget>("pnlLeft");
+    QWidget* right = Child<QWidget>("pnlRight");
+    form->resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->width() == 700; }, cWaitMs));
+    // Asking for a left pane too narrow or too wide either way stops at the limits.
+    const int total = left->width() + right->width();
+    for (int pos : {150, 0, total - 299, total}) {
+        SCOPED_TRACE(pos);
+        splitter->setSizes({pos, total - pos});
+        EXPECT_GE(left->width(), TMainForm::cMinLeftWidth);
+        EXPECT_GE(right->width(), TMainForm::cMinRightWidth);
+    }
+    splitter->setSizes({250, total - 250});
+    EXPECT_EQ(left->width(), 250);
+    // The window cannot be made smaller than its minimum, where both panes still fit.
+    form->resize(100, 100);
+    EXPECT_GE(form->width(), TMainForm::cMinWidth);
+    EXPECT_GE(right->width(), TMainForm::cMinRightWidth);
 }
