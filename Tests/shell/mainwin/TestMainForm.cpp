@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -389,4 +390,54 @@ TEST_F(MainFormTest, TheSplitterKeepsBothPanesUsable)
     form->resize(100, 100);
     EXPECT_GE(form->width(), TMainForm::cMinWidth);
     EXPECT_GE(right->width(), TMainForm::cMinRightWidth);
+}
+
+TEST_F(MainFormTest, TheCommandUnderTheMouseExplainsItselfInTheStatusBar)
+{
+    auto* back = Child<QToolButton>("tbGoBack");
+    ASSERT_NE(back, nullptr);
+    auto* bar = Child<QStatusBar>("sbStatusBar");
+    QTest::mouseMove(back, back->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bar->currentMessage() ==
+                   QStringLiteral("Display the previous item in the history list");
+        },
+        cWaitMs))
+        << "shown: " << bar->currentMessage().toStdString();
+    QTest::mouseMove(Tree()->viewport(), Tree()->viewport()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->currentMessage().isEmpty(); }, cWaitMs))
+        << "the hint stays after the mouse left";
+}
+
+TEST_F(MainFormTest, AnEditDisablesTheWindowUntilItEndsAndClosingSavesItUnasked)
+{
+    auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    ASSERT_TRUE(edit);
+    // Notes whether the window was disabled while the database changed.
+    struct Probe
+    {
+        TMainForm* form;
+        bool disabledDuringEdit = false;
+        void Handle(void*, const TEventInfo& info)
+        {
+            auto change = std::dynamic_pointer_cast<IDatabaseChangeEventInfo>(info);
+            if (change && change->GetKind() == TDatabaseChangeEventKind::evCategoryAdded)
+                disabledDuringEdit = !form->isEnabled();
+        }
+    } probe{form.get()};
+    Database()->AddChangeEventHandler(TNotifyEventInfo::Bind<&Probe::Handle>(&probe));
+    TCategoryData data;
+    data.Desc = QStringLiteral("My Own");
+    edit->AddCategory(QStringLiteral("myown"), data);
+    Database()->RemoveChangeEventHandler(TNotifyEventInfo::Bind<&Probe::Handle>(&probe));
+    EXPECT_TRUE(probe.disabledDuringEdit);
+    EXPECT_TRUE(form->isEnabled());
+    ASSERT_TRUE(edit->Updated());
+
+    const QDir userDir(TAppInfo::UserDataDir());
+    form->close();
+    EXPECT_FALSE(edit->Updated()) << "closing did not save the user database";
+    EXPECT_FALSE(userDir.entryList(QDir::Files).isEmpty());
+    QDir(TAppInfo::UserDataDir()).removeRecursively();
 }
