@@ -9,6 +9,7 @@
 #include "UDatabaseLoader.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
+#include "UFormat.h"
 #include "UHistory.h"
 #include "UHistoryMenus.h"
 #include "UMainDisplayMgr.h"
@@ -572,12 +573,11 @@ void TMainForm::GoHistory(bool back)
 {
     const IViewPtr view = back ? fHistory->GoBack() : fHistory->GoForward();
     if (!view)
-        throw EBug(back ? QStringLiteral("%1.actGoBackExecute: There are no items before current "
-                                         "one in history list")
-                              .arg(QString::fromLatin1(metaObject()->className()))
-                        : QStringLiteral("%1.actGoForwardExecute: There are no items after "
-                                         "current one in history list")
-                              .arg(QString::fromLatin1(metaObject()->className())));
+        throw EBug(Format(back ? QStringLiteral("%s.actGoBackExecute: There are no items before "
+                                                "current one in history list")
+                               : QStringLiteral("%s.actGoForwardExecute: There are no items after "
+                                                "current one in history list"),
+                          {QString::fromLatin1(metaObject()->className())}));
     fMainDisplayMgr->DisplayViewItem(
         view, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
 }

@@ -9,6 +9,7 @@
 #include "FrDetailView.h"
 #include "FrOverview.h"
 #include "UAppInfo.h"
+#include "UHistoryMenus.h"
 #include "UQuery.h"
 #include "USearch.h"
 #include "UStatusBarMgr.h"
@@ -212,7 +213,19 @@ TEST_F(MainFormTest, ClickingSnippetsShowsThemAndTheHistoryGoesBackAndForward)
     // The back button's menu lists what the back command would go to.
     auto* back = Child<QToolButton>("tbGoBack");
     ASSERT_NE(back, nullptr);
-    ASSERT_NE(back->menu(), nullptr);
+    auto* menu = dynamic_cast<THistoryMenu*>(back->menu());
+    ASSERT_NE(menu, nullptr);
+    menu->Rebuild();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_TRUE(menu->actions().first()->text().contains(QStringLiteral("StrReverse")))
+        << menu->actions().first()->text().toStdString();
+
+    // The back key with Ctrl held opens the earlier item in a tab of its own.
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 2; }, cWaitMs))
+        << "Ctrl+Alt+Left did not open a tab";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
 }
 
 TEST_F(MainFormTest, CtrlClickOpensANewTabAndTheTabCommandsCloseAndCycle)
