@@ -7,6 +7,7 @@
 #include "UActionFactory.h"
 #include "UArgActions.h"
 #include "UDatabaseLoader.h"
+#include "UDlgHelper.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
 #include "UFormat.h"
@@ -83,6 +84,8 @@ TMainForm::TMainForm(QWidget* owner) : THelpAwareForm(owner)
     // FormCreate: nothing is offered until InitForm has wired everything.
     try {
         setObjectName(QStringLiteral("MainForm"));
+        // Dialogs opened with no owner sit over this window.
+        TDlgHelper::SetMainForm(this);
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         setMinimumSize(cMinWidth, cMinHeight);
@@ -93,6 +96,7 @@ TMainForm::TMainForm(QWidget* owner) : THelpAwareForm(owner)
         BuildMenus();
         BuildToolBar();
     } catch (...) {
+        TDlgHelper::SetMainForm(nullptr);
         setEnabled(true);
         if (TSplashForm* splash = TSplashForm::Instance())
             splash->RequestClose();
@@ -103,6 +107,8 @@ TMainForm::TMainForm(QWidget* owner) : THelpAwareForm(owner)
 TMainForm::~TMainForm()
 {
     Shutdown();
+    if (TDlgHelper::MainForm() == this)
+        TDlgHelper::SetMainForm(nullptr);
 }
 
 QString TMainForm::ProgramCaption()

@@ -9,6 +9,7 @@
 #include "FrDetailView.h"
 #include "FrOverview.h"
 #include "UAppInfo.h"
+#include "UDlgHelper.h"
 #include "UHistoryMenus.h"
 #include "UQuery.h"
 #include "USearch.h"
@@ -120,6 +121,7 @@ struct MainFormTest : ::testing::Test
 TEST_F(MainFormTest, StartUpFillsTheOverviewTheWelcomePageAndTheStatusBar)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorin 4"));
+    EXPECT_EQ(TDlgHelper::MainForm(), form.get()) << "dialogs without an owner need the window";
     EXPECT_TRUE(form->isEnabled());
     // The example database's snippets, grouped in sections.
     ASSERT_GT(Tree()->topLevelItemCount(), 0);
