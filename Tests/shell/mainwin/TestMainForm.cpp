@@ -10,6 +10,7 @@
 #include "FrOverview.h"
 #include "UAppInfo.h"
 #include "UDlgHelper.h"
+#include "UExceptionHandler.h"
 #include "UHistoryMenus.h"
 #include "UQuery.h"
 #include "USearch.h"
@@ -455,4 +456,44 @@ TEST_F(MainFormTest, AnEditDisablesTheWindowUntilItEndsAndClosingSavesItUnasked)
     EXPECT_FALSE(edit->Updated()) << "closing did not save the user database";
     EXPECT_FALSE(userDir.entryList(QDir::Files).isEmpty());
     QDir(TAppInfo::UserDataDir()).removeRecursively();
+}
+
+TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmpty)
+{
+    // A snippet whose source file is missing makes the main database unreadable.
+    InstallExampleDatabase();
+    const QString missing = TAppInfo::AppDataDir() + QStringLiteral("/StrReverse.dat");
+    ASSERT_TRUE(QFile::remove(missing));
+    QStringList reported;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr& e) {
+        reported << (TExceptionHandler::Kind(e) == TTrappedExceptionKind::tekError
+                         ? QStringLiteral("error")
+                         : QStringLiteral("bug"));
+    });
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    auto* view = form->findChild<TDetailViewFrame*>(QStringLiteral("frmDetailView"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return TWBControlHelper::CallFunction(
+                       view->Browser(), QStringLiteral("test.H1"),
+                       QStringLiteral("function () { var e = document.querySelector('h1');"
+                                      " return e ? e.textContent : ''; }"))
+                .toString()
+                .contains(QStringLiteral("Pelorin 4"));
+        },
+        cWaitMs))
+        << "the welcome page did not show";
+    TExceptionHandler::SetHandler({});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("error")});
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(form->findChild<TOverviewFrame*>(QStringLiteral("frmOverview"))
+                  ->Tree()
+                  ->topLevelItemCount(),
+              0);
+    EXPECT_EQ(form->findChild<TStatusBarPanel*>(QStringLiteral("pnlDBInfo"))->Text(),
+              QStringLiteral("0 snippets (0 main / 0 user defined)"));
+    form->close();
+    form.reset();
+    InstallExampleDatabase();
 }
