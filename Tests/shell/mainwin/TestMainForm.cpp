@@ -56,6 +56,8 @@ struct MainFormTest : ::testing::Test
 
     void SetUp() override
     {
+        // Each window starts from no stored state: no earlier test's size, splitter or tab.
+        QFile::remove(TAppInfo::UserConfigFileName());
         form = std::make_unique<TMainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
