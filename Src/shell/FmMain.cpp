@@ -643,6 +643,8 @@ void TMainForm::Shutdown()
         return;
     fShutDown = true;
     tmActionUpdate->stop();
+    // No command may run on the managers that go below.
+    setEnabled(false);
     if (fUpdateChecker) {
         fUpdateChecker->StopThreads();
         fUpdateChecker.reset();
