@@ -409,8 +409,8 @@ void TMainForm::InitForm()
 
 void TMainForm::InitFormSteps()
 {
-    QGuiApplication::setApplicationDisplayName(QString());
-    QCoreApplication::setApplicationName(ProgramCaption());
+    // The application's title: message boxes without a caption of their own show it.
+    QGuiApplication::setApplicationDisplayName(ProgramCaption());
     QString caption = ProgramCaption();
     if (TWebInfo::UsingTestServer())
         caption += QStringLiteral(" [") + TWebInfo::TestServerHost() + QStringLiteral("]");

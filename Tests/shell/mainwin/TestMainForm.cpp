@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -124,6 +125,7 @@ struct MainFormTest : ::testing::Test
 TEST_F(MainFormTest, StartUpFillsTheOverviewTheWelcomePageAndTheStatusBar)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorin 4"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Pelorin 4"));
     EXPECT_EQ(TDlgHelper::MainForm(), form.get()) << "dialogs without an owner need the window";
     EXPECT_TRUE(form->isEnabled());
     // The example database's snippets, grouped in sections.
