@@ -55,7 +55,7 @@ void TControlStateMgr::SetUpdateHandler(QAction* action, std::function<void()> h
     const bool known = fUpdateHandlers.count(action) != 0;
     fUpdateHandlers[action] = std::move(handler);
     if (!known)
-        QObject::connect(action, &QObject::destroyed, fForm,
+        QObject::connect(action, &QObject::destroyed, &fConnections,
                          [this, action] { fUpdateHandlers.erase(action); });
 }
 

@@ -3,6 +3,7 @@
 #include "IntfAligner.h"
 
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -57,6 +58,9 @@ private:
 
     QWidget* fForm;
     std::unordered_map<QAction*, std::function<void()>> fUpdateHandlers;
+    // The context of the connections that forget a destroyed action's handler: the form frees
+    // its actions after this manager, and the connections must go with the map they change.
+    QObject fConnections;
 };
 
 // The root of every form of the program. It gives the form the program's default font, runs the

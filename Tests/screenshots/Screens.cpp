@@ -35,6 +35,8 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-snippet", MakeDetailSnippetScreen},
         {"detail-pane-category", MakeDetailCategoryScreen},
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
+        // Last: the main window loads the example database in place of the screenshots' own.
+        {"main-window", MakeMainWindowScreen},
     };
     return screens;
 }

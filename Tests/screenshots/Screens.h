@@ -48,6 +48,10 @@ std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 // Factories of the splash and of the first-run wizard on one of its pages (StartUpScreens.cpp).
 std::unique_ptr<QWidget> MakeSplashScreen();
 std::unique_ptr<QWidget> MakeV4ConfigScreen(int page);
+
+// The main window on the example database with a snippet's page (MainWindowScreens.cpp).
+std::unique_ptr<QWidget> MakeMainWindowScreen();
+
 // Factories of the detail pane (DetailScreens.cpp).
 std::unique_ptr<QWidget> MakeDetailSnippetScreen();
 std::unique_ptr<QWidget> MakeDetailCategoryScreen();

@@ -1,0 +1,205 @@
+#pragma once
+#include "FmHelpAware.h"
+#include "IntfCommon.h"
+#include "IntfNotifier.h"
+#include "UImageList.h"
+#include "UMultiCastEvents.h"
+#include "USearch.h"
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenuBar;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TDetailFrame;
+class THistory;
+class TMainDisplayMgr;
+class TMainWindowSettings;
+class TNotifier;
+class TOverviewFrame;
+class TStatusBarMgr;
+class TWBExternal;
+
+// The managers the main window drives that the program does not have yet. Each has a do-nothing
+// stand-in (TNul...), so that the window's start-up and shutdown already run in their final order
+// and a real manager replaces its stand-in without touching the window's life cycle.
+
+// The program's dialogs.
+class IDialogMgr : public virtual IInterface
+{
+public:
+    // Opens the preferences at the page of the named frame class; true when the display must be
+    // drawn again.
+    virtual bool ExecPreferencesDlg(const QString& pageClsName) = 0;
+};
+
+// Test compiling: made at start-up, when it reads the compilers' settings.
+class IMainCompileMgr : public virtual IInterface
+{
+};
+
+// The user's favourite snippets: read when made, written when freed.
+class IFavouritesMgr : public virtual IInterface
+{
+};
+
+// The background checks for a newer program and database.
+class IUpdateCheckerMgr : public virtual IInterface
+{
+public:
+    virtual void StartThreads() = 0;
+    // Returns once every check has stopped.
+    virtual void StopThreads() = 0;
+};
+
+// The window that shows news and notices as they arrive.
+class INotificationDisplayMgr : public virtual IInterface
+{
+public:
+    virtual void Start(QWidget* mainForm) = 0;
+    virtual void Stop() = 0;
+};
+
+class TNulDialogMgr final : public IDialogMgr
+{
+public:
+    bool ExecPreferencesDlg(const QString&) override { return false; }
+};
+
+class TNulMainCompileMgr final : public IMainCompileMgr
+{
+};
+
+class TNulFavouritesMgr final : public IFavouritesMgr
+{
+};
+
+class TNulUpdateCheckerMgr final : public IUpdateCheckerMgr
+{
+public:
+    void StartThreads() override {}
+    void StopThreads() override {}
+};
+
+class TNulNotificationDisplayMgr final : public INotificationDisplayMgr
+{
+public:
+    void Start(QWidget*) override {}
+    void Stop() override {}
+};
+
+// The program's main window: a tool bar and a menu bar over the overview pane on the left and the
+// tabbed detail pane on the right, split by a movable bar, and the status bar. It wires the panes,
+// the notifier, the display manager, the history and the status bar together, loads the database,
+// and on closing saves the user's work and its own place without asking.
+//
+// The window is disabled while it builds itself and while the database is being changed, so no
+// command runs against half-made state.
+class TMainForm : public THelpAwareForm
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cMinWidth = 480;
+    static constexpr int cMinHeight = 360;
+    // The narrowest the overview may be made, and the room the detail pane always keeps.
+    static constexpr int cMinLeftWidth = 160;
+    static constexpr int cMinRightWidth = 300;
+
+    explicit TMainForm(QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    // Loads the database through Loader: an EPelorin it raises is reported and the program goes
+    // on with what was loaded; any other exception passes on.
+    void LoadDatabase(const std::function<void()>& loader);
+    // Loads the database again while the program runs.
+    void ReloadDatabase();
+    // Applies Search to the query (narrowing the current results when Refine is set) and shows
+    // the outcome; a search that finds nothing is explained in a message box.
+    void DoSearch(const ISearchPtr& search, bool refine);
+    // The message for a search that found nothing.
+    static QString NothingFoundMessage(bool searchWasActive, bool refine);
+
+    // The "Pelorin 4" caption.
+    static QString ProgramCaption();
+
+protected:
+    void InitForm() override;
+    void AfterShowForm() override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    // An action of the window: caption, the short hint (tool tip) and the long one (status bar).
+    QAction* NewAction(const char* name, const QString& caption, const QString& shortHint,
+                       const QString& longHint, const QKeySequence& shortcut = {},
+                       int imageIndex = -1);
+    void SetUpdate(QAction* action, std::function<bool()> enabled);
+    void UpdateActions();
+    void InitFormSteps();
+    void Shutdown();
+    void DBChangeHandler(void* sender, const TEventInfo& evtInfo);
+    void ShowHint(const QString& hint);
+    void GoHistory(bool back);
+    // Handlers of the argument-carrying actions.
+    void ActViewItemExecute(QAction* sender);
+    void ActHistoryItemExecute(QAction* sender);
+    void ActSelectDetailTabExecute(QAction* sender);
+    void ActShowPrefsPageExecute(QAction* sender);
+
+    QMenuBar* mnuMain;
+    QToolBar* tbarMain;
+    QWidget* pnlBody;
+    QSplitter* splitVert;
+    QWidget* pnlLeft;
+    QWidget* pnlRight;
+    TOverviewFrame* frmOverview;
+    TDetailFrame* frmDetail;
+    QStatusBar* sbStatusBar;
+    QTimer* tmActionUpdate;
+    TImageList ilMain;
+
+    QAction* actGoBack;
+    QAction* actGoForward;
+    QAction* actWelcome;
+    QAction* actViewCategorised;
+    QAction* actViewAlphabetical;
+    QAction* actViewSnippetKinds;
+    QAction* actNewDetailsTab;
+    QAction* actCloseDetailsTab;
+    QAction* actCloseAllDetailsTabs;
+    QAction* actCloseUnselectedDetailsTabs;
+    QAction* actNextTab;
+    QAction* actPreviousTab;
+    QAction* actCollapseNode;
+    QAction* actExpandNode;
+    QAction* actCollapseTree;
+    QAction* actExpandTree;
+    QAction* actCopy;
+    QAction* actSelectAll;
+    QAction* actExit;
+
+    std::shared_ptr<TNotifier> fNotifier;
+    std::unique_ptr<THistory> fHistory;
+    TMainWindowSettings* fWindowSettings = nullptr;
+    std::unique_ptr<TMainDisplayMgr> fMainDisplayMgr;
+    std::unique_ptr<TStatusBarMgr> fStatusBarMgr;
+    std::shared_ptr<TWBExternal> fWBExternal;
+    std::shared_ptr<IDialogMgr> fDialogMgr;
+    std::shared_ptr<IMainCompileMgr> fCompileMgr;
+    std::shared_ptr<IFavouritesMgr> fFavouritesMgr;
+    std::shared_ptr<IUpdateCheckerMgr> fUpdateChecker;
+    std::shared_ptr<INotificationDisplayMgr> fNotificationDisplay;
+    bool fInitialised = false;
+    bool fDBHandlerRegistered = false;
+    bool fShutDown = false;
+};

@@ -1,0 +1,78 @@
+// The main window on the example database, with a snippet's page in the detail pane.
+#include "Browser.UControl.h"
+#include "Browser.UControlHelper.h"
+#include "FmMain.h"
+#include "FrDetailView.h"
+#include "FrOverview.h"
+#include "Screens.h"
+#include "UAppInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace
+{
+// The source tree, as the build folder's cache records it: the screenshot program runs from the
+// build folder's Tests folder.
+QString SourceDir()
+{
+    QFile cache(QCoreApplication::applicationDirPath() + QStringLiteral("/../CMakeCache.txt"));
+    if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    while (!cache.atEnd()) {
+        const QByteArray line = cache.readLine().trimmed();
+        if (line.startsWith(key))
+            return QString::fromLocal8Bit(line.mid(key.size()));
+    }
+    return {};
+}
+
+// The page's snippet heading, empty while another page shows.
+QString ShownSnippet(TMainForm* form)
+{
+    auto* view = form->findChild<TDetailViewFrame*>(QStringLiteral("frmDetailView"));
+    return TWBControlHelper::CallFunction(
+               view->Browser(), QStringLiteral("screens.Heading"),
+               QStringLiteral("function () { var h = document.getElementById('snippetname');"
+                              " return h ? h.textContent : ''; }"))
+        .toString();
+}
+} // namespace
+
+std::unique_ptr<QWidget> MakeMainWindowScreen()
+{
+    // The program reads its main database from its data folder, which is private to this run.
+    const QDir src(SourceDir() + QStringLiteral("/Data/example-db"));
+    if (!src.exists(QStringLiteral("categories.ini")))
+        return nullptr;
+    const QString dest = TAppInfo::AppDataDir();
+    QDir().mkpath(dest);
+    for (const QString& name : src.entryList(QDir::Files)) {
+        QFile::remove(dest + QLatin1Char('/') + name);
+        QFile::copy(src.filePath(name), dest + QLatin1Char('/') + name);
+    }
+    auto form = std::make_unique<TMainForm>();
+    form->resize(1000, 680);
+    form->show();
+    QTreeWidget* tree = form->findChild<TOverviewFrame*>(QStringLiteral("frmOverview"))->Tree();
+    // The welcome page opens once the window is on screen; the snippet then takes its tab.
+    auto* tabs = form->findChild<QTabBar*>(QStringLiteral("tcViews"));
+    QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && tabs->count() > 0; }, 15000);
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(QStringLiteral("StrReverse"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return form;
+    if (found.first()->parent())
+        found.first()->parent()->setExpanded(true);
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(found.first()).center());
+    QTest::qWaitFor([&] { return ShownSnippet(form.get()) == QStringLiteral("StrReverse"); },
+                    15000);
+    return form;
+}

@@ -1,0 +1,503 @@
+// The main window on the example database, with the real browser engine: start-up fills both
+// panes and the status bar, the user's clicks in the overview show pages, and the history and tab
+// commands work through the window's actions.
+#include "Browser.UControl.h"
+#include "Browser.UControlHelper.h"
+#include "DB.UMain.h"
+#include "FmMain.h"
+#include "FrDetail.h"
+#include "FrDetailView.h"
+#include "FrOverview.h"
+#include "UAppInfo.h"
+#include "UDlgHelper.h"
+#include "UExceptionHandler.h"
+#include "UHistoryMenus.h"
+#include "UQuery.h"
+#include "USearch.h"
+#include "UStatusBarMgr.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int cWaitMs = 15000;
+
+// Copies the example main database into the program's main-database folder (inside the test's
+// private data folder), as scripts/run does for a first start.
+void InstallExampleDatabase()
+{
+    const QDir src(QStringLiteral(PELORIN_SOURCE_DIR "/Data/example-db"));
+    const QString dest = TAppInfo::AppDataDir();
+    QDir().mkpath(dest);
+    for (const QString& name : src.entryList(QDir::Files)) {
+        QFile::remove(dest + QLatin1Char('/') + name);
+        QFile::copy(src.filePath(name), dest + QLatin1Char('/') + name);
+    }
+}
+
+struct MainFormTest : ::testing::Test
+{
+    static void SetUpTestSuite() { InstallExampleDatabase(); }
+
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        // Each window starts from no stored state: no earlier test's size, splitter or tab.
+        QFile::remove(TAppInfo::UserConfigFileName());
+        form = std::make_unique<TMainForm>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Heading(QStringLiteral("h1")).contains(QStringLiteral("Pelorin 4")); },
+            cWaitMs))
+            << "the welcome page did not show";
+    }
+
+    void TearDown() override
+    {
+        if (form)
+            form->close();
+        form.reset();
+    }
+
+    template <class T> T* Child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QAction* Action(const char* name) const { return Child<QAction>(name); }
+    QTreeWidget* Tree() const { return Child<TOverviewFrame>("frmOverview")->Tree(); }
+    QTabBar* Tabs() const { return Child<QTabBar>("tcViews"); }
+
+    // The text of the first element the CSS selector finds in the detail pane's page.
+    QString Heading(const QString& selector) const
+    {
+        auto* view = Child<TDetailViewFrame>("frmDetailView");
+        if (!view)
+            return {};
+        return TWBControlHelper::CallFunction(
+                   view->Browser(), QStringLiteral("test.Text"),
+                   QStringLiteral("function (s) { var e = document.querySelector(s);"
+                                  " return e ? e.textContent : ''; }"),
+                   {selector})
+            .toString();
+    }
+    QString SnippetShown() const { return Heading(QStringLiteral("#snippetname")); }
+
+    QTreeWidgetItem* FindNode(const QString& text) const
+    {
+        const QList<QTreeWidgetItem*> found =
+            Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // Clicks a snippet in the overview as the user does, making its section visible first.
+    void ClickSnippet(const QString& name, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTreeWidgetItem* node = FindNode(name);
+        ASSERT_NE(node, nullptr) << "no node " << name.toStdString();
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        Tree()->scrollToItem(node);
+        const QRect rect = Tree()->visualItemRect(node);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    bool Shows(const QString& name) const { return SnippetShown() == name; }
+};
+} // namespace
+
+TEST_F(MainFormTest, StartUpFillsTheOverviewTheWelcomePageAndTheStatusBar)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Pelorin 4"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Pelorin 4"));
+    EXPECT_EQ(TDlgHelper::MainForm(), form.get()) << "dialogs without an owner need the window";
+    EXPECT_TRUE(form->isEnabled());
+    // The example database's snippets, grouped in sections.
+    ASSERT_GT(Tree()->topLevelItemCount(), 0);
+    EXPECT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+    const int total = Database()->GetSnippets()->Count();
+    EXPECT_GT(total, 0);
+    auto* panel = Child<TStatusBarPanel>("pnlDBInfo");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Text(), QStringLiteral("%1 snippets (%1 main / 0 user defined)").arg(total));
+    EXPECT_EQ(Tabs()->count(), 1);
+    // One overview style is checked: the stored one, the first by default.
+    EXPECT_TRUE(Action("actViewCategorised")->isChecked());
+    EXPECT_FALSE(Action("actViewAlphabetical")->isChecked());
+    // Nothing to go back to yet.
+    EXPECT_FALSE(Action("actGoBack")->isEnabled());
+    EXPECT_FALSE(Action("actGoForward")->isEnabled());
+}
+
+TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+        const char* shortHint;
+        QKeySequence shortcut;
+    };
+    const Case cases[] = {
+        {"actGoBack", "Previous", "Previous item", QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {"actGoForward", "Next", "Next item", QKeySequence(Qt::ALT | Qt::Key_Right)},
+        {"actWelcome", "Welcome Page", "Welcome page", QKeySequence(Qt::ALT | Qt::Key_Home)},
+        {"actViewCategorised", "Categorised Snippets", "Categorised snippets", {}},
+        {"actViewAlphabetical", "Alphabetical Snippets", "Alphabetical snippets", {}},
+        {"actViewSnippetKinds", "Snippets By Kind", "Snippets by kind", {}},
+        {"actCloseDetailsTab", "Close Tab", "Close tab", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {"actCloseUnselectedDetailsTabs", "Close All Other Tabs", "Close all other tabs",
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4)},
+        {"actNextTab", "actNextTab", "", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        {"actExpandNode", "Expand Section", "Expand section",
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+        {"actCollapseTree", "Collapse All Sections", "Collapse all sections",
+         QKeySequence(QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier,
+                                      Qt::Key_Minus))},
+        {"actCopy", "Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"actSelectAll", "Select All", "Select all text", QKeySequence(Qt::CTRL | Qt::Key_A)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* action = Action(c.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.shortHint).isEmpty()
+                                         ? action->text()
+                                         : QString::fromUtf8(c.shortHint));
+        EXPECT_EQ(action->shortcut(), c.shortcut);
+    }
+    // The View menu offers the history, the overview styles, the tab and the tree commands.
+    QMenu* view = Child<QMenu>("miView");
+    ASSERT_NE(view, nullptr);
+    QStringList names;
+    for (QAction* item : view->actions())
+        names << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+    EXPECT_EQ(names.join(QLatin1Char(' ')),
+              QStringLiteral("actGoBack actGoForward actWelcome - actViewCategorised "
+                             "actViewAlphabetical actViewSnippetKinds - actNewDetailsTab "
+                             "actCloseDetailsTab actCloseAllDetailsTabs - actCollapseNode "
+                             "actExpandNode actCollapseTree actExpandTree"));
+}
+
+TEST_F(MainFormTest, ClickingSnippetsShowsThemAndTheHistoryGoesBackAndForward)
+{
+    ClickSnippet(QStringLiteral("StrReverse"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs))
+        << "the snippet's page did not show; shown: " << SnippetShown().toStdString();
+    ClickSnippet(QStringLiteral("GCD"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("GCD")); }, cWaitMs));
+    EXPECT_EQ(Tabs()->count(), 1) << "a plain click reuses the selected tab";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actGoBack")->isEnabled(); }, cWaitMs));
+    EXPECT_FALSE(Action("actGoForward")->isEnabled());
+    Action("actGoBack")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actGoForward")->isEnabled(); }, cWaitMs));
+    // The overview follows the page shown.
+    EXPECT_EQ(Tree()->currentItem(), FindNode(QStringLiteral("StrReverse")));
+
+    Action("actGoForward")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("GCD")); }, cWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Action("actGoForward")->isEnabled(); }, cWaitMs));
+
+    // The back button's menu lists what the back command would go to.
+    auto* back = Child<QToolButton>("tbGoBack");
+    ASSERT_NE(back, nullptr);
+    auto* menu = dynamic_cast<THistoryMenu*>(back->menu());
+    ASSERT_NE(menu, nullptr);
+    menu->Rebuild();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_TRUE(menu->actions().first()->text().contains(QStringLiteral("StrReverse")))
+        << menu->actions().first()->text().toStdString();
+
+    // The back key with Ctrl held opens the earlier item in a tab of its own.
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 2; }, cWaitMs))
+        << "Ctrl+Alt+Left did not open a tab";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+}
+
+TEST_F(MainFormTest, CtrlClickOpensANewTabAndTheTabCommandsCloseAndCycle)
+{
+    ClickSnippet(QStringLiteral("StrReverse"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+    ClickSnippet(QStringLiteral("GCD"), Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 2; }, cWaitMs))
+        << "Ctrl+click did not open a tab";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("GCD")); }, cWaitMs));
+    EXPECT_EQ(Tabs()->currentIndex(), 1);
+
+    // Cycling goes through the pane that has the focus.
+    Tabs()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->hasFocus(); }, cWaitMs));
+    Action("actNextTab")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(QStringLiteral("StrReverse")); }, cWaitMs));
+    EXPECT_EQ(Tabs()->currentIndex(), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Action("actCloseUnselectedDetailsTabs")->isEnabled(); }, cWaitMs));
+    Action("actCloseUnselectedDetailsTabs")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 1; }, cWaitMs));
+    EXPECT_EQ(SnippetShown(), QStringLiteral("StrReverse"));
+
+    Action("actCloseDetailsTab")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tabs()->count() == 0; }, cWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Action("actCloseDetailsTab")->isEnabled(); }, cWaitMs))
+        << "closing needs a tab to close";
+}
+
+TEST_F(MainFormTest, OverviewStyleAndTreeActionsDriveTheOverview)
+{
+    auto* styles = Child<QTabBar>("tcDisplayStyle");
+    ASSERT_NE(styles, nullptr);
+    Action("actViewAlphabetical")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return styles->currentIndex() == 1; }, cWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewAlphabetical")->isChecked(); }, cWaitMs));
+    EXPECT_FALSE(Action("actViewCategorised")->isChecked());
+    EXPECT_FALSE(Action("actViewSnippetKinds")->isChecked());
+
+    Action("actExpandTree")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+                if (!Tree()->topLevelItem(i)->isExpanded())
+                    return false;
+            return true;
+        },
+        cWaitMs))
+        << "not every section expanded";
+    Action("actCollapseTree")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+                if (Tree()->topLevelItem(i)->isExpanded())
+                    return false;
+            return true;
+        },
+        cWaitMs))
+        << "not every section collapsed";
+}
+
+TEST_F(MainFormTest, ClosingStoresTheSplitterAndTheOverviewTab)
+{
+    Action("actViewSnippetKinds")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
+    const int leftWidth = Child<QWidget>("pnlLeft")->width() + 40;
+    const int total = Child<QWidget>("pnlLeft")->width() + Child<QWidget>("pnlRight")->width();
+    Child<QSplitter>("splitVert")->setSizes({leftWidth, total - leftWidth});
+    form->close();
+    form.reset();
+
+    // The next window opens on the tab the last one closed on.
+    form = std::make_unique<TMainForm>();
+    form->show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
+    EXPECT_EQ(Child<QTabBar>("tcDisplayStyle")->currentIndex(), 2);
+    EXPECT_EQ(Child<QWidget>("pnlLeft")->width(), leftWidth);
+    Action("actViewCategorised")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Action("actViewCategorised")->isChecked(); }, cWaitMs));
+}
+
+namespace
+{
+ISearchPtr TextSearch(const char* words)
+{
+    return TSearchFactory::CreateSearch(TSearchFilterFactory::CreateTextSearchFilter(
+        QString::fromUtf8(words), TSearchLogic::slAnd, {}));
+}
+
+// Runs Action while a zero-delay timer waits for the modal box it opens, notes the box's text
+// and closes it. Empty when no box opened.
+QString ModalTextDuring(const std::function<void()>& action)
+{
+    QString text;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QStringList labels;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    labels << label->text();
+            text = labels.join(QLatin1Char('|'));
+            box->close();
+        }
+        done = true;
+    });
+    action();
+    QTest::qWaitFor([&] { return done; }, 6000);
+    return text;
+}
+} // namespace
+
+TEST_F(MainFormTest, ASearchNarrowsTheOverviewAndOneThatFindsNothingSaysWhatHappened)
+{
+    const int all = Database()->GetSnippets()->Count();
+    form->DoSearch(TextSearch("reverse"), false);
+    EXPECT_TRUE(Query()->IsSearchActive());
+    ASSERT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+    EXPECT_EQ(FindNode(QStringLiteral("GCD")), nullptr) << "the overview shows only what was found";
+    EXPECT_NE(Child<TStatusBarPanel>("pnlSearchInfo")->Text(),
+              QStringLiteral("All snippets selected"));
+
+    struct Case
+    {
+        bool refine;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, "No changes were made to the existing search results."},
+                          Case{false, "The previous search results have been cleared."}}) {
+        SCOPED_TRACE(c.refine);
+        const QString text =
+            ModalTextDuring([&] { form->DoSearch(TextSearch("zzznotthere"), c.refine); });
+        EXPECT_TRUE(text.contains(QStringLiteral("The search did not find any snippets.")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+    }
+    // Nothing found changes nothing: the earlier results still show.
+    EXPECT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+    EXPECT_EQ(FindNode(QStringLiteral("GCD")), nullptr);
+
+    Query()->Reset();
+    const QString single =
+        ModalTextDuring([&] { form->DoSearch(TextSearch("zzznotthere"), false); });
+    EXPECT_EQ(single, QStringLiteral("The search did not find any snippets."))
+        << "with no search active the message is the one sentence";
+    EXPECT_EQ(Database()->GetSnippets()->Count(), all);
+}
+
+TEST_F(MainFormTest, TheSplitterKeepsBothPanesUsable)
+{
+    auto* splitter = Child<QSplitter>("splitVert");
+    QWidget* left = Child<QWidget>("pnlLeft");
+    QWidget* right = Child<QWidget>("pnlRight");
+    form->resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->width() == 700; }, cWaitMs));
+    // Asking for a left pane too narrow or too wide either way stops at the limits.
+    const int total = left->width() + right->width();
+    for (int pos : {150, 0, total - 299, total}) {
+        SCOPED_TRACE(pos);
+        splitter->setSizes({pos, total - pos});
+        EXPECT_GE(left->width(), TMainForm::cMinLeftWidth);
+        EXPECT_GE(right->width(), TMainForm::cMinRightWidth);
+    }
+    splitter->setSizes({250, total - 250});
+    EXPECT_EQ(left->width(), 250);
+    // The window cannot be made smaller than its minimum, where both panes still fit.
+    form->resize(100, 100);
+    EXPECT_GE(form->width(), TMainForm::cMinWidth);
+    EXPECT_GE(right->width(), TMainForm::cMinRightWidth);
+}
+
+TEST_F(MainFormTest, TheCommandUnderTheMouseExplainsItselfInTheStatusBar)
+{
+    auto* back = Child<QToolButton>("tbGoBack");
+    ASSERT_NE(back, nullptr);
+    auto* bar = Child<QStatusBar>("sbStatusBar");
+    QTest::mouseMove(back, back->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bar->currentMessage() ==
+                   QStringLiteral("Display the previous item in the history list");
+        },
+        cWaitMs))
+        << "shown: " << bar->currentMessage().toStdString();
+    QTest::mouseMove(Tree()->viewport(), Tree()->viewport()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->currentMessage().isEmpty(); }, cWaitMs))
+        << "the hint stays after the mouse left";
+}
+
+TEST_F(MainFormTest, AnEditDisablesTheWindowUntilItEndsAndClosingSavesItUnasked)
+{
+    auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    ASSERT_TRUE(edit);
+    // Notes whether the window was disabled while the database changed.
+    struct Probe
+    {
+        TMainForm* form;
+        bool disabledDuringEdit = false;
+        void Handle(void*, const TEventInfo& info)
+        {
+            auto change = std::dynamic_pointer_cast<IDatabaseChangeEventInfo>(info);
+            if (change && change->GetKind() == TDatabaseChangeEventKind::evCategoryAdded)
+                disabledDuringEdit = !form->isEnabled();
+        }
+    } probe{form.get()};
+    Database()->AddChangeEventHandler(TNotifyEventInfo::Bind<&Probe::Handle>(&probe));
+    TCategoryData data;
+    data.Desc = QStringLiteral("My Own");
+    edit->AddCategory(QStringLiteral("myown"), data);
+    Database()->RemoveChangeEventHandler(TNotifyEventInfo::Bind<&Probe::Handle>(&probe));
+    EXPECT_TRUE(probe.disabledDuringEdit);
+    EXPECT_TRUE(form->isEnabled());
+    ASSERT_TRUE(edit->Updated());
+
+    const QDir userDir(TAppInfo::UserDataDir());
+    form->close();
+    EXPECT_FALSE(edit->Updated()) << "closing did not save the user database";
+    EXPECT_FALSE(userDir.entryList(QDir::Files).isEmpty());
+    QDir(TAppInfo::UserDataDir()).removeRecursively();
+}
+
+TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmpty)
+{
+    // A snippet whose source file is missing makes the main database unreadable.
+    InstallExampleDatabase();
+    const QString missing = TAppInfo::AppDataDir() + QStringLiteral("/StrReverse.dat");
+    ASSERT_TRUE(QFile::remove(missing));
+    QStringList reported;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr& e) {
+        reported << (TExceptionHandler::Kind(e) == TTrappedExceptionKind::tekError
+                         ? QStringLiteral("error")
+                         : QStringLiteral("bug"));
+    });
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    auto* view = form->findChild<TDetailViewFrame*>(QStringLiteral("frmDetailView"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return TWBControlHelper::CallFunction(
+                       view->Browser(), QStringLiteral("test.H1"),
+                       QStringLiteral("function () { var e = document.querySelector('h1');"
+                                      " return e ? e.textContent : ''; }"))
+                .toString()
+                .contains(QStringLiteral("Pelorin 4"));
+        },
+        cWaitMs))
+        << "the welcome page did not show";
+    TExceptionHandler::SetHandler({});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("error")});
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(form->findChild<TOverviewFrame*>(QStringLiteral("frmOverview"))
+                  ->Tree()
+                  ->topLevelItemCount(),
+              0);
+    EXPECT_EQ(form->findChild<TStatusBarPanel*>(QStringLiteral("pnlDBInfo"))->Text(),
+              QStringLiteral("0 snippets (0 main / 0 user defined)"));
+    form->close();
+    form.reset();
+    InstallExampleDatabase();
+}
