@@ -4,6 +4,8 @@
 // The memory of this process and of the engine's own processes is reported beside them.
 #include "BenchDB.h"
 #include "Browser.UEngine.h"
+#include "FmMain.h"
+#include "FrDetail.h"
 #include "FrDetailView.h"
 #include "FrOverview.h"
 #include "UAppInfo.h"
@@ -147,6 +149,30 @@ void BM_ShowSnippetPage(benchmark::State& state)
 }
 // The goal: median under 60 ms.
 BENCHMARK(BM_ShowSnippetPage)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// From the main window's creation, which loads the database, to its first page shown.
+void BM_MainWindowReady(benchmark::State& state)
+{
+    LoadProgramDatabase();
+    for (auto _ : state) {
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        auto* detail = form->findChild<TDetailFrame*>();
+        QElapsedTimer clock;
+        clock.start();
+        while (detail && detail->IsEmptyTabSet() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!detail || detail->IsEmptyTabSet())
+            state.SkipWithError("the main window showed no page");
+        state.PauseTiming();
+        form->close();
+        form.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MiB"] = PeakRSSMiB();
+}
+// The goal: under 1 s.
+BENCHMARK(BM_MainWindowReady)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)
