@@ -9,24 +9,16 @@
 #include "UToolButtonEx.h"
 #include "UWBCommandBars.h"
 
+#include "Assertions.h"
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace
 {
-QString AssertionOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const EAssertionFailed& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no assertion)");
-}
-
 QIcon Solid(Qt::GlobalColor colour)
 {
     QPixmap pm(16, 16);

@@ -17,6 +17,7 @@
 #include "UWBCommandBars.h"
 #include "WebTestApp.h"
 
+#include "Assertions.h"
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -44,16 +46,6 @@ void PrintTo(const QStringList& list, std::ostream* os)
 
 namespace
 {
-QString AssertionOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const EAssertionFailed& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no assertion)");
-}
-
 // Records the tab the user chose and, as the main window does, selects it through the display
 // manager.
 class TFakeNotifier : public INotifier
