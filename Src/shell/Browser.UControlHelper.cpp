@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <memory>
@@ -19,6 +20,7 @@ namespace
 {
 int gScriptTimeout = 10000;
 int gLoadTimeout = 30000;
+int gWaitDepth = 0;
 
 QWebEnginePage::WebAction ActionOf(int cmdId)
 {
@@ -44,6 +46,8 @@ bool WaitUntil(const QPointer<TWebBrowser>& wb, int timeoutMs, F&& done, const T
 {
     if (!wb || done())
         return wb && done();
+    ++gWaitDepth;
+    const auto leave = qScopeGuard([] { --gWaitDepth; });
     QEventLoop loop;
     if (wake)
         *wake = &loop;
@@ -80,6 +84,11 @@ const QString kCallWrapper =
                    " catch (e) { return {ok: false, error: String(e && e.message || e)}; }"
                    "})(%1, %2)");
 } // namespace
+
+bool TWBControlHelper::Waiting()
+{
+    return gWaitDepth > 0;
+}
 
 void TWBControlHelper::ExecCommand(TWebBrowser* wb, int cmdId)
 {

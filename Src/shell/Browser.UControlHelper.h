@@ -43,6 +43,10 @@ public:
     static QVariant CallHost(TWebBrowser* wb, const QString& op, const QVariantList& args = {});
 
     // Time-outs in milliseconds: for script calls and for loading a page. Tests shorten them.
+    // True while a script call or a load is being waited for: the program is inside a local
+    // loop of this helper and must not be torn down until it returns.
+    static bool Waiting();
+
     static int ScriptTimeout();
     static void SetScriptTimeout(int ms);
     static int LoadTimeout();

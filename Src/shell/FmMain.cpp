@@ -643,6 +643,9 @@ void TMainForm::Shutdown()
         return;
     fShutDown = true;
     tmActionUpdate->stop();
+    // A window closed before it was ready leaves the splash with nobody to close it.
+    if (TSplashForm* splash = TSplashForm::Instance())
+        splash->RequestClose();
     // No command may run on the managers that go below.
     setEnabled(false);
     if (fUpdateChecker) {

@@ -1,13 +1,17 @@
 // The program: the start-up check, the splash, then the main window until it closes.
+#include "Browser.UControlHelper.h"
 #include "Browser.UEngine.h"
 #include "FmMain.h"
 #include "FmTrappedBugReportDlg.h"
 #include "UApplication.h"
 #include "UExceptionHandler.h"
+#include "UProgramDriver.h"
 #include "UStartUp.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -16,9 +20,13 @@
 namespace
 {
 // A request to end the program (the session ending, or kill) arrives as SIGTERM. The handler may
-// only write to a pipe; the event loop reads it and closes the main window, so the program ends
-// the way it does when the user closes it, saving the user's work and the window's place.
+// only write to a socket; the event loop reads it and ends the program the way it ends when the
+// user closes the main window, saving the user's work and the window's place. A request that
+// comes before the main window exists (during the start-up checks, the first-run wizard or the
+// splash) ends the start-up instead.
 int gTermPipe[2] = {-1, -1};
+bool gTermRequested = false;
+QPointer<QWidget> gMainForm;
 
 void TermSignalHandler(int)
 {
@@ -26,26 +34,72 @@ void TermSignalHandler(int)
     [[maybe_unused]] const ssize_t written = ::write(gTermPipe[0], &byte, 1);
 }
 
-void InstallTermHandler(QWidget* mainForm)
+void SetTermAction()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gTermPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(gTermPipe[1], QSocketNotifier::Read, qApp);
-    QPointer<QWidget> form(mainForm);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, form] {
-        char byte;
-        [[maybe_unused]] const ssize_t got = ::read(gTermPipe[1], &byte, 1);
-        notifier->setEnabled(false);
-        if (form)
-            form->close();
-        else
-            QCoreApplication::quit();
-    });
     struct sigaction action = {};
     action.sa_handler = TermSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// Ends the program once that is safe: never from inside a wait for the browser (whatever waits
+// would resume on a torn-down window), and only once modal dialogs have been dismissed.
+void EndWhenSafe()
+{
+    if (TWBControlHelper::Waiting()) {
+        QTimer::singleShot(50, qApp, EndWhenSafe);
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (gMainForm) {
+            modal->close();
+            QTimer::singleShot(50, qApp, EndWhenSafe);
+            return;
+        }
+    }
+    if (gMainForm)
+        gMainForm->close();
+    else
+        // Before the main window, only the start-up's dialogs run loops of their own (the
+        // first-run wizard refuses to close): every loop ends and the start-up is abandoned.
+        QCoreApplication::exit(0);
+}
+
+// The main window closing ends the program, also while the splash still shows (a splash does not
+// count as a window that keeps the program going, nor does its closing end it). It ends by
+// exit(), not quit(): quitting first asks every window to close, and the splash refuses until
+// its minimum time is up.
+class TEndWithMainForm : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            QTimer::singleShot(0, qApp, [form = QPointer<QObject>(watched)] {
+                if (auto* widget = qobject_cast<QWidget*>(form); widget && !widget->isVisible())
+                    QCoreApplication::exit(0);
+            });
+        return false;
+    }
+};
+
+void InstallTermHandler()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gTermPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gTermPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(gTermPipe[1], &byte, 1);
+        notifier->setEnabled(false);
+        gTermRequested = true;
+        EndWhenSafe();
+    });
+    SetTermAction();
 }
 } // namespace
 
@@ -55,12 +109,22 @@ int main(int argc, char** argv)
     TWBEngine::RegisterSchemes();
     TApplication app(argc, argv);
     TTrappedBugReportDlg::InstallExceptionHandler();
+    InstallTermHandler();
+    if (TProgramDriver::Requested())
+        TProgramDriver::Start();
     try {
         if (!TStartUp::Run())
             return 1;
+        if (gTermRequested)
+            return 0;
         TMainForm mainForm;
-        InstallTermHandler(&mainForm);
+        gMainForm = &mainForm;
+        mainForm.installEventFilter(new TEndWithMainForm(&app));
+        // The browser engine, started with the main window's panes, sets handlers of its own.
+        SetTermAction();
         mainForm.show();
+        if (gTermRequested)
+            return 0;
         return app.exec();
     } catch (...) {
         TExceptionHandler::Handle(std::current_exception());

@@ -1,10 +1,16 @@
 // The program itself, started as the user starts it (on the offscreen platform, with private
-// settings and data folders): it comes up on the example database and ends cleanly when asked to,
-// saving the main window's state on the way out.
+// settings and data folders): it comes up on the example database, is worked through its driver
+// as a user would, and ends cleanly when asked to, saving the main window's state on the way out.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,7 +42,241 @@ QStringList FilesContaining(const QString& dir, const QString& text)
     }
     return found;
 }
+// A private home for one run of the program: settings and data folders of its own, with the
+// example database where the program looks for its main database.
+struct THome
+{
+    QTemporaryDir Dir;
+    QString Config = Dir.filePath(QStringLiteral("config"));
+    QString Data = Dir.filePath(QStringLiteral("data"));
+
+    bool Install() const
+    {
+        const QString db = Data + QStringLiteral("/Corvane/Pelorin.4/Database");
+        if (!Dir.isValid() || !QDir().mkpath(Config) || !QDir().mkpath(db))
+            return false;
+        const QDir example(QStringLiteral(PELORIN_SOURCE_DIR "/Data/example-db"));
+        for (const QString& name : example.entryList(QDir::Files))
+            if (!QFile::copy(example.filePath(name), db + QLatin1Char('/') + name))
+                return false;
+        return true;
+    }
+
+    void Prepare(QProcess& program) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Config);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Data);
+        program.setProcessEnvironment(env);
+    }
+};
+
+// Talks to the program's driver: one command, one answer line.
+class TDriver
+{
+public:
+    explicit TDriver(QProcess& program) : fProgram(program) {}
+
+    // The answer's JSON value; a null value with the error in LastError when it failed.
+    QJsonValue Ask(const QString& command, int waitMs = 10000)
+    {
+        fProgram.write(command.toUtf8() + '\n');
+        QElapsedTimer timer;
+        timer.start();
+        while (!fProgram.canReadLine()) {
+            if (fProgram.state() != QProcess::Running || timer.elapsed() > waitMs) {
+                LastError = QStringLiteral("no answer to ") + command;
+                return {};
+            }
+            fProgram.waitForReadyRead(100);
+        }
+        const QString line = QString::fromUtf8(fProgram.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("ok "))) {
+            LastError = line;
+            return {};
+        }
+        LastError.clear();
+        const QJsonDocument doc = QJsonDocument::fromJson('[' + line.mid(3).toUtf8() + ']');
+        return doc.array().at(0);
+    }
+
+    QJsonArray Windows() { return Ask(QStringLiteral("windows")).toArray(); }
+
+    QJsonObject Window(const QString& name)
+    {
+        for (const QJsonValue& w : Windows())
+            if (w.toObject().value(QStringLiteral("name")).toString() == name)
+                return w.toObject();
+        return {};
+    }
+
+    QString Eval(const QString& widget, const QString& script)
+    {
+        return Ask(QStringLiteral("eval ") + widget + QLatin1Char(' ') + script).toString();
+    }
+
+    QString LastError;
+
+private:
+    QProcess& fProgram;
+};
 } // namespace
+
+TEST(Program, ShowsTheSplashThenTheWindowAndAClickedSnippetsHighlightedPage)
+{
+    ASSERT_TRUE(QFile::exists(ProgramPath()))
+        << "build the pelorin target first: " << ProgramPath().toStdString();
+    THome home;
+    ASSERT_TRUE(home.Install());
+    QProcess program;
+    home.Prepare(program);
+    program.start(ProgramPath(),
+                  {QStringLiteral("--test-driver"), QStringLiteral("--test-server=127.0.0.1:9")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    TDriver driver(program);
+
+    // The splash comes first, then the main window, ready once the splash has gone.
+    bool splashSeen = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            splashSeen = splashSeen || !driver.Window(QStringLiteral("SplashForm")).isEmpty();
+            const QJsonObject main = driver.Window(QStringLiteral("MainForm"));
+            return !main.isEmpty() && main.value(QStringLiteral("enabled")).toBool() &&
+                   driver.Window(QStringLiteral("SplashForm")).isEmpty();
+        },
+        30000))
+        << "the main window did not become ready; " << driver.LastError.toStdString();
+    EXPECT_TRUE(splashSeen);
+    EXPECT_EQ(driver.Window(QStringLiteral("MainForm")).value(QStringLiteral("title")).toString(),
+              QStringLiteral("Pelorin 4 [127.0.0.1:9]"));
+
+    const QString heading = QStringLiteral("(function () { var e = document.querySelector('%1');"
+                                           " return e ? e.textContent : ''; })()");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return driver.Eval(QStringLiteral("frmDetailView"), heading.arg(QStringLiteral("h1")))
+                .contains(QStringLiteral("Pelorin 4"));
+        },
+        15000))
+        << "the welcome page did not show";
+
+    driver.Ask(QStringLiteral("click-item tvSnippets StrReverse"));
+    ASSERT_TRUE(driver.LastError.isEmpty()) << driver.LastError.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return driver.Eval(QStringLiteral("frmDetailView"),
+                               heading.arg(QStringLiteral("#snippetname"))) ==
+                   QStringLiteral("StrReverse");
+        },
+        15000))
+        << "the snippet's page did not show";
+    // Its source is highlighted: reserved words and numbers in classes of their own.
+    const QString classes =
+        driver.Eval(QStringLiteral("frmDetailView"),
+                    QStringLiteral("(function () { var seen = {};"
+                                   " document.querySelectorAll('pre.pas-source span').forEach("
+                                   "function (s) { seen[s.className] = 1; });"
+                                   " return Object.keys(seen).sort().join(' '); })()"));
+    EXPECT_TRUE(classes.contains(QStringLiteral("pas-reserved")) &&
+                classes.contains(QStringLiteral("pas-number")))
+        << classes.toStdString();
+    const QString source =
+        driver.Eval(QStringLiteral("frmDetailView"), heading.arg(QStringLiteral("pre.pas-source")));
+    EXPECT_TRUE(source.contains(QStringLiteral("StrReverse"))) << source.toStdString();
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// Asked to end while the splash still shows (the splash refuses to close before its minimum
+// time), the program ends at once and cleanly, and the same when asked in the middle of its
+// start-up.
+TEST(Program, EndsCleanlyWhenAskedToEndDuringTheStartUp)
+{
+    for (const bool waitForWindow : {false, true}) {
+        SCOPED_TRACE(waitForWindow ? "main window shown" : "splash only");
+        THome home;
+        ASSERT_TRUE(home.Install());
+        QProcess program;
+        home.Prepare(program);
+        program.start(ProgramPath(), {QStringLiteral("--test-driver")});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        TDriver driver(program);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !driver
+                            .Window(waitForWindow ? QStringLiteral("MainForm")
+                                                  : QStringLiteral("SplashForm"))
+                            .isEmpty();
+            },
+            30000));
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
+}
+
+TEST(Program, AnEarlierInstallationGetsTheFirstRunWizardAndItsChoicesAreCarriedOut)
+{
+    THome home;
+    ASSERT_TRUE(home.Install());
+    // An earlier version's settings and user database, where that version kept them.
+    const QString oldDir = home.Config + QStringLiteral("/Corvane/Pelorin");
+    ASSERT_TRUE(QDir().mkpath(oldDir + QStringLiteral("/UserData.3")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELORIN_FIXTURES_DIR "/firstrun/User.3.ini"),
+                            oldDir + QStringLiteral("/User.3.ini")));
+    QFile(oldDir + QStringLiteral("/User.3.ini"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QDir oldDB(QStringLiteral(PELORIN_FIXTURES_DIR "/dbio/user-v6"));
+    for (const QString& name : oldDB.entryList(QDir::Files))
+        ASSERT_TRUE(
+            QFile::copy(oldDB.filePath(name), oldDir + QStringLiteral("/UserData.3/") + name));
+
+    QProcess program;
+    home.Prepare(program);
+    program.start(ProgramPath(), {QStringLiteral("--test-driver")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    TDriver driver(program);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !driver.Window(QStringLiteral("V4ConfigDlg")).isEmpty(); }, 30000))
+        << "the wizard did not show; " << driver.LastError.toStdString();
+    EXPECT_TRUE(driver.Window(QStringLiteral("MainForm")).isEmpty())
+        << "the main window came before the wizard";
+
+    // Through every page with the choices as offered (keep the settings and the database).
+    for (int guard = 0; guard < 8; ++guard) {
+        const QString caption = driver.Ask(QStringLiteral("property btnNext text")).toString();
+        ASSERT_TRUE(driver.LastError.isEmpty()) << driver.LastError.toStdString();
+        driver.Ask(QStringLiteral("click btnNext"));
+        ASSERT_TRUE(driver.LastError.isEmpty()) << driver.LastError.toStdString();
+        if (caption == QLatin1String("&Finish"))
+            break;
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject main = driver.Window(QStringLiteral("MainForm"));
+            return !main.isEmpty() && main.value(QStringLiteral("enabled")).toBool();
+        },
+        30000))
+        << "the main window did not follow the wizard; windows: "
+        << QJsonDocument(driver.Windows()).toJson().toStdString();
+    EXPECT_TRUE(driver.Window(QStringLiteral("V4ConfigDlg")).isEmpty());
+    // The earlier settings were brought forward and the user database copied.
+    EXPECT_FALSE(FilesContaining(home.Config + QStringLiteral("/Corvane/Pelorin.4"),
+                                 QStringLiteral("proxy.example"))
+                     .isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(home.Config +
+                                  QStringLiteral("/Corvane/Pelorin.4/UserDatabase/database.xml")));
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
 
 TEST(Program, StartsOnTheExampleDatabaseAndEndsCleanlyWhenTerminated)
 {
