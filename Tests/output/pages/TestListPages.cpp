@@ -1,3 +1,4 @@
+#include "ActiveText.UHTMLRenderer.h"
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
@@ -5,8 +6,11 @@
 #include "PageTestUtils.h"
 #include "TestDBBuilder.h"
 #include "UDetailPageHTML.h"
+#include "UHTMLUtils.h"
 #include "UInitialLetter.h"
+#include "UJavaScriptUtils.h"
 #include "UQuery.h"
+#include "USnippetHTML.h"
 #include "UView.h"
 
 #include <QLocale>
@@ -164,4 +168,120 @@ TEST_F(ListPages, PagesMatchTheirGoldenFilesAndAreWellFormed)
         ExpectMatchesGolden(QString::fromLatin1(c.Golden), WithScriptsAsMarkers(page));
         EXPECT_EQ(XmlLintErrors(page).toStdString(), "");
     }
+}
+
+namespace
+{
+
+// The category page's own search of the selection beside the plain test of each snippet.
+class TCategoryPageProbe : public TCategoryPageHTML
+{
+public:
+    using TCategoryPageHTML::IsSnippetRequired;
+    using TCategoryPageHTML::RequiredSnippets;
+    using TCategoryPageHTML::TCategoryPageHTML;
+};
+
+} // namespace
+
+// Every subset of the snippets as the selection, against each category: the walk along both
+// lists finds what asking the category about each snippet finds.
+TEST_F(ListPages, CategoryFindsWhatAskingForEachSnippetFinds)
+{
+    const TSnippetList* all = Database()->GetSnippets();
+    ASSERT_EQ(all->Count(), int(std::size(cSnippets)));
+    for (const char* catID : {"uni", "plain"}) {
+        const TCategoryPageProbe page(TViewFactory::CreateCategoryView(Category(catID)));
+        for (unsigned mask = 0; mask < (1u << all->Count()); ++mask) {
+            TSnippetList selection;
+            for (int i = 0; i < all->Count(); ++i)
+                if (mask & (1u << i))
+                    selection.Add(all->Items(i));
+            QList<TSnippet*> expected;
+            for (TSnippet* snippet : selection)
+                if (page.IsSnippetRequired(snippet))
+                    expected.append(snippet);
+            EXPECT_EQ(page.RequiredSnippets(selection), expected) << catID << " " << mask;
+        }
+    }
+}
+
+// A snippet's link written straight into the page against the link made from the script call
+// and the attributes, for names that need escaping in the script, in HTML or in both.
+TEST_F(ListPages, SnippetLinksAreTheLinksMadeFromTheirParts)
+{
+    const QString names[] = {
+        QStringLiteral("Plain"),
+        QStringLiteral("a\"b"),
+        QStringLiteral("it's"),
+        QStringLiteral("back\\slash"),
+        QStringLiteral("cr\r\nlf\rcr\nlf"),
+        QStringLiteral("tab\tff\fbs\b"),
+        QStringLiteral("ctl\x01\x1F"),
+        QStringLiteral("<&>"),
+        QStringLiteral("Stra\u00DFe \u03C3"),
+        QStringLiteral("pair \U0001F600"),
+        QStringLiteral("lone \xD83D and \xDE00"),
+        QStringLiteral("\xD83D\"quote after a high half"),
+        QString(),
+    };
+    for (const QString& name : names)
+        for (const bool user : {false, true}) {
+            SCOPED_TRACE(name.toStdString());
+            TSnippetData props;
+            props.DisplayName = name.isEmpty() ? QString() : name + QStringLiteral(" <shown>");
+            const TTempSnippet snippet(name, props, user);
+            const QString expected = MakeCompoundTag(
+                QStringLiteral("a"),
+                THTMLAttributes::Make(
+                    {{QStringLiteral("href"), QStringLiteral("#")},
+                     {QStringLiteral("onclick"),
+                      TJavaScript::LiteralFunc(QStringLiteral("displaySnippet"), {name, user}) +
+                          QStringLiteral("; return false;")},
+                     {QStringLiteral("class"), QStringLiteral("snippet-link")}}),
+                MakeSafeHTMLText(snippet.DisplayName()));
+            EXPECT_EQ(TSnippetHTML::SnippetALink(snippet), expected);
+        }
+}
+
+// Descriptions written in one pass against the renderer run over the text with the links that
+// may not be followed taken out.
+TEST_F(ListPages, DescriptionsAreWhatTheRendererMakesOfThemWithoutUnfollowableLinks)
+{
+    const auto linkTo = [](const QString& href) { return Open(E::ekLink, href); };
+    const QList<QList<IActiveTextElemPtr>> texts = {
+        {},
+        {Text("outside"), Open(E::ekStrong), Text("inline outside"), Close(E::ekStrong)},
+        {Open(E::ekPara),  Open(E::ekStrong),  Text("s"),       Close(E::ekStrong),
+         Open(E::ekEm),    Text("e"),          Close(E::ekEm),  Open(E::ekVar),
+         Text("v"),        Close(E::ekVar),    Open(E::ekMono), Text("m"),
+         Close(E::ekMono), Open(E::ekWarning), Text("w"),       Close(E::ekWarning),
+         Close(E::ekPara), Open(E::ekHeading), Text("h"),       Close(E::ekHeading)},
+        {Open(E::ekPara), Text(QStringLiteral("\"&<>'\t\x01\r\n\xD83D\U0001F600\xFFFE")),
+         Close(E::ekPara)},
+        {Open(E::ekPara), linkTo("https://a.example/?x=1&y=\"2\""), Text("kept"), Close(E::ekLink),
+         linkTo("javascript:x()"), Text("dropped"), Close(E::ekLink), linkTo(" FILE:///x"),
+         Text("kept"), Close(E::ekLink), linkTo(""), Text("empty"), Close(E::ekLink),
+         Open(E::ekLink), Text("none"), Close(E::ekLink), Close(E::ekPara)},
+        // A dropped link's closer goes with it; a stray closer stays.
+        {Open(E::ekPara), linkTo("ftp://x"), linkTo("help:y"), Text("t"), Close(E::ekLink),
+         Close(E::ekLink), Close(E::ekLink), Close(E::ekPara)},
+        // A link open across a block's end, and a block closed twice.
+        {Open(E::ekPara), linkTo("http://x"), Text("a"), Close(E::ekPara), Text("b"),
+         Close(E::ekLink), Close(E::ekPara), Open(E::ekHeading), Text("c")},
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const IActiveTextPtr text = TActiveTextFactory::CreateActiveText();
+        for (const IActiveTextElemPtr& elem : texts[i])
+            text->AddElem(elem);
+        QString written = QStringLiteral("before ");
+        AppendSnippetActiveTextHTML(written, text);
+        TActiveTextHTML renderer;
+        EXPECT_EQ(written,
+                  QStringLiteral("before ") + renderer.Render(WithUnfollowableLinksAsText(text)));
+    }
+    QString written;
+    AppendSnippetActiveTextHTML(written, nullptr);
+    EXPECT_EQ(written, TActiveTextHTML().Render(TActiveTextFactory::CreateActiveText()));
 }
