@@ -367,7 +367,17 @@ TAlphaListPageHTML::TAlphaListPageHTML(const IViewPtr& view) : TSnippetListPageH
 
 bool TAlphaListPageHTML::IsSnippetRequired(const TSnippet* snippet) const
 {
-    return StrStartsText(fLetter, snippet->DisplayName());
+    // The letter is one unit, so only the name's first unit is compared with it.
+    const QString name = snippet->DisplayName();
+    if (name.isEmpty())
+        return StrStartsText(fLetter, name);
+    const char16_t first = name.front().unicode();
+    const auto known = fFirstUnitMatches.constFind(first);
+    if (known != fFirstUnitMatches.cend())
+        return *known;
+    const bool matches = StrStartsText(fLetter, name);
+    fFirstUnitMatches.insert(first, matches);
+    return matches;
 }
 
 QString TAlphaListPageHTML::GetNarrative() const

@@ -4,6 +4,7 @@
 #include "UBaseObjects.h"
 #include "UView.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -183,6 +184,9 @@ protected:
 
 private:
     QString fLetter; // the view's, asked once for every snippet
+    // Whether a display name beginning with the key starts with the letter: the answer depends
+    // on that first unit alone, and the comparison is slow beside a look-up.
+    mutable QHash<char16_t, bool> fFirstUnitMatches;
 };
 
 class TDetailPageHTMLFactory : public TNoConstructObject

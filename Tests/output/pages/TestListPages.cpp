@@ -11,6 +11,7 @@
 #include "UJavaScriptUtils.h"
 #include "UQuery.h"
 #include "USnippetHTML.h"
+#include "UStrUtils.h"
 #include "UView.h"
 
 #include <QLocale>
@@ -284,4 +285,49 @@ TEST_F(ListPages, DescriptionsAreWhatTheRendererMakesOfThemWithoutUnfollowableLi
     QString written;
     AppendSnippetActiveTextHTML(written, nullptr);
     EXPECT_EQ(written, TActiveTextHTML().Render(TActiveTextFactory::CreateActiveText()));
+}
+
+namespace
+{
+
+class TLetterPageProbe : public TAlphaListPageHTML
+{
+public:
+    using TAlphaListPageHTML::IsSnippetRequired;
+    using TAlphaListPageHTML::TAlphaListPageHTML;
+};
+
+} // namespace
+
+// The letter page remembers what it found for each first character: asked again, and asked in
+// any order, it answers as the comparison of the letter with the name's start does.
+TEST_F(ListPages, LetterPageAnswersAsTheComparisonOfTheLetter)
+{
+    const QString names[] = {QString(),
+                             QStringLiteral("s"),
+                             QStringLiteral("S"),
+                             QStringLiteral("Sum"),
+                             QStringLiteral("\u017Fo"),
+                             QStringLiteral("\uFF33"),
+                             QStringLiteral("\u03C3"),
+                             QStringLiteral("\xD83D\xDE00"),
+                             QStringLiteral("\xD83D"),
+                             QStringLiteral("\x01S"),
+                             QStringLiteral("T")};
+    for (const QString locale : {QStringLiteral("C"), QStringLiteral("en_US")}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const char letter : {'S', 'T', '_'}) {
+            const TLetterPageProbe page(
+                TViewFactory::CreateInitialLetterView(TInitialLetter(letter)));
+            for (int round = 0; round < 2; ++round)
+                for (const QString& name : names) {
+                    TSnippetData props;
+                    props.DisplayName = name;
+                    const TTempSnippet snippet(QStringLiteral("N"), props, false);
+                    EXPECT_EQ(page.IsSnippetRequired(&snippet),
+                              StrStartsText(QString(QLatin1Char(letter)), snippet.DisplayName()))
+                        << locale.toStdString() << " " << letter << " " << name.toStdString();
+                }
+        }
+    }
 }
