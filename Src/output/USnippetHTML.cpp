@@ -133,7 +133,9 @@ void AppendSnippetActiveTextHTML(QString& out, const IActiveTextPtr& activeText)
         // Whether each open link was kept, as WithUnfollowableLinksAsText decides.
         QVarLengthArray<bool, 8> keptLinks;
         bool inBlock = false;
-        for (const IActiveTextElemPtr& elem : activeText->GetEnumerator()) {
+        // Held const, so that walking it does not copy the elements.
+        const QList<IActiveTextElemPtr> elems = activeText->GetEnumerator();
+        for (const IActiveTextElemPtr& elem : elems) {
             if (const IActiveTextTextElem* text = elem->AsTextElem()) {
                 if (inBlock)
                     AppendSafeHTMLText(out, text->GetText());
