@@ -21,6 +21,7 @@
 #include "USystemInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -202,38 +203,55 @@ void TSnippetInfoPageHTML::ResolvePlaceholders(THTMLTemplate& tplt)
 
 // ---- List pages -------------------------------------------------------------------------------
 
+QList<TSnippet*> TSnippetListPageHTML::RequiredSnippets(const TSnippetList& selection) const
+{
+    QList<TSnippet*> required;
+    for (TSnippet* snippet : selection)
+        if (IsSnippetRequired(snippet))
+            required.append(snippet);
+    return required;
+}
+
 const QList<TSnippet*>& TSnippetListPageHTML::SnippetList() const
 {
     if (!fHaveSnippetList) {
-        for (TSnippet* snippet : *Query()->GetSelection())
-            if (IsSnippetRequired(snippet))
-                fSnippetList.append(snippet);
+        // Each display name is made once, not once for each of the many comparisons; names
+        // that compare level go to the display-name comparer, which orders them by ID.
+        struct TKeyed
+        {
+            QString DisplayName;
+            TSnippet* Snippet;
+        };
+        const QList<TSnippet*> required = RequiredSnippets(*Query()->GetSelection());
+        std::vector<TKeyed> keyed;
+        keyed.reserve(std::size_t(required.size()));
+        for (TSnippet* snippet : required)
+            keyed.push_back({snippet->DisplayName(), snippet});
         const TSnippet::TDisplayNameComparer comparer;
-        std::stable_sort(fSnippetList.begin(), fSnippetList.end(),
-                         [&comparer](TSnippet* left, TSnippet* right) {
-                             return comparer.Compare(left, right) < 0;
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [&comparer](const TKeyed& left, const TKeyed& right) {
+                             const int result = StrCompareText(left.DisplayName, right.DisplayName);
+                             if (result != 0)
+                                 return result < 0;
+                             return comparer.Compare(left.Snippet, right.Snippet) < 0;
                          });
+        fSnippetList.reserve(qsizetype(keyed.size()));
+        for (const TKeyed& item : keyed)
+            fSnippetList.append(item.Snippet);
         fHaveSnippetList = true;
     }
     return fSnippetList;
 }
 
-QString TSnippetListPageHTML::SnippetListRows() const
+void TSnippetListPageHTML::WriteSnippetListRows(QString& out) const
 {
-    QString rows;
     for (const TSnippet* snippet : SnippetList()) {
-        const TSnippetHTML snippetHTML(snippet);
-        rows +=
-            MakeTag(QStringLiteral("tr")) +
-            MakeCompoundTag(QStringLiteral("td"),
-                            THTMLAttributes::Make(QStringLiteral("class"), QStringLiteral("name")),
-                            snippetHTML.SnippetALink()) +
-            MakeCompoundTag(QStringLiteral("td"),
-                            THTMLAttributes::Make(QStringLiteral("class"), QStringLiteral("desc")),
-                            snippetHTML.Description()) +
-            MakeClosingTag(QStringLiteral("tr")) + cEOL;
+        out += QLatin1StringView("<tr><td class=\"name\">");
+        TSnippetHTML::AppendSnippetALink(out, *snippet);
+        out += QLatin1StringView("</td><td class=\"desc\">");
+        TSnippetHTML(snippet).AppendDescription(out);
+        out += QLatin1StringView("</td></tr>\r\n");
     }
-    return rows;
 }
 
 QString TSnippetListPageHTML::GetTemplateResName() const
@@ -250,7 +268,10 @@ void TSnippetListPageHTML::ResolvePlaceholders(THTMLTemplate& tplt)
     if (!SnippetList().isEmpty()) {
         tplt.ResolvePlaceholderHTML(QStringLiteral("externalScript"), ExternalScript());
         tplt.ResolvePlaceholderText(QStringLiteral("Narrative"), GetNarrative());
-        tplt.ResolvePlaceholderHTML(QStringLiteral("SnippetList"), SnippetListRows());
+        // Rows are a few hundred characters each.
+        tplt.ResolvePlaceholderWriter(
+            QStringLiteral("SnippetList"), [this](QString& out) { WriteSnippetListRows(out); },
+            SnippetList().size() * 320);
     } else
         tplt.ResolvePlaceholderText(QStringLiteral("Note"), GetEmptyListNote());
 }
@@ -270,6 +291,28 @@ bool TCategoryPageHTML::IsSnippetRequired(const TSnippet* snippet) const
     return ViewAs<ICategoryView>(View())->GetCategory()->Snippets()->Contains(snippet);
 }
 
+QList<TSnippet*> TCategoryPageHTML::RequiredSnippets(const TSnippetList& selection) const
+{
+    // Both lists are in ID order, so one walk along the two finds the selected snippets the
+    // category holds, where a search of the category for each selected snippet would take
+    // many more comparisons.
+    const TSnippetList& catSnippets = *ViewAs<ICategoryView>(View())->GetCategory()->Snippets();
+    QList<TSnippet*> required;
+    auto cat = catSnippets.begin();
+    const auto catEnd = catSnippets.end();
+    for (TSnippet* snippet : selection) {
+        const TSnippetID id = snippet->ID();
+        int order = -1;
+        while (cat != catEnd && (order = TSnippetID::Compare((*cat)->ID(), id)) < 0)
+            ++cat;
+        if (cat == catEnd)
+            break;
+        if (order == 0)
+            required.append(snippet);
+    }
+    return required;
+}
+
 QString TCategoryPageHTML::GetH1ClassName() const
 {
     return ViewAs<ICategoryView>(View())->GetCategory()->UserDefined() ? QStringLiteral("userdb")
@@ -286,9 +329,16 @@ QString TCategoryPageHTML::GetEmptyListNote() const
     return QStringLiteral("The current selection contains no snippets in this category.");
 }
 
+TSnipKindPageHTML::TSnipKindPageHTML(const IViewPtr& view) : TSnippetListPageHTML(view)
+{
+    const auto kindView = ViewAs<ISnippetKindView>(view);
+    Assert(kindView != nullptr, "TSnipKindPageHTML.Create: View is not snippet kind");
+    fKind = kindView->GetKindInfo().Kind();
+}
+
 bool TSnipKindPageHTML::IsSnippetRequired(const TSnippet* snippet) const
 {
-    return snippet->Kind() == ViewAs<ISnippetKindView>(View())->GetKindInfo().Kind();
+    return snippet->Kind() == fKind;
 }
 
 QString TSnipKindPageHTML::GetHeading() const
@@ -308,10 +358,26 @@ QString TSnipKindPageHTML::GetEmptyListNote() const
                   {StrToLower(View()->GetDescription())});
 }
 
+TAlphaListPageHTML::TAlphaListPageHTML(const IViewPtr& view) : TSnippetListPageHTML(view)
+{
+    const auto letterView = ViewAs<IInitialLetterView>(view);
+    Assert(letterView != nullptr, "TAlphaListPageHTML.Create: View is not initial letter");
+    fLetter = QString(letterView->GetInitialLetter().ToChar());
+}
+
 bool TAlphaListPageHTML::IsSnippetRequired(const TSnippet* snippet) const
 {
-    const QChar letter = ViewAs<IInitialLetterView>(View())->GetInitialLetter().ToChar();
-    return StrStartsText(QString(letter), snippet->DisplayName());
+    // The letter is one unit, so only the name's first unit is compared with it.
+    const QString name = snippet->DisplayName();
+    if (name.isEmpty())
+        return StrStartsText(fLetter, name);
+    const char16_t first = name.front().unicode();
+    const auto known = fFirstUnitMatches.constFind(first);
+    if (known != fFirstUnitMatches.cend())
+        return *known;
+    const bool matches = StrStartsText(fLetter, name);
+    fFirstUnitMatches.insert(first, matches);
+    return matches;
 }
 
 QString TAlphaListPageHTML::GetNarrative() const

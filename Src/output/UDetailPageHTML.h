@@ -1,14 +1,17 @@
 #pragma once
 
+#include "DB.USnippetKind.h"
 #include "UBaseObjects.h"
 #include "UView.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
 
 class THTMLTemplate;
 class TSnippet;
+class TSnippetList;
 
 // The generators of the detail pages: one class per kind of view, each making the whole XHTML
 // document of its page, most of them by filling a template held among the program's resources.
@@ -122,6 +125,8 @@ protected:
     void ResolvePlaceholders(THTMLTemplate& tplt) override;
 
     virtual bool IsSnippetRequired(const TSnippet* snippet) const = 0;
+    // The snippets of Selection, in its order, that IsSnippetRequired wants.
+    virtual QList<TSnippet*> RequiredSnippets(const TSnippetList& selection) const;
     virtual QString GetH1ClassName() const;
     virtual QString GetHeading() const;
     virtual QString GetNarrative() const = 0;
@@ -131,7 +136,7 @@ private:
     // The required snippets of the selection by display name, found on first use (the test
     // belongs to the descendant, so it cannot run while this base is being built).
     const QList<TSnippet*>& SnippetList() const;
-    QString SnippetListRows() const;
+    void WriteSnippetListRows(QString& out) const;
 
     mutable QList<TSnippet*> fSnippetList; // not owned
     mutable bool fHaveSnippetList = false;
@@ -144,6 +149,7 @@ public:
 
 protected:
     bool IsSnippetRequired(const TSnippet* snippet) const override;
+    QList<TSnippet*> RequiredSnippets(const TSnippetList& selection) const override;
     QString GetH1ClassName() const override;
     QString GetNarrative() const override;
     QString GetEmptyListNote() const override;
@@ -152,24 +158,35 @@ protected:
 class TSnipKindPageHTML : public TSnippetListPageHTML
 {
 public:
-    using TSnippetListPageHTML::TSnippetListPageHTML;
+    // Asserts a kind view.
+    explicit TSnipKindPageHTML(const IViewPtr& view);
 
 protected:
     bool IsSnippetRequired(const TSnippet* snippet) const override;
     QString GetHeading() const override;
     QString GetNarrative() const override;
     QString GetEmptyListNote() const override;
+
+private:
+    TSnippetKind fKind; // the view's, asked once for every snippet
 };
 
 class TAlphaListPageHTML : public TSnippetListPageHTML
 {
 public:
-    using TSnippetListPageHTML::TSnippetListPageHTML;
+    // Asserts a letter view.
+    explicit TAlphaListPageHTML(const IViewPtr& view);
 
 protected:
     bool IsSnippetRequired(const TSnippet* snippet) const override;
     QString GetNarrative() const override;
     QString GetEmptyListNote() const override;
+
+private:
+    QString fLetter; // the view's, asked once for every snippet
+    // Whether a display name beginning with the key starts with the letter: the answer depends
+    // on that first unit alone, and the comparison is slow beside a look-up.
+    mutable QHash<char16_t, bool> fFirstUnitMatches;
 };
 
 class TDetailPageHTMLFactory : public TNoConstructObject

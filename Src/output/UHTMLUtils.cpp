@@ -181,19 +181,26 @@ char* WriteSafeHTMLTextUTF8(char* out, QStringView text)
     return WriteSafe(out, text);
 }
 
+void AppendSafeHTMLText(QString& out, QStringView text)
+{
+    // Room for the worst case is made at the end of Out (which grows as appending does) and
+    // what was not written is cut off again, which keeps the room.
+    qsizetype length = out.size();
+    for (QStringView rest = text; !rest.isEmpty();) {
+        const qsizetype step = SafeHTMLTextStep(rest);
+        out.resize(length + step * cMaxSafeHTMLCharLength);
+        char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+        length = WriteSafeHTMLText(begin + length, rest.first(step)) - begin;
+        rest = rest.sliced(step);
+    }
+    out.resize(length);
+}
+
 QString MakeSafeHTMLText(const QString& text)
 {
     QString result;
     result.reserve(text.size() + text.size() / 8);
-    qsizetype length = 0;
-    for (QStringView rest = text; !rest.isEmpty();) {
-        const qsizetype step = SafeHTMLTextStep(rest);
-        result.resize(length + step * cMaxSafeHTMLCharLength);
-        char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
-        length = WriteSafeHTMLText(begin + length, rest.first(step)) - begin;
-        rest = rest.sliced(step);
-    }
-    result.resize(length);
+    AppendSafeHTMLText(result, text);
     return result;
 }
 

@@ -43,6 +43,9 @@ inline qsizetype SafeHTMLTextStep(QStringView text)
                                                             : cSafeHTMLTextStep;
 }
 
+// Appends Text made safe as MakeSafeHTMLText makes it to Out, for pages built in one string.
+void AppendSafeHTMLText(QString& out, QStringView text);
+
 class IHTMLAttributes
 {
 public:

@@ -1,6 +1,5 @@
 #include "USnippetHTML.h"
 
-#include "ActiveText.UHTMLRenderer.h"
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
@@ -16,6 +15,9 @@
 #include "UStrUtils.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <iterator>
 
 namespace
 {
@@ -59,9 +61,9 @@ QString SnippetLinkList(const TSnippetList* list)
 
 QString RenderActiveText(const IActiveTextPtr& activeText)
 {
-    TActiveTextHTML renderer;
-    return renderer.Render(WithUnfollowableLinksAsText(
-        activeText ? activeText : TActiveTextFactory::CreateActiveText()));
+    QString html;
+    AppendSnippetActiveTextHTML(html, activeText);
+    return html;
 }
 
 bool IsLink(const IActiveTextElemPtr& elem, TActiveTextElemState state)
@@ -82,7 +84,103 @@ QString LinkHref(const IActiveTextElemPtr& elem)
     return {};
 }
 
+// The tags of each kind of active-text element, by ordinal, as the renderer writes them with
+// its usual class names; a link's opening tag is made with its address.
+struct TActiveTextTags
+{
+    QLatin1StringView Open;
+    QLatin1StringView Close;
+};
+constexpr TActiveTextTags cActiveTextTags[] = {
+    {QLatin1StringView("<a>"), QLatin1StringView("</a>")},
+    {QLatin1StringView("<strong>"), QLatin1StringView("</strong>")},
+    {QLatin1StringView("<em>"), QLatin1StringView("</em>")},
+    {QLatin1StringView("<var>"), QLatin1StringView("</var>")},
+    {QLatin1StringView("<p>"), QLatin1StringView("</p>")},
+    {QLatin1StringView("<span class=\"warning\">"), QLatin1StringView("</span>")},
+    {QLatin1StringView("<h2>"), QLatin1StringView("</h2>")},
+    {QLatin1StringView("<code>"), QLatin1StringView("</code>")},
+};
+static_assert(std::size(cActiveTextTags) == std::size_t(TActiveTextActionElemKind::ekMono) + 1);
+
+// Whether a snippet's name goes into a script's string literal as it stands: the characters
+// TJavaScript escapes are not in it.
+bool IsPlainScriptString(QStringView text)
+{
+    for (const QChar c : text)
+        switch (c.unicode()) {
+        case u'"':
+        case u'\'':
+        case u'\\':
+        case u'\n':
+        case u'\r':
+        case u'\t':
+        case u'\f':
+        case u'\b':
+            return false;
+        default:
+            break;
+        }
+    return true;
+}
+
 } // namespace
+
+void AppendSnippetActiveTextHTML(QString& out, const IActiveTextPtr& activeText)
+{
+    out += QLatin1StringView("<div class=\"active-text\">\r\n");
+    if (activeText) {
+        // Whether each open link was kept, as WithUnfollowableLinksAsText decides.
+        QVarLengthArray<bool, 8> keptLinks;
+        bool inBlock = false;
+        // Held const, so that walking it does not copy the elements.
+        const QList<IActiveTextElemPtr> elems = activeText->GetEnumerator();
+        for (const IActiveTextElemPtr& elem : elems) {
+            if (const IActiveTextTextElem* text = elem->AsTextElem()) {
+                if (inBlock)
+                    AppendSafeHTMLText(out, text->GetText());
+                continue;
+            }
+            const IActiveTextActionElem* action = elem->AsActionElem();
+            if (!action)
+                continue;
+            const bool opening = action->GetState() == TActiveTextElemState::fsOpen;
+            const TActiveTextActionElemKind kind = action->GetKind();
+            QString href;
+            if (kind == TActiveTextActionElemKind::ekLink) {
+                bool keep = true;
+                if (opening) {
+                    href = LinkHref(elem);
+                    keep = IsFollowableLinkURL(href);
+                    keptLinks.append(keep);
+                } else if (!keptLinks.isEmpty()) {
+                    keep = keptLinks.last();
+                    keptLinks.removeLast();
+                }
+                if (!keep)
+                    continue;
+            }
+            const bool block = action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock;
+            if (block)
+                inBlock = opening;
+            else if (!inBlock)
+                continue;
+            const TActiveTextTags& tags = cActiveTextTags[std::size_t(kind)];
+            if (!opening)
+                out += tags.Close;
+            else if (kind == TActiveTextActionElemKind::ekLink) {
+                // A kept link has an address: an empty one is not followable.
+                out += QLatin1StringView("<a href=\"");
+                AppendSafeHTMLText(out, href);
+                out += QLatin1StringView("\" class=\"external-link\">");
+            } else
+                out += tags.Open;
+            if (block && !opening)
+                out += QLatin1StringView("\r\n");
+        }
+    }
+    out += QLatin1StringView("</div>\r\n");
+}
 
 bool IsFollowableLinkURL(const QString& url)
 {
@@ -132,9 +230,29 @@ QString TSnippetHTML::SnippetName() const
 
 QString TSnippetHTML::SnippetALink(const TSnippet& snippet)
 {
-    return ScriptLink(TJavaScript::LiteralFunc(QStringLiteral("displaySnippet"),
-                                               {snippet.Name(), snippet.UserDefined()}),
-                      QStringLiteral("snippet-link"), snippet.DisplayName());
+    QString link;
+    AppendSnippetALink(link, snippet);
+    return link;
+}
+
+void TSnippetHTML::AppendSnippetALink(QString& out, const TSnippet& snippet)
+{
+    // What ScriptLink makes of the call of displaySnippet, written straight into Out: a name
+    // with nothing to escape for the script (nearly every one) is quoted here, the others go
+    // through TJavaScript.
+    const QString& name = snippet.Name();
+    out += QLatin1StringView("<a href=\"#\" onclick=\"");
+    if (IsPlainScriptString(name)) {
+        out += QLatin1StringView("displaySnippet(&quot;");
+        AppendSafeHTMLText(out, name);
+        out += snippet.UserDefined() ? QLatin1StringView("&quot;, true)")
+                                     : QLatin1StringView("&quot;, false)");
+    } else
+        AppendSafeHTMLText(out, TJavaScript::LiteralFunc(QStringLiteral("displaySnippet"),
+                                                         {name, snippet.UserDefined()}));
+    out += QLatin1StringView("; return false;\" class=\"snippet-link\">");
+    AppendSafeHTMLText(out, snippet.DisplayName());
+    out += QLatin1StringView("</a>");
 }
 
 QString TSnippetHTML::SnippetALink() const
@@ -145,6 +263,11 @@ QString TSnippetHTML::SnippetALink() const
 QString TSnippetHTML::Description() const
 {
     return RenderActiveText(fSnippet->Description());
+}
+
+void TSnippetHTML::AppendDescription(QString& out) const
+{
+    AppendSnippetActiveTextHTML(out, fSnippet->Description());
 }
 
 QString TSnippetHTML::Extra() const

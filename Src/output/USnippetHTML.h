@@ -15,6 +15,11 @@ bool IsFollowableLinkURL(const QString& url);
 // plain text: its text stays, the link around it goes.
 IActiveTextPtr WithUnfollowableLinksAsText(const IActiveTextPtr& activeText);
 
+// Appends ActiveText as HTML to Out, with every link the pages may not follow as plain text:
+// what the active-text renderer makes of WithUnfollowableLinksAsText(ActiveText) with its usual
+// class names, made in one pass. A null text is an empty one.
+void AppendSnippetActiveTextHTML(QString& out, const IActiveTextPtr& activeText);
+
 // The pieces of a snippet's detail page, each as HTML.
 class TSnippetHTML
 {
@@ -47,6 +52,9 @@ public:
 
     // A link that displays Snippet.
     static QString SnippetALink(const TSnippet& snippet);
+    // SnippetALink and Description appended to Out, for pages that list many snippets.
+    static void AppendSnippetALink(QString& out, const TSnippet& snippet);
+    void AppendDescription(QString& out) const;
 
 private:
     const TSnippet* fSnippet;

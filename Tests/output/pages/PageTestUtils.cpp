@@ -4,6 +4,7 @@
 
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
+#include "UJavaScriptUtils.h"
 #include "UPreferences.h"
 
 #include <QDir>
@@ -77,6 +78,18 @@ void ExpectMatchesGolden(const QString& name, const QString& actual)
     const QString golden = QString::fromUtf8(in.readAll());
     EXPECT_TRUE(golden == actual) << name.toStdString() << " differs from its golden file at "
                                   << FirstDifference(golden, actual).toStdString();
+}
+
+QString WithScriptsAsMarkers(const QString& page)
+{
+    QString result = page;
+    for (const char* name : {"external.js", "overflowXFix.js"}) {
+        const QString script =
+            TJavaScript::LoadScript(QString::fromLatin1(name), TEncodingType::etWindows1252);
+        result.replace(script, QStringLiteral("/* ") + QString::fromLatin1(name) +
+                                   QStringLiteral(" */\r\n"));
+    }
+    return result;
 }
 
 void ConfigureCompilers(const QSet<TCompilerID>& shown, const QSet<TCompilerID>& available)

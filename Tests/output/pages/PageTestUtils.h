@@ -14,6 +14,10 @@
 // the pages is recorded by running the tests once that way and reviewing the diff.
 void ExpectMatchesGolden(const QString& name, const QString& actual);
 
+// The page with the text of each page script standing as a marker: the scripts are checked on
+// their own, and this keeps the golden files to what the generators make.
+QString WithScriptsAsMarkers(const QString& page);
+
 // Every test of this program runs with a private configuration and data folder, so that the
 // compilers, preferences and databases it reads are the ones the tests set up.
 QString PrivateConfigDir();

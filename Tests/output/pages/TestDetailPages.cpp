@@ -73,20 +73,6 @@ protected:
     }
 };
 
-// The page with the text of each page script standing as a marker: the scripts are checked on
-// their own, and this keeps the golden files to what the generators make.
-QString WithScriptsAsMarkers(const QString& page)
-{
-    QString result = page;
-    for (const char* name : {"external.js", "overflowXFix.js"}) {
-        const QString script =
-            TJavaScript::LoadScript(QString::fromLatin1(name), TEncodingType::etWindows1252);
-        result.replace(script, QStringLiteral("/* ") + QString::fromLatin1(name) +
-                                   QStringLiteral(" */\r\n"));
-    }
-    return result;
-}
-
 struct TPageCase
 {
     const char* Golden;

@@ -48,6 +48,40 @@ TEST(HTMLTemplate, PlaceholdersAreReplacedEverywhereExactlyAndOnlyOnce)
     EXPECT_TRUE(tplt.HTML().contains(QStringLiteral("<%SnippetPageFragments%>")));
 }
 
+// All placeholders are replaced in one pass over the page: HTML written for one, even one that
+// looks like another placeholder, is never read again; the first value given for a placeholder
+// is the one used; a writer writes its part straight into the page.
+TEST(HTMLTemplate, PlaceholdersAreResolvedInOnePass)
+{
+    const QString raw = PageTemplate("info-snippet-list-tplt.html").HTML();
+    THTMLTemplate tplt = PageTemplate("info-snippet-list-tplt.html");
+    tplt.ResolvePlaceholderHTML(QStringLiteral("H1Class"), QStringLiteral("<%Heading%>"));
+    tplt.ResolvePlaceholderText(QStringLiteral("Heading"), QStringLiteral("A & B"));
+    tplt.ResolvePlaceholderText(QStringLiteral("Heading"), QStringLiteral("ignored"));
+    int writes = 0;
+    tplt.ResolvePlaceholderWriter(
+        QStringLiteral("SnippetList"),
+        [&writes](QString& out) {
+            ++writes;
+            out += QStringLiteral("<tr><td><%Narrative%></td></tr>");
+        },
+        1000);
+    QString expected = raw;
+    expected.replace(QStringLiteral("<%H1Class%>"), QStringLiteral("<%Heading%>"))
+        .replace(QStringLiteral("<%Heading%></h1>"), QStringLiteral("A &amp; B</h1>"))
+        .replace(QStringLiteral("<%SnippetList%>"),
+                 QStringLiteral("<tr><td><%Narrative%></td></tr>"));
+    EXPECT_EQ(tplt.HTML(), expected);
+    EXPECT_EQ(tplt.HTML(), expected);
+    EXPECT_EQ(writes, 1);
+
+    // What is resolved after the page was read goes into it when it is read again.
+    tplt.ResolvePlaceholderHTML(QStringLiteral("Narrative"), QStringLiteral("N"));
+    expected.replace(QStringLiteral("<%Narrative%>"), QStringLiteral("N"));
+    EXPECT_EQ(tplt.HTML(), expected);
+    EXPECT_TRUE(tplt.HTML().contains(QStringLiteral("<%ResourcePath%>")));
+}
+
 TEST(HTMLTemplate, MissingTemplateIsAResourceError)
 {
     EXPECT_THROW(PageTemplate("no-such-tplt.html"), EResNotFound);
