@@ -394,10 +394,13 @@ void TMainForm::InitForm()
     try {
         InitFormSteps();
     } catch (...) {
+        // Some managers may never have been made: nothing may run on them. The window stays
+        // disabled, says what went wrong and closes, which ends the program.
+        fInitFailed = true;
         if (TSplashForm* splash = TSplashForm::Instance())
             splash->RequestClose();
-        setEnabled(true);
         TExceptionHandler::Handle(std::current_exception());
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     if (TSplashForm* splash = TSplashForm::Instance())
@@ -505,7 +508,7 @@ void TMainForm::InitFormSteps()
     Database()->AddChangeEventHandler(TNotifyEventInfo::Bind<&TMainForm::DBChangeHandler>(this));
     fDBHandlerRegistered = true;
 
-    LoadDatabase([] { UDatabaseLoader::TDatabaseLoader::Load(); });
+    LoadDatabase([this] { LoadDatabaseFiles(); });
 
     fFavouritesMgr = std::make_shared<TNulFavouritesMgr>();
     fNotificationDisplay = std::make_shared<TNulNotificationDisplayMgr>();
@@ -517,7 +520,7 @@ void TMainForm::InitFormSteps()
 void TMainForm::AfterShowForm()
 {
     THelpAwareForm::AfterShowForm();
-    if (!fMainDisplayMgr)
+    if (fInitFailed || !fMainDisplayMgr)
         return;
     fMainDisplayMgr->Initialise(fWindowSettings->OverviewTab());
     fMainDisplayMgr->ShowWelcomePage();
@@ -528,19 +531,32 @@ void TMainForm::LoadDatabase(const std::function<void()>& loader)
 {
     fStatusBarMgr->ShowSimpleMessage(tr("Loading database..."));
     fHistory->Clear();
+    std::exception_ptr failure;
     try {
         loader();
     } catch (const EPelorin&) {
-        TExceptionHandler::Handle(std::current_exception());
+        failure = std::current_exception();
     }
+    fDatabaseLoadFailed = bool(failure);
+    // The panes forget what they showed before the error box lets anything be drawn: a failed
+    // load has freed every snippet they knew.
+    if (failure)
+        Query()->Reset();
     fMainDisplayMgr->ReStart();
     fStatusBarMgr->Update();
+    if (failure)
+        TExceptionHandler::Handle(failure);
+}
+
+void TMainForm::LoadDatabaseFiles()
+{
+    UDatabaseLoader::TDatabaseLoader::Load();
 }
 
 void TMainForm::ReloadDatabase()
 {
     fMainDisplayMgr->PrepareForDBReload();
-    LoadDatabase([] { UDatabaseLoader::TDatabaseLoader::Load(); });
+    LoadDatabase([this] { LoadDatabaseFiles(); });
     fMainDisplayMgr->ShowDBUpdatedPage();
 }
 
@@ -654,13 +670,7 @@ void TMainForm::Shutdown()
     }
     if (fNotificationDisplay)
         fNotificationDisplay->Stop();
-    try {
-        if (auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
-            edit && edit->Updated())
-            edit->Save();
-    } catch (...) {
-        TExceptionHandler::Handle(std::current_exception());
-    }
+    SaveUserDatabaseOnExit();
     if (fDBHandlerRegistered) {
         Database()->RemoveChangeEventHandler(
             TNotifyEventInfo::Bind<&TMainForm::DBChangeHandler>(this));
@@ -678,4 +688,35 @@ void TMainForm::Shutdown()
     // Hints that arrive while the window comes down find no manager and are dropped.
     std::unique_ptr<TStatusBarMgr> statusBarMgr = std::move(fStatusBarMgr);
     statusBarMgr.reset();
+}
+
+void TMainForm::SaveUserDatabaseOnExit()
+{
+    // A window that was never ready let nobody change anything.
+    const auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    if (fInitFailed || !edit || !edit->Updated())
+        return;
+    if (fDatabaseLoadFailed) {
+        // Saving would write the changes over a user database that could not be read: the files
+        // stay as they are, for the user to recover.
+        TMessageBox::Warning(this, tr("The user database could not be loaded when the program "
+                                      "started, so your changes to it have not been saved. The "
+                                      "database files have been left unchanged."));
+        return;
+    }
+    for (;;) {
+        try {
+            edit->Save();
+            return;
+        } catch (const EPelorin& e) {
+            if (!TMessageBox::Confirm(
+                    this, tr("Your changes to the user database could not be saved:\n\n%1\n\n"
+                             "Do you want to try again?")
+                              .arg(e.Message())))
+                return;
+        } catch (...) {
+            TExceptionHandler::Handle(std::current_exception());
+            return;
+        }
+    }
 }

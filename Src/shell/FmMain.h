@@ -131,6 +131,8 @@ public:
 protected:
     void InitForm() override;
     void AfterShowForm() override;
+    // Reads the database from its files.
+    virtual void LoadDatabaseFiles();
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -147,6 +149,9 @@ private:
     void UpdateActions();
     void InitFormSteps();
     void Shutdown();
+    // Saves a changed user database on the way out; a failed save is reported and may be tried
+    // again, and what the user chooses never stops the rest of the shutdown.
+    void SaveUserDatabaseOnExit();
     void DBChangeHandler(void* sender, const TEventInfo& evtInfo);
     void ShowHint(const QString& hint);
     void GoHistory(bool back);
@@ -202,4 +207,8 @@ private:
     bool fInitialised = false;
     bool fDBHandlerRegistered = false;
     bool fShutDown = false;
+    // The last load of the database failed: the database refuses to be saved over.
+    bool fDatabaseLoadFailed = false;
+    // Setting the window up failed part way: it only closes.
+    bool fInitFailed = false;
 };

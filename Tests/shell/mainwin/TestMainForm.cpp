@@ -11,17 +11,20 @@
 #include "UAppInfo.h"
 #include "UDlgHelper.h"
 #include "UExceptionHandler.h"
+#include "UExceptions.h"
 #include "UHistoryMenus.h"
 #include "UQuery.h"
 #include "USearch.h"
 #include "UStatusBarMgr.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -462,6 +465,37 @@ TEST_F(MainFormTest, AnEditDisablesTheWindowUntilItEndsAndClosingSavesItUnasked)
     QDir(TAppInfo::UserDataDir()).removeRecursively();
 }
 
+namespace
+{
+// Answers the next message boxes in turn, pressing the button with each caption; the texts of the
+// boxes answered are collected.
+void AnswerMessageBoxes(QStringList answers, QStringList& texts)
+{
+    QTimer::singleShot(0, [answers, &texts]() mutable {
+        QWidget* box = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    box = QApplication::activeModalWidget();
+                    return box && box->objectName() == QLatin1String("MessageBoxForm");
+                },
+                5000))
+            return;
+        QStringList lines;
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            lines << label->text();
+        texts << lines.join(QLatin1Char(' '));
+        const QString answer = answers.takeFirst();
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            if (button->text() == answer) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        if (!answers.isEmpty())
+            AnswerMessageBoxes(answers, texts);
+    });
+}
+} // namespace
+
 TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmpty)
 {
     // A snippet whose source file is missing makes the main database unreadable.
@@ -497,7 +531,101 @@ TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmp
               0);
     EXPECT_EQ(form->findChild<TStatusBarPanel*>(QStringLiteral("pnlDBInfo"))->Text(),
               QStringLiteral("0 snippets (0 main / 0 user defined)"));
+
+    // A change made after the failed load is not saved over the user database on closing, and
+    // the user is told so, as a warning rather than a fault of the program.
+    auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    TCategoryData data;
+    data.Desc = QStringLiteral("After the failure");
+    edit->AddCategory(QStringLiteral("after"), data);
+    const QString userDB = TAppInfo::UserDataDir() + QStringLiteral("/database.xml");
+    const bool existed = QFile::exists(userDB);
+    const QByteArray before = [&] {
+        QFile f(userDB);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QStringList texts;
+    AnswerMessageBoxes({QStringLiteral("OK")}, texts);
+    reported.clear();
+    TExceptionHandler::SetHandler([&](const std::exception_ptr&) { reported << "reported"; });
     form->close();
+    TExceptionHandler::SetHandler({});
+    EXPECT_TRUE(reported.isEmpty()) << "the refusal to save was reported as an error";
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("have not been saved")))
+        << texts.first().toStdString();
+    EXPECT_EQ(QFile::exists(userDB), existed);
+    QFile after(userDB);
+    EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
     form.reset();
     InstallExampleDatabase();
+}
+
+TEST_F(MainFormTest, ASaveThatFailsOnClosingOffersToTryAgainAndTheWindowStateIsStoredAnyway)
+{
+    auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    ASSERT_TRUE(edit);
+    TCategoryData data;
+    data.Desc = QStringLiteral("Unsaved");
+    edit->AddCategory(QStringLiteral("unsaved"), data);
+    ASSERT_TRUE(edit->Updated());
+    // The user database's folder lies under a file, where nothing can be written.
+    const QString blocker = TAppInfo::UserAppDir() + QStringLiteral("/blocker");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString oldDir = TAppInfo::UserDataDir();
+    TAppInfo::ChangeUserDataDir(blocker + QStringLiteral("/UserDatabase"));
+
+    QStringList texts;
+    AnswerMessageBoxes({QStringLiteral("&Yes"), QStringLiteral("&No")}, texts);
+    form->close();
+    EXPECT_EQ(texts.size(), 2) << "trying again did not fail again: "
+                               << texts.join('|').toStdString();
+    for (const QString& text : texts)
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be saved")) &&
+                    text.contains(QStringLiteral("try again")))
+            << text.toStdString();
+    EXPECT_TRUE(edit->Updated()) << "the changes were reported as saved";
+    QFile config(TAppInfo::UserConfigFileName());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QString section = QStringLiteral("WindowState:MainForm");
+    EXPECT_TRUE(config.readAll().contains(
+        QByteArray(reinterpret_cast<const char*>(section.utf16()), section.size() * 2)))
+        << "the window's state was not stored";
+    TAppInfo::ChangeUserDataDir(oldDir);
+    QFile::remove(blocker);
+    // Leaves the database as the other tests expect it.
+    Database()->Load();
+}
+
+namespace
+{
+// A window whose database cannot be read because of a fault in the program itself.
+class TFailingMainForm : public TMainForm
+{
+protected:
+    void LoadDatabaseFiles() override { throw EBug(QStringLiteral("the loader failed")); }
+};
+} // namespace
+
+TEST(MainFormInitError, AFaultWhileTheWindowIsSetUpIsReportedAndTheWindowCloses)
+{
+    InstallExampleDatabase();
+    QStringList reported;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr& e) {
+        reported << (TExceptionHandler::Kind(e) == TTrappedExceptionKind::tekError
+                         ? QStringLiteral("error")
+                         : QStringLiteral("bug"));
+    });
+    auto form = std::make_unique<TFailingMainForm>();
+    form->show();
+    EXPECT_FALSE(form->isEnabled()) << "a half-made window may not be used";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, cWaitMs))
+        << "the window did not close";
+    TExceptionHandler::SetHandler({});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("bug")});
+    EXPECT_FALSE(form->isEnabled());
+    form.reset();
 }
