@@ -1,4 +1,5 @@
-// The main window on the example database, with a snippet's page in the detail pane.
+// The main window on the example database: each overview style, with a snippet's page, a
+// category's page and the welcome page.
 #include "Browser.UControl.h"
 #include "Browser.UControlHelper.h"
 #include "FmMain.h"
@@ -32,19 +33,21 @@ QString SourceDir()
     return {};
 }
 
-// The page's snippet heading, empty while another page shows.
-QString ShownSnippet(TMainForm* form)
+// The page's first heading, empty while no page shows.
+QString ShownHeading(TMainForm* form)
 {
     auto* view = form->findChild<TDetailViewFrame*>(QStringLiteral("frmDetailView"));
     return TWBControlHelper::CallFunction(
                view->Browser(), QStringLiteral("screens.Heading"),
-               QStringLiteral("function () { var h = document.getElementById('snippetname');"
+               QStringLiteral("function () { var h = document.getElementById('snippetname')"
+                              " || document.querySelector('h1');"
                               " return h ? h.textContent : ''; }"))
         .toString();
 }
-} // namespace
 
-std::unique_ptr<QWidget> MakeMainWindowScreen()
+// The main window with the overview on the style of the action named, and the page of the node
+// with the given text (none: the welcome page).
+std::unique_ptr<QWidget> MakeMainWindow(const char* styleAction, const QString& node)
 {
     // The program reads its main database from its data folder, which is private to this run.
     const QDir src(SourceDir() + QStringLiteral("/Data/example-db"));
@@ -60,11 +63,17 @@ std::unique_ptr<QWidget> MakeMainWindowScreen()
     form->resize(1000, 680);
     form->show();
     QTreeWidget* tree = form->findChild<TOverviewFrame*>(QStringLiteral("frmOverview"))->Tree();
-    // The welcome page opens once the window is on screen; the snippet then takes its tab.
+    // The welcome page opens once the window is on screen; a node's page then takes its tab.
     auto* tabs = form->findChild<QTabBar*>(QStringLiteral("tcViews"));
     QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && tabs->count() > 0; }, 15000);
+    QTest::qWaitFor([&] { return ShownHeading(form.get()).contains(QStringLiteral("Pelorin")); },
+                    15000);
+    if (QAction* style = form->findChild<QAction*>(QString::fromLatin1(styleAction)))
+        style->trigger();
+    if (node.isEmpty())
+        return form;
     const QList<QTreeWidgetItem*> found =
-        tree->findItems(QStringLiteral("StrReverse"), Qt::MatchExactly | Qt::MatchRecursive);
+        tree->findItems(node, Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
         return form;
     if (found.first()->parent())
@@ -72,7 +81,27 @@ std::unique_ptr<QWidget> MakeMainWindowScreen()
     tree->scrollToItem(found.first());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(found.first()).center());
-    QTest::qWaitFor([&] { return ShownSnippet(form.get()) == QStringLiteral("StrReverse"); },
-                    15000);
+    QTest::qWaitFor([&] { return ShownHeading(form.get()).contains(node); }, 15000);
     return form;
+}
+} // namespace
+
+std::unique_ptr<QWidget> MakeMainWindowScreen()
+{
+    return MakeMainWindow("actViewCategorised", QStringLiteral("StrReverse"));
+}
+
+std::unique_ptr<QWidget> MakeMainWindowCategoryScreen()
+{
+    return MakeMainWindow("actViewCategorised", QStringLiteral("String Routines"));
+}
+
+std::unique_ptr<QWidget> MakeMainWindowAlphabeticalScreen()
+{
+    return MakeMainWindow("actViewAlphabetical", QStringLiteral("GCD"));
+}
+
+std::unique_ptr<QWidget> MakeMainWindowKindsScreen()
+{
+    return MakeMainWindow("actViewSnippetKinds", QString());
 }

@@ -37,6 +37,9 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
+        {"main-window-category", MakeMainWindowCategoryScreen},
+        {"main-window-alphabetical", MakeMainWindowAlphabeticalScreen},
+        {"main-window-snippet-kinds-welcome", MakeMainWindowKindsScreen},
     };
     return screens;
 }

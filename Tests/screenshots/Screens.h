@@ -49,8 +49,11 @@ std::unique_ptr<QWidget> MakeHighlightedDetailScreen();
 std::unique_ptr<QWidget> MakeSplashScreen();
 std::unique_ptr<QWidget> MakeV4ConfigScreen(int page);
 
-// The main window on the example database with a snippet's page (MainWindowScreens.cpp).
+// The main window on the example database (MainWindowScreens.cpp).
 std::unique_ptr<QWidget> MakeMainWindowScreen();
+std::unique_ptr<QWidget> MakeMainWindowCategoryScreen();
+std::unique_ptr<QWidget> MakeMainWindowAlphabeticalScreen();
+std::unique_ptr<QWidget> MakeMainWindowKindsScreen();
 
 // Factories of the detail pane (DetailScreens.cpp).
 std::unique_ptr<QWidget> MakeDetailSnippetScreen();
