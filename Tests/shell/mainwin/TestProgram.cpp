@@ -62,13 +62,16 @@ struct THome
         return true;
     }
 
-    void Prepare(QProcess& program) const
+    // Starts the program on this home, offscreen.
+    bool Start(QProcess& program, const QStringList& args) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Config);
         env.insert(QStringLiteral("XDG_DATA_HOME"), Data);
         program.setProcessEnvironment(env);
+        program.start(ProgramPath(), args);
+        return program.waitForStarted(10000);
     }
 };
 
@@ -130,10 +133,8 @@ TEST(Program, ShowsTheSplashThenTheWindowAndAClickedSnippetsHighlightedPage)
     THome home;
     ASSERT_TRUE(home.Install());
     QProcess program;
-    home.Prepare(program);
-    program.start(ProgramPath(),
-                  {QStringLiteral("--test-driver"), QStringLiteral("--test-server=127.0.0.1:9")});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(home.Start(
+        program, {QStringLiteral("--test-driver"), QStringLiteral("--test-server=127.0.0.1:9")}));
     TDriver driver(program);
 
     // The splash comes first, then the main window, ready once the splash has gone.
@@ -201,9 +202,7 @@ TEST(Program, EndsCleanlyWhenAskedToEndDuringTheStartUp)
         THome home;
         ASSERT_TRUE(home.Install());
         QProcess program;
-        home.Prepare(program);
-        program.start(ProgramPath(), {QStringLiteral("--test-driver")});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(home.Start(program, {QStringLiteral("--test-driver")}));
         TDriver driver(program);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -237,9 +236,7 @@ TEST(Program, AnEarlierInstallationGetsTheFirstRunWizardAndItsChoicesAreCarriedO
             QFile::copy(oldDB.filePath(name), oldDir + QStringLiteral("/UserData.3/") + name));
 
     QProcess program;
-    home.Prepare(program);
-    program.start(ProgramPath(), {QStringLiteral("--test-driver")});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(home.Start(program, {QStringLiteral("--test-driver")}));
     TDriver driver(program);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !driver.Window(QStringLiteral("V4ConfigDlg")).isEmpty(); }, 30000))
@@ -282,26 +279,12 @@ TEST(Program, StartsOnTheExampleDatabaseAndEndsCleanlyWhenTerminated)
 {
     ASSERT_TRUE(QFile::exists(ProgramPath()))
         << "build the pelorin target first: " << ProgramPath().toStdString();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString config = home.filePath(QStringLiteral("config"));
-    const QString data = home.filePath(QStringLiteral("data"));
-    const QString db = data + QStringLiteral("/Corvane/Pelorin.4/Database");
-    ASSERT_TRUE(QDir().mkpath(config));
-    ASSERT_TRUE(QDir().mkpath(db));
-    const QDir example(QStringLiteral(PELORIN_SOURCE_DIR "/Data/example-db"));
-    for (const QString& name : example.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(example.filePath(name), db + QLatin1Char('/') + name));
-
+    THome home;
+    ASSERT_TRUE(home.Install());
+    const QString config = home.Config;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(ProgramPath(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(home.Start(program, {}));
 
     // The first start writes the program's configuration before the main window is made.
     ASSERT_TRUE(QTest::qWaitFor(
