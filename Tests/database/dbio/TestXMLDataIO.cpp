@@ -3,6 +3,7 @@
 #include "DBIO.UXMLDataIO.h"
 #include "USnippetExtraHelper.h"
 
+#include <QMap>
 #include <QProcess>
 #include <functional>
 
@@ -117,6 +118,64 @@ TUserDB SampleDB()
     g.Props.CompilerResults[TCompilerID::ciFPC] = TCompileResult::crError;
     db.Snippets = {a, b, g};
     return db;
+}
+// Everything a reader gives back, in the order a save writes it.
+TUserDB ReadDB(const QString& dir)
+{
+    TXMLDataReader src(dir);
+    TUserDB db;
+    const QStringList cats = src.GetAllCatIDs()->ToArray();
+    for (const QString& cat : cats) {
+        db.Cats.append({cat, src.GetCatProps(cat)});
+        db.CatSnippets.insert(cat, src.GetCatSnippets(cat)->ToArray());
+        for (const QString& n : db.CatSnippets[cat])
+            db.Snippets.append({n, src.GetSnippetProps(n), src.GetSnippetUnits(n)->ToArray(),
+                                src.GetSnippetDepends(n)->ToArray(),
+                                src.GetSnippetXRefs(n)->ToArray()});
+    }
+    return db;
+}
+
+// The sample with the text a file's bytes depend on: characters escaped in text and attributes,
+// line breaks, non-ASCII inside and outside the basic plane, blank and empty fields, sources
+// shared by two snippets, every list filled.
+TUserDB EdgeDB()
+{
+    TUserDB db = SampleDB();
+    db.Cats.append({"a&b", {QStringLiteral("Quotes \" ' <tags> & \u00e9\U0001F600\r\nend\t.")}});
+    db.CatSnippets.insert("a&b", {"Delta", "Epsilon"});
+    TUserSnippet d{"Delta", {}, {"Classes", "SysUtils"}, {"Alpha", "Beta"}, {"Epsilon"}};
+    d.Props.Kind = TSnippetKind::skClass;
+    d.Props.Cat = "a&b";
+    d.Props.Desc = TSnippetExtraHelper::BuildActiveText(
+        QStringLiteral("<p>Uses <var>&lt;T&gt;</var> &amp; \u00fc \U0001F600.</p>"));
+    d.Props.SourceCode = QStringLiteral("type\r\n  TDelta = class\r\n  end;\r\n");
+    d.Props.DisplayName = QStringLiteral("  ");
+    for (TCompilerID id : AllCompilerIDs)
+        d.Props.CompilerResults[id] = TCompileResult(int(id) % 4);
+    TUserSnippet e{"Epsilon", {}, {}, {"Delta"}, {}};
+    e.Props.Kind = TSnippetKind::skUnit;
+    e.Props.Cat = "a&b";
+    e.Props.Desc =
+        TSnippetExtraHelper::PlainTextToActiveText(QStringLiteral("Plain & <text> \u00e9"));
+    e.Props.SourceCode = db.Snippets[1].Props.SourceCode;
+    e.Props.DisplayName = QStringLiteral("\"E\" & <e>\r\u00e9");
+    e.Props.Extra = TSnippetExtraHelper::BuildActiveText(
+        QStringLiteral("<p><strong>Note</strong> <a href=\"https://example.com/?a=1&amp;b=2\">"
+                       "link</a></p><p>Two</p>"));
+    db.Snippets.append(d);
+    db.Snippets.append(e);
+    return db;
+}
+
+// Every file of the folder with its bytes, and the names of its folders.
+QMap<QString, QByteArray> Files(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name :
+         QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        files.insert(name, ReadTestFile(QDir(dir).filePath(name)));
+    return files;
 }
 } // namespace
 
@@ -452,4 +511,28 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
                   QStringList{})
             << "died at step " << dieAt;
     }
+}
+
+// The bytes of every file a save writes are fixed: a fresh save, a save over the same database
+// and a save of what was loaded back all give the files kept in the fixture.
+TEST(XMLDataWriter, SavedFilesKeepTheirBytes)
+{
+    const QMap<QString, QByteArray> expected = Files(DBIOFixture("user-saved"));
+    ASSERT_TRUE(expected.contains("database.xml"));
+    auto expectFixture = [&](const QString& dir, const char* step) {
+        const QMap<QString, QByteArray> files = Files(dir);
+        EXPECT_EQ(files.keys(), expected.keys()) << step;
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(QString::fromUtf8(files.value(it.key())).toStdString(),
+                      QString::fromUtf8(it.value()).toStdString())
+                << step << " " << it.key().toStdString();
+    };
+    QTemporaryDir tmp;
+    WriteDB(tmp.path(), EdgeDB());
+    expectFixture(tmp.path(), "fresh save");
+    WriteDB(tmp.path(), EdgeDB());
+    expectFixture(tmp.path(), "saved again");
+    WriteDB(tmp.path(), ReadDB(tmp.path()));
+    expectFixture(tmp.path(), "loaded and saved");
+    EXPECT_TRUE(XmllintAccepts(tmp.path() + "/database.xml"));
 }
