@@ -9,11 +9,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -56,26 +60,40 @@ void NotifyFileOp(const QString& operation, const QString& fileName)
         FileOpHook()(operation, fileName);
 }
 
+// What a failed check names. A save checks every text of every snippet, so the name is made
+// only when a check fails.
+class TWhat
+{
+public:
+    TWhat(const QString& text) : fPattern(text) {}
+    TWhat(const QString& pattern, const QString& arg) : fPattern(pattern), fArg(&arg) {}
+    QString Text() const { return fArg ? Format(fPattern, {*fArg}) : fPattern; }
+
+private:
+    QString fPattern;
+    const QString* fArg = nullptr;
+};
+
 // Text that XML cannot hold would make a file that never loads again: refuse it by name.
-void CheckXMLText(const QString& text, const QString& what)
+void CheckXMLText(const QString& text, const TWhat& what)
 {
     const qint64 c = FirstNonXMLChar(text);
     if (c >= 0)
         throw EDataIO(EAssignable::Fmt(
             QStringLiteral("%s holds the character #$%.4x, which cannot be saved in the user "
                            "database: remove it and save again"),
-            {what, uint(c)}));
+            {what.Text(), uint(c)}));
 }
 
 // An active text whose structure the REML reader would refuse would make a file that never loads
 // again too: refuse it by name before anything is written.
-void CheckActiveText(const IActiveTextPtr& text, const QString& what)
+void CheckActiveText(const IActiveTextPtr& text, const TWhat& what)
 {
     TActiveTextValidator::TErrorInfo info;
     if (!TActiveTextValidator::ValidateStructure(text, info))
         throw EDataIO(
             EAssignable::Fmt(QStringLiteral("%s cannot be saved in the user database: %s"),
-                             {what, info.Description}));
+                             {what.Text(), info.Description}));
 }
 
 // Mark-up of a snippet's description or extra notes that cannot be read: the file is damaged,
@@ -90,7 +108,7 @@ IActiveTextPtr ReadActiveText(const std::function<IActiveTextPtr()>& read, const
     }
 }
 
-void CheckXMLText(const std::shared_ptr<IStringList>& names, const QString& what)
+void CheckXMLText(const std::shared_ptr<IStringList>& names, const TWhat& what)
 {
     if (names)
         for (const QString& name : *names)
@@ -110,6 +128,44 @@ void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
                                        {fileName, f.errorString()}));
+}
+
+// The bytes of a regular file of the database being replaced, when Wanted accepts its size;
+// none for anything else, or a file that cannot be read (it is then replaced like a changed one).
+std::optional<QByteArray> ReadOldFile(const QString& fileName,
+                                      const std::function<bool(qint64)>& wanted)
+{
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> result;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && wanted(qint64(st.st_size))) {
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        char more = 0;
+        // A file that changed size while it was read is no file to compare with.
+        if (done == bytes.size() && ::read(fd, &more, 1) == 0)
+            result = std::move(bytes);
+    }
+    ::close(fd);
+    return result;
+}
+
+bool LinkFile(const QString& existing, const QString& newName)
+{
+    return ::link(QFile::encodeName(existing).constData(),
+                  QFile::encodeName(newName).constData()) == 0;
 }
 
 // One flush of the whole file system is far cheaper than one per source file.
@@ -441,6 +497,7 @@ void TXMLDataWriter::Initialise()
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                            {DataFile(cStagingDirName)}));
         fFileNum = 0;
+        fSources.clear();
         fInitialised = true;
         fFinalised = false;
         fCatElems.clear();
@@ -461,9 +518,8 @@ void TXMLDataWriter::Initialise()
 void TXMLDataWriter::WriteCatProps(const QString& catID, const TCategoryData& props)
 {
     Guard([&] {
-        CheckXMLText(catID, Format(QStringLiteral("The ID of category \"%s\""), {catID}));
-        CheckXMLText(props.Desc,
-                     Format(QStringLiteral("The description of category \"%s\""), {catID}));
+        CheckXMLText(catID, {QStringLiteral("The ID of category \"%s\""), catID});
+        CheckXMLText(props.Desc, {QStringLiteral("The description of category \"%s\""), catID});
         QDomElement cat = fXMLDoc->CreateElement(fCategoriesNode, cCategoryNode);
         cat.setAttribute(cIdAttr, catID);
         fXMLDoc->CreateElement(cat, cDescriptionNode, props.Desc);
@@ -479,8 +535,7 @@ void TXMLDataWriter::WriteCatSnippets(const QString& catID,
             return;
         const QDomElement cat = fCatElems.value(catID);
         Assert(!cat.isNull(), QStringLiteral("TXMLDataWriter.WriteCatSnippets: unknown category"));
-        CheckXMLText(snipList,
-                     Format(QStringLiteral("A snippet name of category \"%s\""), {catID}));
+        CheckXMLText(snipList, {QStringLiteral("A snippet name of category \"%s\""), catID});
         TXMLDocHelper::WritePascalNameList(fXMLDoc, cat, cCatRoutinesNode, snipList);
     });
 }
@@ -489,14 +544,13 @@ void TXMLDataWriter::WriteSnippetProps(const QString& snippetName, const TSnippe
 {
     Guard([&] {
         CheckXMLText(snippetName, QStringLiteral("A snippet name"));
-        CheckXMLText(props.Cat,
-                     Format(QStringLiteral("The category of snippet \"%s\""), {snippetName}));
+        CheckXMLText(props.Cat, {QStringLiteral("The category of snippet \"%s\""), snippetName});
         CheckXMLText(props.DisplayName,
-                     Format(QStringLiteral("The display name of snippet \"%s\""), {snippetName}));
+                     {QStringLiteral("The display name of snippet \"%s\""), snippetName});
         CheckActiveText(props.Desc,
-                        Format(QStringLiteral("The description of snippet \"%s\""), {snippetName}));
+                        {QStringLiteral("The description of snippet \"%s\""), snippetName});
         CheckActiveText(props.Extra,
-                        Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippetName}));
+                        {QStringLiteral("The extra notes of snippet \"%s\""), snippetName});
         // REML writes every character outside printable ASCII as an entity, so both texts
         // survive whatever they hold.
         const QString desc =
@@ -504,16 +558,13 @@ void TXMLDataWriter::WriteSnippetProps(const QString& snippetName, const TSnippe
         const QString extra = props.Extra && !props.Extra->IsEmpty()
                                   ? TSnippetExtraHelper::BuildREMLMarkup(props.Extra)
                                   : QString();
-        CheckXMLText(desc,
-                     Format(QStringLiteral("The description of snippet \"%s\""), {snippetName}));
-        CheckXMLText(extra,
-                     Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippetName}));
+        CheckXMLText(desc, {QStringLiteral("The description of snippet \"%s\""), snippetName});
+        CheckXMLText(extra, {QStringLiteral("The extra notes of snippet \"%s\""), snippetName});
 
+        // The sources are written at the end, when the save knows which files change.
+        fSources.push_back(TEncoding::UTF8()->GetBytes(props.SourceCode));
         ++fFileNum;
         const QString fileName = SourceFileName(fFileNum);
-        const QString stagedFile = QDir(DataFile(cStagingDirName)).filePath(fileName);
-        NotifyFileOp(QStringLiteral("write"), stagedFile);
-        WriteStagedFile(stagedFile, TEncoding::UTF8()->GetBytes(props.SourceCode));
 
         QDomElement node = fXMLDoc->CreateElement(fSnippetsNode, cSnippetNode);
         node.setAttribute(cNameAttr, snippetName);
@@ -544,8 +595,7 @@ void TXMLDataWriter::WriteNameList(const QString& snippetName, const QString& li
     Guard([&] {
         if (!names || names->Count() == 0)
             return;
-        CheckXMLText(names,
-                     Format(QStringLiteral("A name required by snippet \"%s\""), {snippetName}));
+        CheckXMLText(names, {QStringLiteral("A name required by snippet \"%s\""), snippetName});
         TXMLDocHelper::WritePascalNameList(fXMLDoc, SnippetElement(snippetName), listName, names);
     });
 }
@@ -587,6 +637,61 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     const QDir dbDir(fDBDir);
     const QDir stagingDir(DataFile(cStagingDirName));
     const QDir backupDir(DataFile(cBackupDirName));
+    const QStringList oldFiles =
+        dbDir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QSet<QString> oldNames(oldFiles.begin(), oldFiles.end());
+
+    // A source file whose bytes are already those of the file of that name stays where it is:
+    // the old database and the new one both hold it whole, so no step of the save touches it.
+    // Only the others are staged, moved and removed.
+    QSet<QString> unchanged;
+    QList<int> changed;
+    for (int num = 1; num <= fFileNum; ++num) {
+        const QString name = SourceFileName(num);
+        const QByteArray& bytes = fSources[std::size_t(num - 1)];
+        const auto old = oldNames.contains(name)
+                             ? ReadOldFile(dbDir.filePath(name),
+                                           [&bytes](qint64 size) { return size == bytes.size(); })
+                             : std::nullopt;
+        if (old && *old == bytes)
+            unchanged.insert(name);
+        else
+            changed.append(num);
+    }
+    QStringList goingAway;
+    for (const QString& name : oldFiles)
+        if (!unchanged.contains(name))
+            goingAway.append(name);
+
+    // Sources that only moved to another number (a snippet added or removed before them) are
+    // linked from the old file that goes away, not written again: each old file lends its bytes
+    // once, so after the save no two names of the folder share a file.
+    QSet<qint64> changedSizes;
+    for (int num : changed)
+        changedSizes.insert(fSources[std::size_t(num - 1)].size());
+    QMultiHash<QByteArray, QString> lenders;
+    if (!changed.isEmpty())
+        for (const QString& name : goingAway)
+            if (const auto old = ReadOldFile(dbDir.filePath(name), [&changedSizes](qint64 size) {
+                    return changedSizes.contains(size);
+                }))
+                lenders.insert(*old, name);
+    for (int num : changed) {
+        const QByteArray& bytes = fSources[std::size_t(num - 1)];
+        const QString stagedFile = stagingDir.filePath(SourceFileName(num));
+        const auto lender = lenders.find(bytes);
+        if (lender != lenders.end()) {
+            NotifyFileOp(QStringLiteral("link"), stagedFile);
+            const bool linked = LinkFile(dbDir.filePath(*lender), stagedFile);
+            lenders.erase(lender);
+            if (linked)
+                continue;
+            // A file system without hard links: the bytes are written instead.
+        }
+        NotifyFileOp(QStringLiteral("write"), stagedFile);
+        WriteStagedFile(stagedFile, bytes);
+    }
+
     // The new "database.xml" is staged with the source files and moved into place last, in one
     // rename: whatever point a crash stops the save at, the next load finds either the old
     // database or the new one whole.
@@ -597,8 +702,6 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     if (!QDir().mkpath(backupDir.path()))
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                        {backupDir.path()}));
-    const QStringList oldFiles =
-        dbDir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System);
     QStringList movedOld;
     QStringList installed;
     auto move = [](const QString& from, const QString& to) {
@@ -608,12 +711,12 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     };
     try {
         // The old source files go aside, not away, until the new database is in place.
-        for (const QString& name : oldFiles) {
+        for (const QString& name : goingAway) {
             NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
             move(dbDir.filePath(name), backupDir.filePath(name));
             movedOld.append(name);
         }
-        for (int num = 1; num <= fFileNum; ++num) {
+        for (int num : changed) {
             const QString name = SourceFileName(num);
             NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));
             move(stagingDir.filePath(name), dbDir.filePath(name));

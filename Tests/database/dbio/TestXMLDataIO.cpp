@@ -5,7 +5,9 @@
 
 #include <QMap>
 #include <QProcess>
+#include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -119,6 +121,22 @@ TUserDB SampleDB()
     db.Snippets = {a, b, g};
     return db;
 }
+// A database the sample replaces with every kind of step: Alpha's file keeps its bytes, Beta's
+// bytes move to another number, Gamma's change and Omega's file goes away.
+TUserDB OldDB()
+{
+    TUserDB db = SampleDB();
+    TUserSnippet gamma = db.Snippets[2];
+    gamma.Props.SourceCode = "// the old Gamma";
+    TUserSnippet omega{"Omega", {}, {}, {}, {}};
+    omega.Props.Cat = "more";
+    omega.Props.Desc = TSnippetExtraHelper::PlainTextToActiveText("Omega");
+    omega.Props.SourceCode = "const Omega = 1;";
+    db.Snippets = {db.Snippets[0], gamma, db.Snippets[1], omega};
+    db.CatSnippets["more"] = {"Gamma", "Omega"};
+    return db;
+}
+
 // Everything a reader gives back, in the order a save writes it.
 TUserDB ReadDB(const QString& dir)
 {
@@ -405,9 +423,7 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    TUserDB old = SampleDB();
-    old.Snippets.removeLast();
-    old.CatSnippets["more"] = {};
+    const TUserDB old = OldDB();
     WriteDB(dir, old);
     const QString oldDump = Dump(dir);
     const QByteArray oldXml = ReadTestFile(dir + "/database.xml");
@@ -444,7 +460,8 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
             break; // past the last operation of this save
         EXPECT_EQ(ReadTestFile(dir + "/database.xml"), oldXml) << failedOp.toStdString();
         EXPECT_EQ(Dump(dir), oldDump) << "failed at " << failAt << " " << failedOp.toStdString();
-        EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files), (QStringList{"1.dat", "2.dat"}));
+        EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files),
+                  (QStringList{"1.dat", "2.dat", "3.dat", "4.dat"}));
         EXPECT_EQ(QDir(dir).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{});
     }
@@ -458,9 +475,7 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    TUserDB old = SampleDB();
-    old.Snippets.removeLast();
-    old.CatSnippets["more"] = {};
+    const TUserDB old = OldDB();
     WriteDB(dir, old);
     const QString oldDump = Dump(dir);
     QString newDump;
@@ -535,4 +550,23 @@ TEST(XMLDataWriter, SavedFilesKeepTheirBytes)
     WriteDB(tmp.path(), ReadDB(tmp.path()));
     expectFixture(tmp.path(), "loaded and saved");
     EXPECT_TRUE(XmllintAccepts(tmp.path() + "/database.xml"));
+
+    // Saved over a database whose files hold the same sources under other numbers (two of them
+    // alike), and back: the files are those of a save into an empty folder, and no two names
+    // share one file, which an edit of one would change for both.
+    TUserDB reversed = EdgeDB();
+    std::reverse(reversed.Snippets.begin(), reversed.Snippets.end());
+    QTemporaryDir fresh;
+    WriteDB(fresh.path(), reversed);
+    WriteDB(tmp.path(), reversed);
+    EXPECT_EQ(Files(tmp.path()), Files(fresh.path()));
+    WriteDB(tmp.path(), EdgeDB());
+    expectFixture(tmp.path(), "saved over the reversed database");
+    for (const QString& name : QDir(tmp.path()).entryList({"*.dat"}, QDir::Files)) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(tmp.path() + "/" + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u) << name.toStdString();
+    }
 }
