@@ -103,20 +103,43 @@ public:
     static const QString cBackupDirName;
 
 private:
+    // What was given for a category or a snippet, in the order given: the file is written in
+    // one pass at the end.
+    struct TNameList
+    {
+        QString ListName;
+        QStringList Names;
+    };
+    struct TCatRecord
+    {
+        QString ID;
+        QString Desc;
+        std::vector<TNameList> Lists;
+    };
+    struct TSnippetRecord
+    {
+        QString Name, Cat, Desc, FileName, DisplayName, Extra;
+        bool HiliteSource = true;
+        TSnippetKind Kind = TSnippetKind::skFreeform;
+        TCompileResults CompilerResults;
+        std::vector<TNameList> Lists;
+    };
+
     void Guard(const std::function<void()>& op);
     void WriteNameList(const QString& snippetName, const QString& listName,
                        const std::shared_ptr<IStringList>& names);
-    QDomElement SnippetElement(const QString& snippetName) const;
+    QByteArray BuildXML() const;
     void Commit(const QByteArray& xml);
     void RemoveWorkDirs() const;
 
     int fFileNum = 0;
     // The bytes of source file N at N - 1, kept until the save finishes.
     std::vector<QByteArray> fSources;
-    QDomElement fSnippetsNode;
-    QDomElement fCategoriesNode;
-    QHash<QString, QDomElement> fCatElems;
-    QHash<QString, QDomElement> fSnippetElems;
+    std::vector<TCatRecord> fCats;
+    std::vector<TSnippetRecord> fSnippets;
+    // Where the latest category or snippet of each ID or name is: what follows is added to it.
+    QHash<QString, std::size_t> fCatIndex;
+    QHash<QString, std::size_t> fSnippetIndex;
     bool fInitialised = false;
     bool fFinalised = false;
 };
