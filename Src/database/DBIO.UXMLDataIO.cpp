@@ -740,6 +740,7 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     // Only the others are staged, moved and removed.
     QSet<QString> unchanged;
     QList<int> changed;
+    QHash<QString, QByteArray> oldBytes; // read already, and going away
     for (int num = 1; num <= fFileNum; ++num) {
         const QString name = SourceFileName(num);
         const QByteArray& bytes = fSources[std::size_t(num - 1)];
@@ -747,10 +748,13 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
                              ? ReadOldFile(dbDir.filePath(name),
                                            [&bytes](qint64 size) { return size == bytes.size(); })
                              : std::nullopt;
-        if (old && *old == bytes)
+        if (old && *old == bytes) {
             unchanged.insert(name);
-        else
+        } else {
             changed.append(num);
+            if (old)
+                oldBytes.insert(name, *old);
+        }
     }
     QStringList goingAway;
     for (const QString& name : oldFiles)
@@ -765,11 +769,15 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
         changedSizes.insert(fSources[std::size_t(num - 1)].size());
     QMultiHash<QByteArray, QString> lenders;
     if (!changed.isEmpty())
-        for (const QString& name : goingAway)
-            if (const auto old = ReadOldFile(dbDir.filePath(name), [&changedSizes](qint64 size) {
-                    return changedSizes.contains(size);
-                }))
+        for (const QString& name : goingAway) {
+            const auto read = oldBytes.constFind(name);
+            if (read != oldBytes.cend())
+                lenders.insert(*read, name);
+            else if (const auto old = ReadOldFile(dbDir.filePath(name), [&](qint64 size) {
+                         return changedSizes.contains(size);
+                     }))
                 lenders.insert(*old, name);
+        }
     for (int num : changed) {
         const QByteArray& bytes = fSources[std::size_t(num - 1)];
         const QString stagedFile = stagingDir.filePath(SourceFileName(num));

@@ -6,8 +6,12 @@
 #include <QMap>
 #include <QProcess>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -136,6 +140,52 @@ TUserDB OldDB()
     db.CatSnippets["more"] = {"Gamma", "Omega"};
     return db;
 }
+
+// Makes a folder unwritable while it lives: by its mode, and where the mode does not bind (the
+// tests may run as root) by the file system's immutable flag.
+class TUnwritableDir
+{
+public:
+    explicit TUnwritableDir(const QString& dir) : fDir(QFile::encodeName(dir))
+    {
+        ::chmod(fDir.constData(), 0555);
+        if (Writable())
+            SetImmutable(true);
+    }
+    ~TUnwritableDir()
+    {
+        SetImmutable(false);
+        ::chmod(fDir.constData(), 0755);
+    }
+    TUnwritableDir(const TUnwritableDir&) = delete;
+    TUnwritableDir& operator=(const TUnwritableDir&) = delete;
+
+    bool Writable() const
+    {
+        const QByteArray probe = fDir + "/probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(probe.constData());
+        return true;
+    }
+
+private:
+    void SetImmutable(bool on) const
+    {
+        const int fd = ::open(fDir.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QByteArray fDir;
+};
 
 // Everything a reader gives back, in the order a save writes it.
 TUserDB ReadDB(const QString& dir)
@@ -569,4 +619,31 @@ TEST(XMLDataWriter, SavedFilesKeepTheirBytes)
         ASSERT_EQ(::stat(QFile::encodeName(tmp.path() + "/" + name).constData(), &st), 0);
         EXPECT_EQ(st.st_nlink, 1u) << name.toStdString();
     }
+}
+
+// A save into a folder that cannot be written fails with an error naming the folder, and the
+// database saved there before is still there, whole.
+TEST(XMLDataWriter, SaveToAFolderThatCannotBeWrittenKeepsTheDatabase)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/db";
+    WriteDB(dir, OldDB());
+    const QMap<QString, QByteArray> before = Files(dir);
+    const QString oldDump = Dump(dir);
+    {
+        const TUnwritableDir unwritable(dir);
+        if (unwritable.Writable())
+            GTEST_SKIP() << "this file system cannot make a folder unwritable for this user";
+        try {
+            WriteDB(dir, SampleDB());
+            ADD_FAILURE() << "saved into a folder that cannot be written";
+        } catch (const EDataIO& e) {
+            EXPECT_TRUE(e.Message().startsWith("Cannot create the folder \"" + dir))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(Files(dir), before);
+        EXPECT_EQ(Dump(dir), oldDump);
+    }
+    WriteDB(dir, SampleDB());
+    EXPECT_NE(Dump(dir), oldDump);
 }
