@@ -123,11 +123,13 @@ QString SourceFileName(int fileNum)
 }
 
 // The staging folder is private to the save, so its files need no atomic write of their own:
-// they are flushed together (FlushFileSystem) before anything of the old database moves.
+// they are flushed together (FlushFileSystem) before anything of the old database moves. Each is
+// a new file: writing through a name that exists could change an old file linked to it.
 void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() ||
+        !f.flush())
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
                                        {fileName, f.errorString()}));
 }
