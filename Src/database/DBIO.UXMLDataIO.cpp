@@ -248,6 +248,17 @@ bool ReplaceFile(const QString& from, const QString& to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Renames From to To, never over a file that exists: one call, as a save makes thousands.
+bool MoveFile(const QString& from, const QString& to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dest = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dest.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace: Qt checks first.
+    return (errno == EINVAL || errno == ENOSYS) && QFile::rename(from, to);
+}
+
 // A save that was cut short (the program crashed, the power went) leaves its work folders behind.
 // The staged "database.xml" replaces the old one as the very last step of a save, so while it is
 // still staged the old "database.xml" is the current one and the source files set aside belong
@@ -809,7 +820,7 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     QStringList movedOld;
     QStringList installed;
     auto move = [](const QString& from, const QString& to) {
-        if (!QFile::rename(from, to))
+        if (!MoveFile(from, to))
             throw EDataIO(
                 EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""), {from, to}));
     };
