@@ -6,14 +6,20 @@
 #include "UIOUtils.h"
 #include "UPlatformErrors.h"
 #include "USnippetExtraHelper.h"
+#include "UXMLDocConsts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
+#include <QSet>
+#include <QXmlStreamWriter>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -56,26 +62,40 @@ void NotifyFileOp(const QString& operation, const QString& fileName)
         FileOpHook()(operation, fileName);
 }
 
+// What a failed check names. A save checks every text of every snippet, so the name is made
+// only when a check fails.
+class TWhat
+{
+public:
+    TWhat(const QString& text) : fPattern(text) {}
+    TWhat(const QString& pattern, const QString& arg) : fPattern(pattern), fArg(&arg) {}
+    QString Text() const { return fArg ? Format(fPattern, {*fArg}) : fPattern; }
+
+private:
+    QString fPattern;
+    const QString* fArg = nullptr;
+};
+
 // Text that XML cannot hold would make a file that never loads again: refuse it by name.
-void CheckXMLText(const QString& text, const QString& what)
+void CheckXMLText(const QString& text, const TWhat& what)
 {
     const qint64 c = FirstNonXMLChar(text);
     if (c >= 0)
         throw EDataIO(EAssignable::Fmt(
             QStringLiteral("%s holds the character #$%.4x, which cannot be saved in the user "
                            "database: remove it and save again"),
-            {what, uint(c)}));
+            {what.Text(), uint(c)}));
 }
 
 // An active text whose structure the REML reader would refuse would make a file that never loads
 // again too: refuse it by name before anything is written.
-void CheckActiveText(const IActiveTextPtr& text, const QString& what)
+void CheckActiveText(const IActiveTextPtr& text, const TWhat& what)
 {
     TActiveTextValidator::TErrorInfo info;
     if (!TActiveTextValidator::ValidateStructure(text, info))
         throw EDataIO(
             EAssignable::Fmt(QStringLiteral("%s cannot be saved in the user database: %s"),
-                             {what, info.Description}));
+                             {what.Text(), info.Description}));
 }
 
 // Mark-up of a snippet's description or extra notes that cannot be read: the file is damaged,
@@ -90,7 +110,7 @@ IActiveTextPtr ReadActiveText(const std::function<IActiveTextPtr()>& read, const
     }
 }
 
-void CheckXMLText(const std::shared_ptr<IStringList>& names, const QString& what)
+void CheckXMLText(const std::shared_ptr<IStringList>& names, const TWhat& what)
 {
     if (names)
         for (const QString& name : *names)
@@ -103,13 +123,102 @@ QString SourceFileName(int fileNum)
 }
 
 // The staging folder is private to the save, so its files need no atomic write of their own:
-// they are flushed together (FlushFileSystem) before anything of the old database moves.
+// they are flushed together (FlushFileSystem) before anything of the old database moves. Each is
+// a new file: writing through a name that exists could change an old file linked to it.
 void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() ||
+        !f.flush())
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
                                        {fileName, f.errorString()}));
+}
+
+// The XML writer of the user database's file, with the layout of the program's documents.
+class TXMLOut
+{
+public:
+    explicit TXMLOut(QString* text) : fW(text)
+    {
+        fW.setAutoFormatting(true);
+        fW.setAutoFormattingIndent(2);
+    }
+
+    QXmlStreamWriter& W() { return fW; }
+
+    // A carriage return written as itself would be read back as a line feed (XML normalises line
+    // ends), so it is written as a character reference.
+    void Text(const QString& text)
+    {
+        if (!text.contains(QLatin1Char('\r'))) {
+            if (!text.isEmpty())
+                fW.writeCharacters(text);
+            return;
+        }
+        const QStringList parts = text.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                fW.writeEntityReference(QStringLiteral("#13"));
+            if (!parts[i].isEmpty())
+                fW.writeCharacters(parts[i]);
+        }
+    }
+
+    void TextElement(const QString& name, const QString& text)
+    {
+        fW.writeStartElement(name);
+        Text(text);
+        fW.writeEndElement();
+    }
+
+    void NameList(const QString& listName, const QStringList& names)
+    {
+        fW.writeStartElement(listName);
+        for (const QString& name : names)
+            TextElement(QStringLiteral("pascal-name"), name);
+        fW.writeEndElement();
+    }
+
+private:
+    QXmlStreamWriter fW;
+};
+
+// The bytes of a regular file of the database being replaced, when Wanted accepts its size;
+// none for anything else, or a file that cannot be read (it is then replaced like a changed one).
+std::optional<QByteArray> ReadOldFile(const QString& fileName,
+                                      const std::function<bool(qint64)>& wanted)
+{
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> result;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && wanted(qint64(st.st_size))) {
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        char more = 0;
+        // A file that changed size while it was read is no file to compare with.
+        if (done == bytes.size() && ::read(fd, &more, 1) == 0)
+            result = std::move(bytes);
+    }
+    ::close(fd);
+    return result;
+}
+
+bool LinkFile(const QString& existing, const QString& newName)
+{
+    return ::link(QFile::encodeName(existing).constData(),
+                  QFile::encodeName(newName).constData()) == 0;
 }
 
 // One flush of the whole file system is far cheaper than one per source file.
@@ -137,6 +246,17 @@ void RemoveDir(const QString& path)
 bool ReplaceFile(const QString& from, const QString& to)
 {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Renames From to To, never over a file that exists: one call, as a save makes thousands.
+bool MoveFile(const QString& from, const QString& to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dest = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dest.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace: Qt checks first.
+    return (errno == EINVAL || errno == ENOSYS) && QFile::rename(from, to);
 }
 
 // A save that was cut short (the program crashed, the power went) leaves its work folders behind.
@@ -441,33 +561,23 @@ void TXMLDataWriter::Initialise()
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                            {DataFile(cStagingDirName)}));
         fFileNum = 0;
+        fSources.clear();
         fInitialised = true;
         fFinalised = false;
-        fCatElems.clear();
-        fSnippetElems.clear();
-        fXMLDoc = TXMLDocHelper::CreateXMLDoc();
-        QDomDocument& doc = fXMLDoc->Document();
-        doc.appendChild(doc.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-        TXMLDocHelper::CreateComment(
-            fXMLDoc, QStringLiteral("This file was generated by Pelorin. Do not edit."));
-        const QDomElement root =
-            TXMLDocHelper::CreateRootNode(fXMLDoc, cRootNode, cWatermark, cCurrentVersion);
-        fCategoriesNode = fXMLDoc->CreateElement(root, cCategoriesNode);
-        fSnippetsNode = fXMLDoc->CreateElement(root, cSnippetsNode);
+        fCats.clear();
+        fSnippets.clear();
+        fCatIndex.clear();
+        fSnippetIndex.clear();
     });
 }
 
 void TXMLDataWriter::WriteCatProps(const QString& catID, const TCategoryData& props)
 {
     Guard([&] {
-        CheckXMLText(catID, Format(QStringLiteral("The ID of category \"%s\""), {catID}));
-        CheckXMLText(props.Desc,
-                     Format(QStringLiteral("The description of category \"%s\""), {catID}));
-        QDomElement cat = fXMLDoc->CreateElement(fCategoriesNode, cCategoryNode);
-        cat.setAttribute(cIdAttr, catID);
-        fXMLDoc->CreateElement(cat, cDescriptionNode, props.Desc);
-        fCatElems.insert(catID, cat);
+        CheckXMLText(catID, {QStringLiteral("The ID of category \"%s\""), catID});
+        CheckXMLText(props.Desc, {QStringLiteral("The description of category \"%s\""), catID});
+        fCats.push_back({catID, props.Desc, {}});
+        fCatIndex.insert(catID, fCats.size() - 1);
     });
 }
 
@@ -477,11 +587,11 @@ void TXMLDataWriter::WriteCatSnippets(const QString& catID,
     Guard([&] {
         if (!snipList || snipList->Count() == 0)
             return;
-        const QDomElement cat = fCatElems.value(catID);
-        Assert(!cat.isNull(), QStringLiteral("TXMLDataWriter.WriteCatSnippets: unknown category"));
-        CheckXMLText(snipList,
-                     Format(QStringLiteral("A snippet name of category \"%s\""), {catID}));
-        TXMLDocHelper::WritePascalNameList(fXMLDoc, cat, cCatRoutinesNode, snipList);
+        const auto cat = fCatIndex.constFind(catID);
+        Assert(cat != fCatIndex.cend(),
+               QStringLiteral("TXMLDataWriter.WriteCatSnippets: unknown category"));
+        CheckXMLText(snipList, {QStringLiteral("A snippet name of category \"%s\""), catID});
+        fCats[*cat].Lists.push_back({cCatRoutinesNode, snipList->ToArray()});
     });
 }
 
@@ -489,53 +599,38 @@ void TXMLDataWriter::WriteSnippetProps(const QString& snippetName, const TSnippe
 {
     Guard([&] {
         CheckXMLText(snippetName, QStringLiteral("A snippet name"));
-        CheckXMLText(props.Cat,
-                     Format(QStringLiteral("The category of snippet \"%s\""), {snippetName}));
+        CheckXMLText(props.Cat, {QStringLiteral("The category of snippet \"%s\""), snippetName});
         CheckXMLText(props.DisplayName,
-                     Format(QStringLiteral("The display name of snippet \"%s\""), {snippetName}));
+                     {QStringLiteral("The display name of snippet \"%s\""), snippetName});
         CheckActiveText(props.Desc,
-                        Format(QStringLiteral("The description of snippet \"%s\""), {snippetName}));
+                        {QStringLiteral("The description of snippet \"%s\""), snippetName});
         CheckActiveText(props.Extra,
-                        Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippetName}));
+                        {QStringLiteral("The extra notes of snippet \"%s\""), snippetName});
         // REML writes every character outside printable ASCII as an entity, so both texts
         // survive whatever they hold.
-        const QString desc =
-            props.Desc ? TSnippetExtraHelper::BuildREMLMarkup(props.Desc) : QString();
-        const QString extra = props.Extra && !props.Extra->IsEmpty()
-                                  ? TSnippetExtraHelper::BuildREMLMarkup(props.Extra)
-                                  : QString();
-        CheckXMLText(desc,
-                     Format(QStringLiteral("The description of snippet \"%s\""), {snippetName}));
-        CheckXMLText(extra,
-                     Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippetName}));
+        TSnippetRecord snippet;
+        snippet.Desc = props.Desc ? TSnippetExtraHelper::BuildREMLMarkup(props.Desc) : QString();
+        snippet.Extra = props.Extra && !props.Extra->IsEmpty()
+                            ? TSnippetExtraHelper::BuildREMLMarkup(props.Extra)
+                            : QString();
+        CheckXMLText(snippet.Desc,
+                     {QStringLiteral("The description of snippet \"%s\""), snippetName});
+        CheckXMLText(snippet.Extra,
+                     {QStringLiteral("The extra notes of snippet \"%s\""), snippetName});
 
+        // The sources are written at the end, when the save knows which files change.
+        fSources.push_back(TEncoding::UTF8()->GetBytes(props.SourceCode));
         ++fFileNum;
-        const QString fileName = SourceFileName(fFileNum);
-        const QString stagedFile = QDir(DataFile(cStagingDirName)).filePath(fileName);
-        NotifyFileOp(QStringLiteral("write"), stagedFile);
-        WriteStagedFile(stagedFile, TEncoding::UTF8()->GetBytes(props.SourceCode));
-
-        QDomElement node = fXMLDoc->CreateElement(fSnippetsNode, cSnippetNode);
-        node.setAttribute(cNameAttr, snippetName);
-        fXMLDoc->CreateElement(node, cCatIdNode, props.Cat);
-        fXMLDoc->CreateElement(node, cDescriptionNode, desc);
-        fXMLDoc->CreateElement(node, cSourceCodeNode, fileName);
-        fXMLDoc->CreateElement(node, cHighlightNode,
-                               props.HiliteSource ? QStringLiteral("1") : QStringLiteral("0"));
-        fXMLDoc->CreateElement(node, cDisplayNameNode, props.DisplayName);
-        if (!extra.isEmpty())
-            fXMLDoc->CreateElement(node, cExtraNode, extra);
-        TXMLDocHelper::WriteSnippetKind(fXMLDoc, node, props.Kind);
-        TXMLDocHelper::WriteCompilerResults(fXMLDoc, node, props.CompilerResults);
-        fSnippetElems.insert(snippetName, node);
+        snippet.Name = snippetName;
+        snippet.Cat = props.Cat;
+        snippet.FileName = SourceFileName(fFileNum);
+        snippet.HiliteSource = props.HiliteSource;
+        snippet.DisplayName = props.DisplayName;
+        snippet.Kind = props.Kind;
+        snippet.CompilerResults = props.CompilerResults;
+        fSnippets.push_back(std::move(snippet));
+        fSnippetIndex.insert(snippetName, fSnippets.size() - 1);
     });
-}
-
-QDomElement TXMLDataWriter::SnippetElement(const QString& snippetName) const
-{
-    const QDomElement node = fSnippetElems.value(snippetName);
-    Assert(!node.isNull(), QStringLiteral("TXMLDataWriter: snippet written before its properties"));
-    return node;
 }
 
 void TXMLDataWriter::WriteNameList(const QString& snippetName, const QString& listName,
@@ -544,9 +639,11 @@ void TXMLDataWriter::WriteNameList(const QString& snippetName, const QString& li
     Guard([&] {
         if (!names || names->Count() == 0)
             return;
-        CheckXMLText(names,
-                     Format(QStringLiteral("A name required by snippet \"%s\""), {snippetName}));
-        TXMLDocHelper::WritePascalNameList(fXMLDoc, SnippetElement(snippetName), listName, names);
+        CheckXMLText(names, {QStringLiteral("A name required by snippet \"%s\""), snippetName});
+        const auto snippet = fSnippetIndex.constFind(snippetName);
+        Assert(snippet != fSnippetIndex.cend(),
+               QStringLiteral("TXMLDataWriter: snippet written before its properties"));
+        fSnippets[*snippet].Lists.push_back({listName, names->ToArray()});
     });
 }
 
@@ -568,16 +665,76 @@ void TXMLDataWriter::WriteSnippetXRefs(const QString& snippetName,
     WriteNameList(snippetName, cXRefNode, xRefs);
 }
 
+QByteArray TXMLDataWriter::BuildXML() const
+{
+    // Written straight from what was given, in the layout the program's XML documents have
+    // (TXMLDocumentEx::SaveToBytes: declaration, comment, elements indented by two, attributes
+    // in name order, carriage returns as references); a DOM of 2,000 snippets built only to be
+    // written costs more than the rest of the save. Every text was checked when it was given.
+    QString text;
+    TXMLOut out(&text);
+    out.W().writeProcessingInstruction(QStringLiteral("xml"),
+                                       QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    out.W().writeComment(QStringLiteral(" This file was generated by Pelorin. Do not edit. "));
+    out.W().writeStartElement(cRootNode);
+    out.W().writeAttribute(cVersionAttr, QString::number(cCurrentVersion));
+    out.W().writeAttribute(QStringLiteral("watermark"), cWatermark);
+    out.W().writeStartElement(cCategoriesNode);
+    for (const TCatRecord& cat : fCats) {
+        out.W().writeStartElement(cCategoryNode);
+        out.W().writeAttribute(cIdAttr, cat.ID);
+        out.TextElement(cDescriptionNode, cat.Desc);
+        for (const auto& [listName, names] : cat.Lists)
+            out.NameList(listName, names);
+        out.W().writeEndElement();
+    }
+    out.W().writeEndElement();
+    out.W().writeStartElement(cSnippetsNode);
+    for (const TSnippetRecord& snippet : fSnippets) {
+        out.W().writeStartElement(cSnippetNode);
+        out.W().writeAttribute(cNameAttr, snippet.Name);
+        out.TextElement(cCatIdNode, snippet.Cat);
+        out.TextElement(cDescriptionNode, snippet.Desc);
+        out.TextElement(cSourceCodeNode, snippet.FileName);
+        out.TextElement(cHighlightNode,
+                        snippet.HiliteSource ? QStringLiteral("1") : QStringLiteral("0"));
+        out.TextElement(cDisplayNameNode, snippet.DisplayName);
+        if (!snippet.Extra.isEmpty())
+            out.TextElement(cExtraNode, snippet.Extra);
+        out.TextElement(QStringLiteral("kind"), cSnippetKinds[std::size_t(snippet.Kind)]);
+        out.W().writeStartElement(QStringLiteral("compiler-results"));
+        for (TCompilerID id : AllCompilerIDs) {
+            const TCompileResult result = snippet.CompilerResults[id];
+            if (result == TCompileResult::crQuery)
+                continue;
+            out.W().writeStartElement(QStringLiteral("compiler-result"));
+            out.W().writeAttribute(cIdAttr, cCompilerIDNames[std::size_t(id)]);
+            out.Text(cCompileResults[std::size_t(result)]);
+            out.W().writeEndElement();
+        }
+        out.W().writeEndElement();
+        for (const auto& [listName, names] : snippet.Lists)
+            out.NameList(listName, names);
+        out.W().writeEndElement();
+    }
+    out.W().writeEndElement();
+    out.W().writeEndElement();
+    // The indenting writer starts the output with a line break.
+    if (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text.toUtf8();
+}
+
 void TXMLDataWriter::Finalise()
 {
     Guard([this] {
-        fXMLDoc->DocumentElement().setAttribute(cVersionAttr, cCurrentVersion);
         if (!QDir().mkpath(fDBDir))
             throw EDataIO(
                 EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""), {fDBDir}));
         // Everything that can fail without touching a file happens before the swap.
-        const QByteArray xml = fXMLDoc->SaveToBytes();
-        Commit(xml);
+        Commit(BuildXML());
         fFinalised = true;
     });
 }
@@ -587,6 +744,69 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     const QDir dbDir(fDBDir);
     const QDir stagingDir(DataFile(cStagingDirName));
     const QDir backupDir(DataFile(cBackupDirName));
+    const QStringList oldFiles =
+        dbDir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QSet<QString> oldNames(oldFiles.begin(), oldFiles.end());
+
+    // A source file whose bytes are already those of the file of that name stays where it is:
+    // the old database and the new one both hold it whole, so no step of the save touches it.
+    // Only the others are staged, moved and removed.
+    QSet<QString> unchanged;
+    QList<int> changed;
+    QHash<QString, QByteArray> oldBytes; // read already, and going away
+    for (int num = 1; num <= fFileNum; ++num) {
+        const QString name = SourceFileName(num);
+        const QByteArray& bytes = fSources[std::size_t(num - 1)];
+        const auto old = oldNames.contains(name)
+                             ? ReadOldFile(dbDir.filePath(name),
+                                           [&bytes](qint64 size) { return size == bytes.size(); })
+                             : std::nullopt;
+        if (old && *old == bytes) {
+            unchanged.insert(name);
+        } else {
+            changed.append(num);
+            if (old)
+                oldBytes.insert(name, *old);
+        }
+    }
+    QStringList goingAway;
+    for (const QString& name : oldFiles)
+        if (!unchanged.contains(name))
+            goingAway.append(name);
+
+    // Sources that only moved to another number (a snippet added or removed before them) are
+    // linked from the old file that goes away, not written again: each old file lends its bytes
+    // once, so after the save no two names of the folder share a file.
+    QSet<qint64> changedSizes;
+    for (int num : changed)
+        changedSizes.insert(fSources[std::size_t(num - 1)].size());
+    QMultiHash<QByteArray, QString> lenders;
+    if (!changed.isEmpty())
+        for (const QString& name : goingAway) {
+            const auto read = oldBytes.constFind(name);
+            if (read != oldBytes.cend())
+                lenders.insert(*read, name);
+            else if (const auto old = ReadOldFile(dbDir.filePath(name), [&](qint64 size) {
+                         return changedSizes.contains(size);
+                     }))
+                lenders.insert(*old, name);
+        }
+    for (int num : changed) {
+        const QByteArray& bytes = fSources[std::size_t(num - 1)];
+        const QString stagedFile = stagingDir.filePath(SourceFileName(num));
+        const auto lender = lenders.find(bytes);
+        if (lender != lenders.end()) {
+            NotifyFileOp(QStringLiteral("link"), stagedFile);
+            const bool linked = LinkFile(dbDir.filePath(*lender), stagedFile);
+            lenders.erase(lender);
+            if (linked)
+                continue;
+            // A file system without hard links: the bytes are written instead.
+        }
+        NotifyFileOp(QStringLiteral("write"), stagedFile);
+        WriteStagedFile(stagedFile, bytes);
+    }
+
     // The new "database.xml" is staged with the source files and moved into place last, in one
     // rename: whatever point a crash stops the save at, the next load finds either the old
     // database or the new one whole.
@@ -597,23 +817,21 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     if (!QDir().mkpath(backupDir.path()))
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                        {backupDir.path()}));
-    const QStringList oldFiles =
-        dbDir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System);
     QStringList movedOld;
     QStringList installed;
     auto move = [](const QString& from, const QString& to) {
-        if (!QFile::rename(from, to))
+        if (!MoveFile(from, to))
             throw EDataIO(
                 EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""), {from, to}));
     };
     try {
         // The old source files go aside, not away, until the new database is in place.
-        for (const QString& name : oldFiles) {
+        for (const QString& name : goingAway) {
             NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
             move(dbDir.filePath(name), backupDir.filePath(name));
             movedOld.append(name);
         }
-        for (int num = 1; num <= fFileNum; ++num) {
+        for (int num : changed) {
             const QString name = SourceFileName(num);
             NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));
             move(stagingDir.filePath(name), dbDir.filePath(name));

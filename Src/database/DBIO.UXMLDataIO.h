@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The user database: "database.xml" and one source file per snippet, "1.dat", "2.dat" and so on,
 // in the user data folder.
@@ -67,9 +68,11 @@ private:
 };
 
 // Writes the whole user database. Nothing of the previous database is touched until the new
-// one is complete: the source files are written to a staging folder, the old ones are moved to
-// a backup folder, the new ones moved in and "database.xml" replaced atomically last. When any
-// step fails, the previous files are put back and the error is raised.
+// one is complete: the source files that change are staged in a folder of their own (linked
+// from an old file that holds the same bytes, else written) and flushed to disk once, the old
+// ones they replace are moved to a backup folder, the new ones moved in and "database.xml"
+// replaced atomically last. A source file that keeps its bytes is not touched. When any step
+// fails, the previous files are put back and the error is raised.
 class TXMLDataWriter : public TXMLDataIO, public IDataWriter
 {
 public:
@@ -90,8 +93,8 @@ public:
     void Finalise() override;
 
     // Called before every file the save creates, moves or replaces, with what is about to
-    // happen ("write", "backup", "install", "commit") and the file: tests raise from it to see
-    // that a save failing at that point leaves the previous database intact.
+    // happen ("write", "link", "backup", "install", "commit") and the file: tests raise from it to
+    // see that a save failing at that point leaves the previous database intact.
     using TFileOpHook = std::function<void(const QString& operation, const QString& fileName)>;
     static void SetFileOpHook(const TFileOpHook& hook);
 
@@ -100,18 +103,43 @@ public:
     static const QString cBackupDirName;
 
 private:
+    // What was given for a category or a snippet, in the order given: the file is written in
+    // one pass at the end.
+    struct TNameList
+    {
+        QString ListName;
+        QStringList Names;
+    };
+    struct TCatRecord
+    {
+        QString ID;
+        QString Desc;
+        std::vector<TNameList> Lists;
+    };
+    struct TSnippetRecord
+    {
+        QString Name, Cat, Desc, FileName, DisplayName, Extra;
+        bool HiliteSource = true;
+        TSnippetKind Kind = TSnippetKind::skFreeform;
+        TCompileResults CompilerResults;
+        std::vector<TNameList> Lists;
+    };
+
     void Guard(const std::function<void()>& op);
     void WriteNameList(const QString& snippetName, const QString& listName,
                        const std::shared_ptr<IStringList>& names);
-    QDomElement SnippetElement(const QString& snippetName) const;
+    QByteArray BuildXML() const;
     void Commit(const QByteArray& xml);
     void RemoveWorkDirs() const;
 
     int fFileNum = 0;
-    QDomElement fSnippetsNode;
-    QDomElement fCategoriesNode;
-    QHash<QString, QDomElement> fCatElems;
-    QHash<QString, QDomElement> fSnippetElems;
+    // The bytes of source file N at N - 1, kept until the save finishes.
+    std::vector<QByteArray> fSources;
+    std::vector<TCatRecord> fCats;
+    std::vector<TSnippetRecord> fSnippets;
+    // Where the latest category or snippet of each ID or name is: what follows is added to it.
+    QHash<QString, std::size_t> fCatIndex;
+    QHash<QString, std::size_t> fSnippetIndex;
     bool fInitialised = false;
     bool fFinalised = false;
 };

@@ -3,8 +3,15 @@
 #include "DBIO.UXMLDataIO.h"
 #include "USnippetExtraHelper.h"
 
+#include <QMap>
 #include <QProcess>
+#include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -117,6 +124,126 @@ TUserDB SampleDB()
     g.Props.CompilerResults[TCompilerID::ciFPC] = TCompileResult::crError;
     db.Snippets = {a, b, g};
     return db;
+}
+// A database the sample replaces with every kind of step: Alpha's file keeps its bytes, Beta's
+// bytes move to another number, Gamma's change and Omega's file goes away.
+TUserDB OldDB()
+{
+    TUserDB db = SampleDB();
+    TUserSnippet gamma = db.Snippets[2];
+    gamma.Props.SourceCode = "// the old Gamma";
+    TUserSnippet omega{"Omega", {}, {}, {}, {}};
+    omega.Props.Cat = "more";
+    omega.Props.Desc = TSnippetExtraHelper::PlainTextToActiveText("Omega");
+    omega.Props.SourceCode = "const Omega = 1;";
+    db.Snippets = {db.Snippets[0], gamma, db.Snippets[1], omega};
+    db.CatSnippets["more"] = {"Gamma", "Omega"};
+    return db;
+}
+
+// Makes a folder unwritable while it lives: by its mode, and where the mode does not bind (the
+// tests may run as root) by the file system's immutable flag.
+class TUnwritableDir
+{
+public:
+    explicit TUnwritableDir(const QString& dir) : fDir(QFile::encodeName(dir))
+    {
+        ::chmod(fDir.constData(), 0555);
+        if (Writable())
+            SetImmutable(true);
+    }
+    ~TUnwritableDir()
+    {
+        SetImmutable(false);
+        ::chmod(fDir.constData(), 0755);
+    }
+    TUnwritableDir(const TUnwritableDir&) = delete;
+    TUnwritableDir& operator=(const TUnwritableDir&) = delete;
+
+    bool Writable() const
+    {
+        const QByteArray probe = fDir + "/probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(probe.constData());
+        return true;
+    }
+
+private:
+    void SetImmutable(bool on) const
+    {
+        const int fd = ::open(fDir.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QByteArray fDir;
+};
+
+// Everything a reader gives back, in the order a save writes it.
+TUserDB ReadDB(const QString& dir)
+{
+    TXMLDataReader src(dir);
+    TUserDB db;
+    const QStringList cats = src.GetAllCatIDs()->ToArray();
+    for (const QString& cat : cats) {
+        db.Cats.append({cat, src.GetCatProps(cat)});
+        db.CatSnippets.insert(cat, src.GetCatSnippets(cat)->ToArray());
+        for (const QString& n : db.CatSnippets[cat])
+            db.Snippets.append({n, src.GetSnippetProps(n), src.GetSnippetUnits(n)->ToArray(),
+                                src.GetSnippetDepends(n)->ToArray(),
+                                src.GetSnippetXRefs(n)->ToArray()});
+    }
+    return db;
+}
+
+// The sample with the text a file's bytes depend on: characters escaped in text and attributes,
+// line breaks, non-ASCII inside and outside the basic plane, blank and empty fields, sources
+// shared by two snippets, every list filled.
+TUserDB EdgeDB()
+{
+    TUserDB db = SampleDB();
+    db.Cats.append({"a&b", {QStringLiteral("Quotes \" ' <tags> & \u00e9\U0001F600\r\nend\t.")}});
+    db.CatSnippets.insert("a&b", {"Delta", "Epsilon"});
+    TUserSnippet d{"Delta", {}, {"Classes", "SysUtils"}, {"Alpha", "Beta"}, {"Epsilon"}};
+    d.Props.Kind = TSnippetKind::skClass;
+    d.Props.Cat = "a&b";
+    d.Props.Desc = TSnippetExtraHelper::BuildActiveText(
+        QStringLiteral("<p>Uses <var>&lt;T&gt;</var> &amp; \u00fc \U0001F600.</p>"));
+    d.Props.SourceCode = QStringLiteral("type\r\n  TDelta = class\r\n  end;\r\n");
+    d.Props.DisplayName = QStringLiteral("  ");
+    for (TCompilerID id : AllCompilerIDs)
+        d.Props.CompilerResults[id] = TCompileResult(int(id) % 4);
+    TUserSnippet e{"Epsilon", {}, {}, {"Delta"}, {}};
+    e.Props.Kind = TSnippetKind::skUnit;
+    e.Props.Cat = "a&b";
+    e.Props.Desc =
+        TSnippetExtraHelper::PlainTextToActiveText(QStringLiteral("Plain & <text> \u00e9"));
+    e.Props.SourceCode = db.Snippets[1].Props.SourceCode;
+    e.Props.DisplayName = QStringLiteral("\"E\" & <e>\r\u00e9");
+    e.Props.Extra = TSnippetExtraHelper::BuildActiveText(
+        QStringLiteral("<p><strong>Note</strong> <a href=\"https://example.com/?a=1&amp;b=2\">"
+                       "link</a></p><p>Two</p>"));
+    db.Snippets.append(d);
+    db.Snippets.append(e);
+    return db;
+}
+
+// Every file of the folder with its bytes, and the names of its folders.
+QMap<QString, QByteArray> Files(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name :
+         QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        files.insert(name, ReadTestFile(QDir(dir).filePath(name)));
+    return files;
 }
 } // namespace
 
@@ -346,9 +473,7 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    TUserDB old = SampleDB();
-    old.Snippets.removeLast();
-    old.CatSnippets["more"] = {};
+    const TUserDB old = OldDB();
     WriteDB(dir, old);
     const QString oldDump = Dump(dir);
     const QByteArray oldXml = ReadTestFile(dir + "/database.xml");
@@ -385,7 +510,8 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
             break; // past the last operation of this save
         EXPECT_EQ(ReadTestFile(dir + "/database.xml"), oldXml) << failedOp.toStdString();
         EXPECT_EQ(Dump(dir), oldDump) << "failed at " << failAt << " " << failedOp.toStdString();
-        EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files), (QStringList{"1.dat", "2.dat"}));
+        EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files),
+                  (QStringList{"1.dat", "2.dat", "3.dat", "4.dat"}));
         EXPECT_EQ(QDir(dir).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{});
     }
@@ -399,9 +525,7 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path();
-    TUserDB old = SampleDB();
-    old.Snippets.removeLast();
-    old.CatSnippets["more"] = {};
+    const TUserDB old = OldDB();
     WriteDB(dir, old);
     const QString oldDump = Dump(dir);
     QString newDump;
@@ -452,4 +576,74 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
                   QStringList{})
             << "died at step " << dieAt;
     }
+}
+
+// The bytes of every file a save writes are fixed: a fresh save, a save over the same database
+// and a save of what was loaded back all give the files kept in the fixture.
+TEST(XMLDataWriter, SavedFilesKeepTheirBytes)
+{
+    const QMap<QString, QByteArray> expected = Files(DBIOFixture("user-saved"));
+    ASSERT_TRUE(expected.contains("database.xml"));
+    auto expectFixture = [&](const QString& dir, const char* step) {
+        const QMap<QString, QByteArray> files = Files(dir);
+        EXPECT_EQ(files.keys(), expected.keys()) << step;
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_EQ(QString::fromUtf8(files.value(it.key())).toStdString(),
+                      QString::fromUtf8(it.value()).toStdString())
+                << step << " " << it.key().toStdString();
+    };
+    QTemporaryDir tmp;
+    WriteDB(tmp.path(), EdgeDB());
+    expectFixture(tmp.path(), "fresh save");
+    WriteDB(tmp.path(), EdgeDB());
+    expectFixture(tmp.path(), "saved again");
+    WriteDB(tmp.path(), ReadDB(tmp.path()));
+    expectFixture(tmp.path(), "loaded and saved");
+    EXPECT_TRUE(XmllintAccepts(tmp.path() + "/database.xml"));
+
+    // Saved over a database whose files hold the same sources under other numbers (two of them
+    // alike), and back: the files are those of a save into an empty folder, and no two names
+    // share one file, which an edit of one would change for both.
+    TUserDB reversed = EdgeDB();
+    std::reverse(reversed.Snippets.begin(), reversed.Snippets.end());
+    QTemporaryDir fresh;
+    WriteDB(fresh.path(), reversed);
+    WriteDB(tmp.path(), reversed);
+    EXPECT_EQ(Files(tmp.path()), Files(fresh.path()));
+    WriteDB(tmp.path(), EdgeDB());
+    expectFixture(tmp.path(), "saved over the reversed database");
+    for (const QString& name : QDir(tmp.path()).entryList({"*.dat"}, QDir::Files)) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(tmp.path() + "/" + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u) << name.toStdString();
+    }
+}
+
+// A save into a folder that cannot be written fails with an error naming the folder, and the
+// database saved there before is still there, whole.
+TEST(XMLDataWriter, SaveToAFolderThatCannotBeWrittenKeepsTheDatabase)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/db";
+    WriteDB(dir, OldDB());
+    const QMap<QString, QByteArray> before = Files(dir);
+    const QString oldDump = Dump(dir);
+    {
+        const TUnwritableDir unwritable(dir);
+        if (unwritable.Writable())
+            GTEST_SKIP() << "this file system cannot make a folder unwritable for this user";
+        try {
+            WriteDB(dir, SampleDB());
+            ADD_FAILURE() << "saved into a folder that cannot be written";
+        } catch (const EDataIO& e) {
+            EXPECT_TRUE(e.Message().startsWith("Cannot create the folder \"" + dir))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(Files(dir), before);
+        EXPECT_EQ(Dump(dir), oldDump);
+    }
+    WriteDB(dir, SampleDB());
+    EXPECT_NE(Dump(dir), oldDump);
 }
