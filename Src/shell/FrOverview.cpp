@@ -34,18 +34,28 @@ void TOverviewTreeBuilder::Build()
 {
     const std::unique_ptr<TGrouping> grouping = CreateGrouping();
     const bool showEmpty = Preferences()->GetShowEmptySections();
+    // The nodes are made apart from the tree and handed to it in one call per section and one
+    // for the sections: a node made inside the tree costs the model a signal of its own.
+    QList<QTreeWidgetItem*> sections;
     for (const TGroupItem* group : *grouping) {
         if (group->IsEmpty() && !showEmpty)
             continue;
-        auto* section = new TViewItemTreeNode(fTreeView);
+        auto* section = new TViewItemTreeNode();
         section->SetViewItem(CreateHeaderView(group));
         section->setText(0, section->ViewItem()->GetDescription());
+        QList<QTreeWidgetItem*> nodes;
+        nodes.reserve(group->SnippetList().Count());
         for (const TSnippet* snippet : group->SnippetList()) {
-            auto* node = new TViewItemTreeNode(section);
+            auto* node = new TViewItemTreeNode();
             node->SetViewItem(TViewFactory::CreateSnippetView(snippet));
-            node->setText(0, node->ViewItem()->GetDescription());
+            // What the snippet's view describes, without it looking the snippet up again.
+            node->setText(0, snippet->DisplayName());
+            nodes.append(node);
         }
+        section->addChildren(nodes);
+        sections.append(section);
     }
+    fTreeView->addTopLevelItems(sections);
 }
 
 std::unique_ptr<TOverviewTreeBuilder> TOverviewTreeBuilder::Create(int tabIdx, QTreeWidget* tv,
@@ -500,8 +510,12 @@ void TOverviewFrame::Redisplay()
     tvSnippets->clear();
     if (!fSnippetList->IsEmpty()) {
         TOverviewTreeBuilder::Create(SelectedTab(), tvSnippets, fSnippetList.get())->Build();
-        tvSnippets->expandAll();
-        RestoreTreeState();
+        // Sections the saved state does not know stay open; a whole-tree state sets every
+        // section itself, so opening them all first would only lay the tree out twice.
+        TOverviewTreeState* state = fTreeStates[SelectedTab()].get();
+        if (!state->SetsEverySection())
+            tvSnippets->expandAll();
+        state->RestoreState();
     }
     fShownTab = SelectedTab();
     tvSnippets->setUpdatesEnabled(true);

@@ -106,6 +106,8 @@ public:
 
     void SaveState();
     void RestoreState();
+    // True while the state opens or closes the whole tree, rather than the sections it saved.
+    bool SetsEverySection() const { return fRestoreState != TRestorationState::rsAsSaved; }
 
 private:
     struct TSectionState

@@ -502,3 +502,48 @@ TEST_F(Overview, BadTabIndexIsRefused)
 }
 
 } // namespace
+
+// Snippets whose display names differ from their names: a node shows what its view describes.
+class OverviewNames : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QList<TTestSnippet> snippets;
+        auto add = [&snippets](const QString& name, bool user, const QString& display) {
+            TTestSnippet s;
+            s.Name = name;
+            s.User = user;
+            s.Props.Cat = QStringLiteral("cat");
+            s.Props.Kind = TSnippetKind::skRoutine;
+            s.Props.DisplayName = display;
+            snippets.append(s);
+        };
+        add(QStringLiteral("apple"), false, QStringLiteral("Äpfel"));
+        add(QStringLiteral("apple"), true, QString());
+        add(QStringLiteral("Zeta"), false, QStringLiteral("zeta prime"));
+        add(QStringLiteral("Ohm"), true, QStringLiteral("Ω"));
+        LoadTestDatabase({{"cat", "Things", false}}, snippets);
+    }
+    static void TearDownTestSuite() { ClearTestDatabase(); }
+};
+
+TEST_F(OverviewNames, NodesShowTheirViewsDescriptions)
+{
+    TPrefsGuard prefs;
+    Preferences()->SetOverviewStartState(TOverviewStartState::ossExpanded);
+    Preferences()->SetShowEmptySections(false);
+    TOverviewFrame frame;
+    frame.Display(Query()->GetSelection(), true);
+    EXPECT_EQ(Outline(frame.Tree()).toStdString(), "Things (apple, zeta prime, Äpfel, Ω)");
+    for (int tab = 0; tab < TOverviewFrame::cTabCount; ++tab) {
+        frame.SelectTab(tab);
+        int nodes = 0;
+        for (QTreeWidgetItemIterator it(frame.Tree()); *it; ++it, ++nodes) {
+            const IViewPtr view = ViewOfNode(*it);
+            ASSERT_TRUE(view) << "tab " << tab;
+            EXPECT_EQ((*it)->text(0), view->GetDescription()) << "tab " << tab;
+        }
+        EXPECT_GT(nodes, 4) << "tab " << tab;
+    }
+}
