@@ -94,6 +94,7 @@ void BM_OverviewGrouping(benchmark::State& state)
     }
     state.counters["snippets"] = Query()->GetSelection()->Count();
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
+    state.SetLabel("goal: under 100 ms");
 }
 // The goal: each switch under 100 ms.
 BENCHMARK(BM_OverviewGrouping)->Unit(benchmark::kMillisecond);
@@ -119,6 +120,7 @@ void BM_TextSearchWithOverview(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["found"] = found;
+    state.SetLabel("goal: under 100 ms");
 }
 // The goal: under 100 ms.
 BENCHMARK(BM_TextSearchWithOverview)->Unit(benchmark::kMillisecond);
@@ -146,6 +148,7 @@ void BM_ShowSnippetPage(benchmark::State& state)
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
     state.counters["engine_rss_MiB"] = EngineRSSMiB();
+    state.SetLabel("goal: median under 60 ms");
 }
 // The goal: median under 60 ms.
 BENCHMARK(BM_ShowSnippetPage)->Unit(benchmark::kMillisecond)->Iterations(50);
@@ -170,6 +173,7 @@ void BM_MainWindowReady(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
+    state.SetLabel("goal: under 1 s");
 }
 // The goal: under 1 s.
 BENCHMARK(BM_MainWindowReady)->Unit(benchmark::kMillisecond)->Iterations(3);
