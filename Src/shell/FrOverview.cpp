@@ -48,6 +48,7 @@ void TOverviewTreeBuilder::Build()
         for (const TSnippet* snippet : group->SnippetList()) {
             auto* node = new TViewItemTreeNode();
             node->SetViewItem(TViewFactory::CreateSnippetView(snippet));
+            node->SetSnippetNode(true);
             // What the snippet's view describes, without it looking the snippet up again.
             node->setText(0, snippet->DisplayName());
             nodes.append(node);
@@ -527,10 +528,32 @@ QTreeWidgetItem* TOverviewFrame::FindNodeForView(const IViewPtr& view) const
 {
     if (!view)
         return nullptr;
+    // A snippet node's view equals only a snippet view of the same snippet, and asking it looks
+    // both snippets up in the database, for every node. So the view's snippet is looked up once,
+    // when the first snippet node is reached, and each snippet node compares the ID it was made
+    // with; a view of anything else passes the snippet nodes by.
+    auto snippetView = std::dynamic_pointer_cast<ISnippetView>(view);
+    IViewKeyPtr snippetKey;
     for (QTreeWidgetItemIterator it(tvSnippets); *it; ++it) {
-        const IViewPtr nodeView = ViewOfNode(*it);
-        if (nodeView && nodeView->IsEqual(view))
+        const auto* node = dynamic_cast<const TViewItemTreeNode*>(*it);
+        if (!node || !node->ViewItem())
+            continue;
+        if (node->IsSnippetNode()) {
+            if (!snippetView)
+                continue;
+            if (!snippetKey) {
+                const TSnippet* snippet = snippetView->GetSnippet();
+                if (!snippet) {
+                    snippetView.reset();
+                    continue;
+                }
+                snippetKey = TViewFactory::CreateSnippetView(snippet)->GetKey();
+            }
+            if (node->ViewItem()->GetKey()->IsEqual(snippetKey))
+                return *it;
+        } else if (node->ViewItem()->IsEqual(view)) {
             return *it;
+        }
     }
     return nullptr;
 }

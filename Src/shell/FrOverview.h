@@ -26,9 +26,13 @@ public:
 
     const IViewPtr& ViewItem() const { return fViewItem; }
     void SetViewItem(const IViewPtr& view) { fViewItem = view; }
+    // True for a node made for a snippet, whose view is the factory's snippet view.
+    bool IsSnippetNode() const { return fSnippetNode; }
+    void SetSnippetNode(bool snippetNode) { fSnippetNode = snippetNode; }
 
 private:
     IViewPtr fViewItem;
+    bool fSnippetNode = false;
 };
 
 // The view of a node, or null when the node is not one of ours.

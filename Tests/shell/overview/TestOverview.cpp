@@ -547,3 +547,33 @@ TEST_F(OverviewNames, NodesShowTheirViewsDescriptions)
         EXPECT_GT(nodes, 4) << "tab " << tab;
     }
 }
+
+// Selecting a view picks the one node whose view equals it, as the views themselves compare:
+// snippets of the same name in both databases, a section, and views with no node.
+TEST_F(OverviewNames, SelectItemPicksTheNodeWhoseViewIsEqual)
+{
+    TPrefsGuard prefs;
+    Preferences()->SetOverviewStartState(TOverviewStartState::ossExpanded);
+    Preferences()->SetShowEmptySections(false);
+    TOverviewFrame frame;
+    frame.Display(Query()->GetSelection(), true);
+    std::vector<IViewPtr> views = {
+        TViewFactory::CreateStartPageView(), TViewFactory::CreateNulView(),
+        TViewFactory::CreateCategoryView(Database()->GetCategories()->Find(QStringLiteral("cat")))};
+    for (const TSnippet* snippet : *Database()->GetSnippets())
+        views.push_back(TViewFactory::CreateSnippetView(snippet));
+    for (int tab = 0; tab < TOverviewFrame::cTabCount; ++tab) {
+        frame.SelectTab(tab);
+        for (const IViewPtr& view : views) {
+            QTreeWidgetItem* expected = nullptr;
+            for (QTreeWidgetItemIterator it(frame.Tree()); *it && !expected; ++it)
+                if (ViewOfNode(*it)->IsEqual(view))
+                    expected = *it;
+            frame.SelectItem(view);
+            const QList<QTreeWidgetItem*> selected = frame.Tree()->selectedItems();
+            EXPECT_EQ(selected.value(0), expected)
+                << "tab " << tab << " view " << view->GetDescription().toStdString();
+            EXPECT_LE(selected.size(), 1);
+        }
+    }
+}
