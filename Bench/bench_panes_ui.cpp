@@ -99,13 +99,19 @@ void BM_OverviewGrouping(benchmark::State& state)
 // The goal: each switch under 100 ms.
 BENCHMARK(BM_OverviewGrouping)->Unit(benchmark::kMillisecond);
 
-void BM_TextSearchWithOverview(benchmark::State& state)
+// With Selected set, a snippet is selected in the overview, as it is once the user has opened
+// one: the redisplay then finds its node again.
+void TextSearchWithOverview(benchmark::State& state, bool selected)
 {
     LoadProgramDatabase();
     TOverviewFrame frame;
     frame.resize(300, 600);
     frame.show();
     frame.Display(Query()->GetSelection(), true);
+    if (selected) {
+        const TSnippetList* all = Database()->GetSnippets();
+        frame.SelectItem(TViewFactory::CreateSnippetView(all->Items(all->Count() / 2)));
+    }
     const ISearchPtr search =
         TSearchFactory::CreateSearch(TSearchFilterFactory::CreateTextSearchFilter(
             QStringLiteral("largest values"), TSearchLogic::slOr, TTextSearchOptions()));
@@ -122,8 +128,20 @@ void BM_TextSearchWithOverview(benchmark::State& state)
     state.counters["found"] = found;
     state.SetLabel("goal: under 100 ms");
 }
+
+void BM_TextSearchWithOverview(benchmark::State& state)
+{
+    TextSearchWithOverview(state, false);
+}
 // The goal: under 100 ms.
 BENCHMARK(BM_TextSearchWithOverview)->Unit(benchmark::kMillisecond);
+
+void BM_TextSearchWithOverviewSnippetSelected(benchmark::State& state)
+{
+    TextSearchWithOverview(state, true);
+}
+// The goal: under 100 ms.
+BENCHMARK(BM_TextSearchWithOverviewSnippetSelected)->Unit(benchmark::kMillisecond);
 
 void BM_ShowSnippetPage(benchmark::State& state)
 {
