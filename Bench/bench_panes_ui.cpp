@@ -94,17 +94,24 @@ void BM_OverviewGrouping(benchmark::State& state)
     }
     state.counters["snippets"] = Query()->GetSelection()->Count();
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
+    state.SetLabel("goal: under 100 ms");
 }
 // The goal: each switch under 100 ms.
 BENCHMARK(BM_OverviewGrouping)->Unit(benchmark::kMillisecond);
 
-void BM_TextSearchWithOverview(benchmark::State& state)
+// With Selected set, a snippet is selected in the overview, as it is once the user has opened
+// one: the redisplay then finds its node again.
+void TextSearchWithOverview(benchmark::State& state, bool selected)
 {
     LoadProgramDatabase();
     TOverviewFrame frame;
     frame.resize(300, 600);
     frame.show();
     frame.Display(Query()->GetSelection(), true);
+    if (selected) {
+        const TSnippetList* all = Database()->GetSnippets();
+        frame.SelectItem(TViewFactory::CreateSnippetView(all->Items(all->Count() / 2)));
+    }
     const ISearchPtr search =
         TSearchFactory::CreateSearch(TSearchFilterFactory::CreateTextSearchFilter(
             QStringLiteral("largest values"), TSearchLogic::slOr, TTextSearchOptions()));
@@ -119,9 +126,22 @@ void BM_TextSearchWithOverview(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["found"] = found;
+    state.SetLabel("goal: under 100 ms");
+}
+
+void BM_TextSearchWithOverview(benchmark::State& state)
+{
+    TextSearchWithOverview(state, false);
 }
 // The goal: under 100 ms.
 BENCHMARK(BM_TextSearchWithOverview)->Unit(benchmark::kMillisecond);
+
+void BM_TextSearchWithOverviewSnippetSelected(benchmark::State& state)
+{
+    TextSearchWithOverview(state, true);
+}
+// The goal: under 100 ms.
+BENCHMARK(BM_TextSearchWithOverviewSnippetSelected)->Unit(benchmark::kMillisecond);
 
 void BM_ShowSnippetPage(benchmark::State& state)
 {
@@ -146,6 +166,7 @@ void BM_ShowSnippetPage(benchmark::State& state)
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
     state.counters["engine_rss_MiB"] = EngineRSSMiB();
+    state.SetLabel("goal: median under 60 ms");
 }
 // The goal: median under 60 ms.
 BENCHMARK(BM_ShowSnippetPage)->Unit(benchmark::kMillisecond)->Iterations(50);
@@ -170,6 +191,7 @@ void BM_MainWindowReady(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
+    state.SetLabel("goal: under 1 s");
 }
 // The goal: under 1 s.
 BENCHMARK(BM_MainWindowReady)->Unit(benchmark::kMillisecond)->Iterations(3);

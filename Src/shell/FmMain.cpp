@@ -508,6 +508,15 @@ void TMainForm::InitFormSteps()
     Database()->AddChangeEventHandler(TNotifyEventInfo::Bind<&TMainForm::DBChangeHandler>(this));
     fDBHandlerRegistered = true;
 
+    // The overview is set to the tab the user left before the database fills it, so that it
+    // builds its tree once, there, rather than for the first tab and then again for this one. A
+    // tab that is out of range is left to AfterShowForm, which reports it as it always has.
+    const int overviewTab = fWindowSettings->OverviewTab();
+    if (overviewTab >= 0 && overviewTab < TOverviewFrame::cTabCount) {
+        fMainDisplayMgr->Initialise(overviewTab);
+        fOverviewInitialised = true;
+    }
+
     LoadDatabase([this] { LoadDatabaseFiles(); });
 
     fFavouritesMgr = std::make_shared<TNulFavouritesMgr>();
@@ -522,7 +531,8 @@ void TMainForm::AfterShowForm()
     THelpAwareForm::AfterShowForm();
     if (fInitFailed || !fMainDisplayMgr)
         return;
-    fMainDisplayMgr->Initialise(fWindowSettings->OverviewTab());
+    if (!fOverviewInitialised)
+        fMainDisplayMgr->Initialise(fWindowSettings->OverviewTab());
     fMainDisplayMgr->ShowWelcomePage();
     UpdateActions();
 }

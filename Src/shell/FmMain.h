@@ -205,6 +205,8 @@ private:
     std::shared_ptr<IUpdateCheckerMgr> fUpdateChecker;
     std::shared_ptr<INotificationDisplayMgr> fNotificationDisplay;
     bool fInitialised = false;
+    // Whether InitForm already put the overview on its starting tab.
+    bool fOverviewInitialised = false;
     bool fDBHandlerRegistered = false;
     bool fShutDown = false;
     // The last load of the database failed: the database refuses to be saved over.

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -91,6 +92,7 @@ void TDetailFrame::RemoveTab(int tabIdx)
 
 void TDetailFrame::ShowView(const IViewPtr& view)
 {
+    fNewTabView.reset();
     frmDetailView->Display(view);
 }
 
@@ -102,6 +104,10 @@ int TDetailFrame::CreateTab(const IViewPtr& view)
     const int tabIdx = tcViews->addTab(view->GetDescription());
     fSettingIndex = old;
     ShowView(view);
+    // A new tab is shown and then selected in one go: the selection need not load the same page
+    // again. Anything the user does afterwards comes through the event loop, where this ends.
+    fNewTabView = view;
+    QTimer::singleShot(0, this, [this] { fNewTabView.reset(); });
     return tabIdx;
 }
 
@@ -118,7 +124,12 @@ void TDetailFrame::Display(const IViewPtr& view, int tabIdx)
 void TDetailFrame::SelectTab(int tabIdx)
 {
     SetTabIndex(tabIdx);
-    ShowView(SelectedView());
+    const IViewPtr view = SelectedView();
+    if (fNewTabView && view == fNewTabView) {
+        fNewTabView.reset();
+        return;
+    }
+    ShowView(view);
 }
 
 int TDetailFrame::SelectedTab()

@@ -104,6 +104,9 @@ private:
     TPopupMenuWrapper* fTabSetCmdBar;
     // Set while the tab control's index is set from here, not by the user.
     bool fSettingIndex = false;
+    // The view a tab was just made with, while its page is the one shown and the program has
+    // not yet gone back to its event loop: selecting that tab then finds its page already there.
+    IViewPtr fNewTabView;
     // Where a left-button press on a tab was; a drag starts once the mouse has moved far enough.
     QPoint fDragStart;
     bool fDragPending = false;

@@ -34,18 +34,29 @@ void TOverviewTreeBuilder::Build()
 {
     const std::unique_ptr<TGrouping> grouping = CreateGrouping();
     const bool showEmpty = Preferences()->GetShowEmptySections();
+    // The nodes are made apart from the tree and handed to it in one call per section and one
+    // for the sections: a node made inside the tree costs the model a signal of its own.
+    QList<QTreeWidgetItem*> sections;
     for (const TGroupItem* group : *grouping) {
         if (group->IsEmpty() && !showEmpty)
             continue;
-        auto* section = new TViewItemTreeNode(fTreeView);
+        auto* section = new TViewItemTreeNode();
         section->SetViewItem(CreateHeaderView(group));
         section->setText(0, section->ViewItem()->GetDescription());
+        QList<QTreeWidgetItem*> nodes;
+        nodes.reserve(group->SnippetList().Count());
         for (const TSnippet* snippet : group->SnippetList()) {
-            auto* node = new TViewItemTreeNode(section);
+            auto* node = new TViewItemTreeNode();
             node->SetViewItem(TViewFactory::CreateSnippetView(snippet));
-            node->setText(0, node->ViewItem()->GetDescription());
+            node->SetSnippetNode(true);
+            // What the snippet's view describes, without it looking the snippet up again.
+            node->setText(0, snippet->DisplayName());
+            nodes.append(node);
         }
+        section->addChildren(nodes);
+        sections.append(section);
     }
+    fTreeView->addTopLevelItems(sections);
 }
 
 std::unique_ptr<TOverviewTreeBuilder> TOverviewTreeBuilder::Create(int tabIdx, QTreeWidget* tv,
@@ -500,8 +511,12 @@ void TOverviewFrame::Redisplay()
     tvSnippets->clear();
     if (!fSnippetList->IsEmpty()) {
         TOverviewTreeBuilder::Create(SelectedTab(), tvSnippets, fSnippetList.get())->Build();
-        tvSnippets->expandAll();
-        RestoreTreeState();
+        // Sections the saved state does not know stay open; a whole-tree state sets every
+        // section itself, so opening them all first would only lay the tree out twice.
+        TOverviewTreeState* state = fTreeStates[SelectedTab()].get();
+        if (!state->SetsEverySection())
+            tvSnippets->expandAll();
+        state->RestoreState();
     }
     fShownTab = SelectedTab();
     tvSnippets->setUpdatesEnabled(true);
@@ -513,10 +528,32 @@ QTreeWidgetItem* TOverviewFrame::FindNodeForView(const IViewPtr& view) const
 {
     if (!view)
         return nullptr;
+    // A snippet node's view equals only a snippet view of the same snippet, and asking it looks
+    // both snippets up in the database, for every node. So the view's snippet is looked up once,
+    // when the first snippet node is reached, and each snippet node compares the ID it was made
+    // with; a view of anything else passes the snippet nodes by.
+    auto snippetView = std::dynamic_pointer_cast<ISnippetView>(view);
+    IViewKeyPtr snippetKey;
     for (QTreeWidgetItemIterator it(tvSnippets); *it; ++it) {
-        const IViewPtr nodeView = ViewOfNode(*it);
-        if (nodeView && nodeView->IsEqual(view))
+        const auto* node = dynamic_cast<const TViewItemTreeNode*>(*it);
+        if (!node || !node->ViewItem())
+            continue;
+        if (node->IsSnippetNode()) {
+            if (!snippetView)
+                continue;
+            if (!snippetKey) {
+                const TSnippet* snippet = snippetView->GetSnippet();
+                if (!snippet) {
+                    snippetView.reset();
+                    continue;
+                }
+                snippetKey = TViewFactory::CreateSnippetView(snippet)->GetKey();
+            }
+            if (node->ViewItem()->GetKey()->IsEqual(snippetKey))
+                return *it;
+        } else if (node->ViewItem()->IsEqual(view)) {
             return *it;
+        }
     }
     return nullptr;
 }

@@ -26,9 +26,13 @@ public:
 
     const IViewPtr& ViewItem() const { return fViewItem; }
     void SetViewItem(const IViewPtr& view) { fViewItem = view; }
+    // True for a node made for a snippet, whose view is the factory's snippet view.
+    bool IsSnippetNode() const { return fSnippetNode; }
+    void SetSnippetNode(bool snippetNode) { fSnippetNode = snippetNode; }
 
 private:
     IViewPtr fViewItem;
+    bool fSnippetNode = false;
 };
 
 // The view of a node, or null when the node is not one of ours.
@@ -106,6 +110,8 @@ public:
 
     void SaveState();
     void RestoreState();
+    // True while the state opens or closes the whole tree, rather than the sections it saved.
+    bool SetsEverySection() const { return fRestoreState != TRestorationState::rsAsSaved; }
 
 private:
     struct TSectionState

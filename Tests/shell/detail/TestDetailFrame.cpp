@@ -237,6 +237,31 @@ TEST_F(DetailFrameTest, ShowsTheSelectedViewsPageUnderCaptionedTabs)
               QStringLiteral("TDetailFrame.Display: View is nil"));
 }
 
+// A tab made and selected in one go loads its page once; selecting a tab later, or one made
+// with another view, loads its page again as every selection does.
+TEST_F(DetailFrameTest, ANewTabSelectedAtOnceLoadsItsPageOnce)
+{
+    const auto url = [&] { return view->Browser()->url(); };
+    const int first = frame->CreateTab(SnippetView("FooFinder"));
+    const QUrl made = url();
+    frame->SelectTab(first);
+    EXPECT_EQ(url(), made);
+    EXPECT_EQ(Heading(), QStringLiteral("FooFinder"));
+
+    // Heading ran the event loop: the tab is no longer new.
+    frame->SelectTab(first);
+    EXPECT_NE(url(), made);
+    EXPECT_EQ(Heading(), QStringLiteral("FooFinder"));
+
+    const int second = frame->CreateTab(SnippetView("Reverse"));
+    const QUrl shown = url();
+    frame->SelectTab(first);
+    EXPECT_NE(url(), shown);
+    EXPECT_EQ(Heading(), QStringLiteral("FooFinder"));
+    frame->SelectTab(second);
+    EXPECT_EQ(Heading(), QStringLiteral("Reverse"));
+}
+
 TEST_F(DetailFrameTest, ClosingTabsKeepsASensibleSelection)
 {
     const struct

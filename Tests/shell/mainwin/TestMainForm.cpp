@@ -319,6 +319,18 @@ TEST_F(MainFormTest, ClosingStoresTheSplitterAndTheOverviewTab)
         QTest::qWaitFor([&] { return Action("actViewSnippetKinds")->isChecked(); }, cWaitMs));
     EXPECT_EQ(Child<QTabBar>("tcDisplayStyle")->currentIndex(), 2);
     EXPECT_EQ(Child<QWidget>("pnlLeft")->width(), leftWidth);
+    // Its tree is the one an overview shows on that tab's first display.
+    const auto outline = [](const QTreeWidget* tree) {
+        QStringList rows;
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+            rows << QString::number((*it)->isExpanded()) + (*it)->text(0);
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    TOverviewFrame fresh;
+    fresh.Initialise(2);
+    fresh.Display(Query()->GetSelection(), true);
+    ASSERT_GT(fresh.Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(outline(Tree()), outline(fresh.Tree()));
     Action("actViewCategorised")->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Action("actViewCategorised")->isChecked(); }, cWaitMs));

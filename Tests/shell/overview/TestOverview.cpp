@@ -502,3 +502,78 @@ TEST_F(Overview, BadTabIndexIsRefused)
 }
 
 } // namespace
+
+// Snippets whose display names differ from their names: a node shows what its view describes.
+class OverviewNames : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QList<TTestSnippet> snippets;
+        auto add = [&snippets](const QString& name, bool user, const QString& display) {
+            TTestSnippet s;
+            s.Name = name;
+            s.User = user;
+            s.Props.Cat = QStringLiteral("cat");
+            s.Props.Kind = TSnippetKind::skRoutine;
+            s.Props.DisplayName = display;
+            snippets.append(s);
+        };
+        add(QStringLiteral("apple"), false, QStringLiteral("Äpfel"));
+        add(QStringLiteral("apple"), true, QString());
+        add(QStringLiteral("Zeta"), false, QStringLiteral("zeta prime"));
+        add(QStringLiteral("Ohm"), true, QStringLiteral("Ω"));
+        LoadTestDatabase({{"cat", "Things", false}}, snippets);
+    }
+    static void TearDownTestSuite() { ClearTestDatabase(); }
+};
+
+TEST_F(OverviewNames, NodesShowTheirViewsDescriptions)
+{
+    TPrefsGuard prefs;
+    Preferences()->SetOverviewStartState(TOverviewStartState::ossExpanded);
+    Preferences()->SetShowEmptySections(false);
+    TOverviewFrame frame;
+    frame.Display(Query()->GetSelection(), true);
+    EXPECT_EQ(Outline(frame.Tree()).toStdString(), "Things (apple, zeta prime, Äpfel, Ω)");
+    for (int tab = 0; tab < TOverviewFrame::cTabCount; ++tab) {
+        frame.SelectTab(tab);
+        int nodes = 0;
+        for (QTreeWidgetItemIterator it(frame.Tree()); *it; ++it, ++nodes) {
+            const IViewPtr view = ViewOfNode(*it);
+            ASSERT_TRUE(view) << "tab " << tab;
+            EXPECT_EQ((*it)->text(0), view->GetDescription()) << "tab " << tab;
+        }
+        EXPECT_GT(nodes, 4) << "tab " << tab;
+    }
+}
+
+// Selecting a view picks the one node whose view equals it, as the views themselves compare:
+// snippets of the same name in both databases, a section, and views with no node.
+TEST_F(OverviewNames, SelectItemPicksTheNodeWhoseViewIsEqual)
+{
+    TPrefsGuard prefs;
+    Preferences()->SetOverviewStartState(TOverviewStartState::ossExpanded);
+    Preferences()->SetShowEmptySections(false);
+    TOverviewFrame frame;
+    frame.Display(Query()->GetSelection(), true);
+    std::vector<IViewPtr> views = {
+        TViewFactory::CreateStartPageView(), TViewFactory::CreateNulView(),
+        TViewFactory::CreateCategoryView(Database()->GetCategories()->Find(QStringLiteral("cat")))};
+    for (const TSnippet* snippet : *Database()->GetSnippets())
+        views.push_back(TViewFactory::CreateSnippetView(snippet));
+    for (int tab = 0; tab < TOverviewFrame::cTabCount; ++tab) {
+        frame.SelectTab(tab);
+        for (const IViewPtr& view : views) {
+            QTreeWidgetItem* expected = nullptr;
+            for (QTreeWidgetItemIterator it(frame.Tree()); *it && !expected; ++it)
+                if (ViewOfNode(*it)->IsEqual(view))
+                    expected = *it;
+            frame.SelectItem(view);
+            const QList<QTreeWidgetItem*> selected = frame.Tree()->selectedItems();
+            EXPECT_EQ(selected.value(0), expected)
+                << "tab " << tab << " view " << view->GetDescription().toStdString();
+            EXPECT_LE(selected.size(), 1);
+        }
+    }
+}
