@@ -112,6 +112,11 @@ const QString& THilitePasParser::ElemStr() const
     return fLexer->TokenStr();
 }
 
+QStringView THilitePasParser::SourceText() const
+{
+    return fLexer ? fLexer->Text() : QStringView();
+}
+
 void THilitePasParser::DoLineBegin()
 {
     if (OnLineBegin)
