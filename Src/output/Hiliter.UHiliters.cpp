@@ -68,25 +68,21 @@ constexpr qsizetype cShortText = 16;
 // False, with nothing written, when any of the Count needs escaping or is not ASCII.
 inline bool CopyShortPlainText(const char16_t* p, qsizetype count, char* out)
 {
-    const auto plain = [](__m128i v) {
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)),
-                                                _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
-        const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
-                                                          _mm_cmpeq_epi16(v, _mm_set1_epi16('&'))),
-                                             _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('<')),
-                                                          _mm_cmpeq_epi16(v, _mm_set1_epi16('>'))));
-        const __m128i lineBreak = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\n')),
-                                               _mm_cmpeq_epi16(v, _mm_set1_epi16('\r')));
-        return _mm_or_si128(_mm_andnot_si128(escaped, printable), lineBreak);
-    };
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    const unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(plain(first), plain(second))));
+    // Packing saturates: a character outside ASCII becomes 0 or 255, never one kept as it is,
+    // so the test is made on the bytes. A line break, which is kept, is left to the long way.
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+    const __m128i printable = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)); // and below 128
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))));
+    const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)));
     const unsigned wanted = (1u << count) - 1;
-    if ((bits & wanted) != wanted)
+    if ((plain & wanted) != wanted)
         return false;
-    // Packing saturates: only characters outside ASCII change, and those are past Count.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     return true;
 }
 

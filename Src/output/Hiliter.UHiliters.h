@@ -80,7 +80,7 @@ public:
     // size, so that it is copied whole, without a call and without asking how long it is.
     struct TElemTags
     {
-        static constexpr int cOpenRoom = 48;
+        static constexpr int cOpenRoom = 32;
         static constexpr int cCloseRoom = 8;
         char Open[cOpenRoom] = {};
         char Close[cCloseRoom] = {};

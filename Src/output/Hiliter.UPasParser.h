@@ -102,7 +102,7 @@ protected:
     const QString& ElemStr() const;
     // The text being parsed, as the parser holds it while Parse runs: an ElemText that lies
     // inside it stays valid, unchanged, until Parse is called again or the parser is destroyed.
-    QStringView SourceText() const;
+    QStringView SourceText() const { return fSourceText; }
 
 private:
     // Escaped: the token follows an &.
@@ -110,5 +110,6 @@ private:
     THiliteElement ParseASMElem();
 
     std::unique_ptr<THilitePasLexer> fLexer;
+    QStringView fSourceText; // the lexer's
     TParserStates fState;
 };
