@@ -363,6 +363,9 @@ TEncodedData TXHTMLDocumentHiliter::Hilite(const QString& rawCode,
     TCSSBuilder cssBuilder;
     THiliterCSS(style).BuildCSS(cssBuilder);
     builder.SetCSS(cssBuilder.AsString());
+    // Room for the whole body at once, rather than growing it step by step through copies of
+    // what is there: highlighted source takes about twice the bytes of its characters.
+    builder.Room(2 * rawCode.size());
     THTMLHiliteRenderer renderer(&builder, style);
     TSyntaxHiliter::Hilite(rawCode, &renderer);
     return TEncodedData(builder.TakeHTMLDocumentUTF8(), TEncodingType::etUTF8);
