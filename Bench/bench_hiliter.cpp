@@ -36,8 +36,11 @@ const QString& Snippet()
 }
 
 // Bytes are those of the source as read from disk (one byte a character here).
-void Run(benchmark::State& state, const QString& source, TDocumentHiliterClass hiliter)
+void Run(benchmark::State& state, const QString& source, TDocumentHiliterClass hiliter,
+         const char* goal = nullptr)
 {
+    if (goal)
+        state.SetLabel(goal);
     if (source.isEmpty()) {
         state.SkipWithError("the source to highlight is not installed");
         return;
@@ -52,12 +55,14 @@ void Run(benchmark::State& state, const QString& source, TDocumentHiliterClass h
 
 void BM_HiliteCompilerSourcesToXHTML(benchmark::State& state)
 {
-    Run(state, CompilerSources(), &TXHTMLDocumentHiliter::Hilite);
+    Run(state, CompilerSources(), &TXHTMLDocumentHiliter::Hilite,
+        "goal: at least 20 x the fastest other highlighter (Bench/compare_hiliters.sh)");
 }
 
 void BM_HiliteCompilerSourcesToRTF(benchmark::State& state)
 {
-    Run(state, CompilerSources(), &TRTFDocumentHiliter::Hilite);
+    Run(state, CompilerSources(), &TRTFDocumentHiliter::Hilite,
+        "goal: at least half the throughput of the XHTML document");
 }
 
 void BM_HiliteSnippetToXHTML(benchmark::State& state)

@@ -2,15 +2,19 @@
 # Times, on one and the same file, our highlighter and the Pascal highlighters a user could pick
 # instead, and prints our throughput as a ratio to each. The file is every unit of the Free Pascal
 # compiler joined into one (about 9 MB), the text bench_hiliter highlights. Highlighters that are
-# not installed are skipped; they come from the Debian packages highlight, source-highlight,
-# python3-pygments and libkf5syntaxhighlighting-tools.
+# not installed are skipped; they come from the Debian packages enscript, highlight,
+# source-highlight, python3-pygments and libkf5syntaxhighlighting-tools (scripts/setup --bench).
+# A highlighter only counts when its output really is highlighted: a file with keywords, comments
+# and strings must come out with several distinct classes or colours, not, say, all as a comment.
 # Usage: compare_hiliters.sh BENCH_BUILD_FOLDER
 set -uo pipefail
 
 build="${1:?usage: compare_hiliters.sh BENCH_BUILD_FOLDER}"
 bench="$build/Bench/bench_hiliter"
 sources=/usr/share/fpcsrc/3.2.2/compiler
-goal=15
+goal=20
+# The fewest distinct classes or colours a really highlighted output holds.
+min_styles=3
 
 if [ ! -x "$bench" ]; then
     echo "compare_hiliters: $bench is not built" >&2
@@ -68,6 +72,12 @@ run() {
         return
     fi
     end="$(date +%s.%N)"
+    local styles
+    styles="$(distinct_styles "$work/out")"
+    if [ "$styles" -lt "$min_styles" ]; then
+        printf '%-26s %14s\n' "$name" "not highlighted ($styles distinct styles), not counted"
+        return
+    fi
     local rate ratio
     rate="$(awk -v b="$bytes" -v s="$start" -v e="$end" 'BEGIN { print b / (e - s) }')"
     ratio="$(awk -v o="$ours" -v r="$rate" 'BEGIN { printf "%.1fx", o / r }')"
@@ -78,9 +88,17 @@ run() {
     fi
 }
 
+# How many distinct classes and colours the span and font tags of an HTML file use.
+distinct_styles() {
+    grep -aoiE '<(span|font)[^>]*>' "$1" |
+        grep -aoiE 'class="[^"]*"|colou?r *[:=] *"?#[0-9a-f]+' |
+        tr 'A-Z' 'a-z' | tr -d ' "' | sort -u | wc -l
+}
+
 pygmentize=pygmentize
 [ -x /usr/bin/pygmentize ] && pygmentize=/usr/bin/pygmentize
 
+run "enscript" enscript --language=html --highlight=pascal --color --quiet --output=OUT IN
 run "highlight" highlight --syntax=pas --out-format=xhtml --input=IN --output=OUT
 run "source-highlight" source-highlight --src-lang=pascal --out-format=xhtml --input=IN \
     --output=OUT

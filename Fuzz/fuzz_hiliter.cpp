@@ -114,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TRTFDocReader::Read(rtf.Data(), doc);
         QString text = WithoutControlPictures(doc.toPlainText());
         QString want = WithoutControlPictures(expected);
+        // The document's plain text gives a no-break space as a plain one.
+        want.replace(QChar(0x00A0), QLatin1Char(' '));
         while (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
         while (want.endsWith(QLatin1Char('\n')))

@@ -9,7 +9,12 @@
 #include "URTFBuilder.h"
 
 #include <QCoreApplication>
+#include <cstring>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // THiliteRenderer
 
@@ -43,13 +48,66 @@ const std::array<QByteArray, HiliteElementCount>& SpanOpeningTags()
     return tags;
 }
 
+const QByteArray& SpanClosingTag()
+{
+    static const QByteArray tag = [] {
+        THTMLBuilder builder;
+        builder.CloseSpan();
+        return builder.HTMLFragment().toUtf8();
+    }();
+    return tag;
+}
+
+// The longest element text copied by the short way below, in blocks of eight characters.
+constexpr qsizetype cShortText = 16;
+
+#if defined(__SSE2__)
+
+// Sixteen characters from P, as bytes, when the first Count of them (at most 16) are ASCII that
+// THTMLBuilder::AddText writes as they are; Out gets all sixteen, and only Count of them count.
+// False, with nothing written, when any of the Count needs escaping or is not ASCII.
+inline bool CopyShortPlainText(const char16_t* p, qsizetype count, char* out)
+{
+    // Packing saturates: a character outside ASCII becomes 0 or 255, never one kept as it is,
+    // so the test is made on the bytes. A line break, which is kept, is left to the long way.
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+    const __m128i printable = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)); // and below 128
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))));
+    const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)));
+    const unsigned wanted = (1u << count) - 1;
+    if ((plain & wanted) != wanted)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    return true;
+}
+
+#endif
+
 } // namespace
 
 THTMLHiliteRenderer::THTMLHiliteRenderer(THTMLBuilder* builder,
                                          const std::shared_ptr<IHiliteAttrs>& attrs)
-    : THiliteRenderer(attrs), fBuilder(builder), fSpanTags(&SpanOpeningTags())
+    : THiliteRenderer(attrs), fBuilder(builder)
 {
     Assert(builder != nullptr, "THTMLHiliteRenderer.Create: Builder is nil");
+    const QByteArray& close = SpanClosingTag();
+    for (const THiliteElement e : AllHiliteElements) {
+        if (IsNulElem(e))
+            continue;
+        const QByteArray& open = SpanOpeningTags()[std::size_t(e)];
+        TElemTags& tags = fTags[std::size_t(e)];
+        Assert(open.size() <= TElemTags::cOpenRoom && close.size() <= TElemTags::cCloseRoom,
+               "THTMLHiliteRenderer.Create: span tag too long");
+        std::memcpy(tags.Open, open.constData(), std::size_t(open.size()));
+        std::memcpy(tags.Close, close.constData(), std::size_t(close.size()));
+        tags.OpenLength = std::uint8_t(open.size());
+        tags.CloseLength = std::uint8_t(close.size());
+    }
 }
 
 void THTMLHiliteRenderer::Initialise()
@@ -76,8 +134,8 @@ void THTMLHiliteRenderer::EndLine() {}
 
 void THTMLHiliteRenderer::BeforeElem(THiliteElement elem)
 {
-    if (!IsNulElem(elem))
-        fBuilder->AddHTML(SpanTag(elem));
+    const TElemTags& tags = fTags[std::size_t(elem)];
+    fBuilder->AddHTML(QUtf8StringView(tags.Open, tags.OpenLength));
 }
 
 void THTMLHiliteRenderer::WriteElemText(const QString& text)
@@ -87,19 +145,43 @@ void THTMLHiliteRenderer::WriteElemText(const QString& text)
 
 void THTMLHiliteRenderer::AfterElem(THiliteElement elem)
 {
-    if (!IsNulElem(elem))
-        fBuilder->CloseSpan();
+    const TElemTags& tags = fTags[std::size_t(elem)];
+    fBuilder->AddHTML(QUtf8StringView(tags.Close, tags.CloseLength));
 }
 
-void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text)
+void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text, QStringView source)
 {
-    if (IsNulElem(elem)) {
+    // Most elements are a few characters of plain ASCII, with or without a span: those are
+    // written here, with no call and no test of the element's kind; the tags are copied whole
+    // and what counts of them is their length, nought for an element without a span.
+    const TElemTags& tags = fTags[std::size_t(elem)];
+    const qsizetype length = text.size();
+    if (length > cShortText) {
+        BeforeElem(elem);
         fBuilder->AddText(text);
+        AfterElem(elem);
         return;
     }
-    fBuilder->AddHTML(SpanTag(elem));
-    fBuilder->AddText(text);
-    fBuilder->CloseSpan();
+    char* out = fBuilder->Room(TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength +
+                               TElemTags::cCloseRoom);
+    std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
+    out += tags.OpenLength;
+    bool copied = false;
+#if defined(__SSE2__)
+    // The blocks read may go past the text, never past the source it lies in, which ends in a
+    // NUL of its own.
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    if (at(text.utf16()) >= at(source.utf16()) &&
+        at(text.utf16() + cShortText) <= at(source.utf16() + source.size())) {
+        copied = CopyShortPlainText(text.utf16(), length, out);
+        if (copied)
+            out += length;
+    }
+#endif
+    if (!copied)
+        out = WriteSafeHTMLTextUTF8(out, text);
+    std::memcpy(out, tags.Close, TElemTags::cCloseRoom);
+    fBuilder->Commit(out + tags.CloseLength);
 }
 
 // TRTFHiliteRenderer
@@ -109,13 +191,19 @@ TRTFHiliteRenderer::TRTFHiliteRenderer(TRTFBuilder* builder,
     : THiliteRenderer(attrs), fBuilder(builder)
 {
     Assert(builder != nullptr, "TRTFHiliteRenderer.Create: Builder is nil");
+    fFontName = Attrs().GetFontName();
+    fFontSize = Attrs().GetFontSize();
+    for (const THiliteElement e : AllHiliteElements) {
+        fElemColours[std::size_t(e)] = ElemAttrs(e).GetForeColor();
+        fElemFontStyles[std::size_t(e)] = ElemAttrs(e).GetFontStyle();
+    }
 }
 
 void TRTFHiliteRenderer::Initialise()
 {
-    fBuilder->FontTable().Add(Attrs().GetFontName(), TRTFGenericFont::rgfModern, 0);
-    for (const THiliteElement e : AllHiliteElements)
-        fBuilder->ColourTable().Add(ElemAttrs(e).GetForeColor());
+    fBuilder->FontTable().Add(fFontName, TRTFGenericFont::rgfModern, 0);
+    for (const TColor colour : fElemColours)
+        fBuilder->ColourTable().Add(colour);
     fBuilder->BeginGroup();
     fBuilder->ClearParaFormatting();
 }
@@ -128,8 +216,8 @@ void TRTFHiliteRenderer::Finalise()
 void TRTFHiliteRenderer::BeginLine()
 {
     fBuilder->ResetCharStyle();
-    fBuilder->SetFont(Attrs().GetFontName());
-    fBuilder->SetFontSize(Attrs().GetFontSize());
+    fBuilder->SetFont(fFontName);
+    fBuilder->SetFontSize(fFontSize);
 }
 
 void TRTFHiliteRenderer::EndLine()
@@ -141,12 +229,13 @@ void TRTFHiliteRenderer::BeforeElem(THiliteElement elem)
 {
     if (IsNulElem(elem))
         return;
-    const IHiliteElemAttrs& attrs = ElemAttrs(elem);
     fBuilder->BeginGroup();
-    if (attrs.GetForeColor() != clNone)
-        fBuilder->SetColour(attrs.GetForeColor());
-    if (attrs.GetFontStyle())
-        fBuilder->SetFontStyle(attrs.GetFontStyle());
+    const TColor colour = fElemColours[std::size_t(elem)];
+    if (colour != clNone)
+        fBuilder->SetColour(colour);
+    const TFontStyles styles = fElemFontStyles[std::size_t(elem)];
+    if (styles)
+        fBuilder->SetFontStyle(styles);
 }
 
 void TRTFHiliteRenderer::WriteElemText(const QString& text)
@@ -158,6 +247,13 @@ void TRTFHiliteRenderer::AfterElem(THiliteElement elem)
 {
     if (!IsNulElem(elem))
         fBuilder->EndGroup();
+}
+
+void TRTFHiliteRenderer::WriteElem(THiliteElement elem, QStringView text)
+{
+    TRTFHiliteRenderer::BeforeElem(elem);
+    fBuilder->AddText(text);
+    TRTFHiliteRenderer::AfterElem(elem);
 }
 
 // TSyntaxHiliter
@@ -180,34 +276,41 @@ void TSyntaxHiliter::Hilite(const QString& rawCode, IHiliteRenderer* renderer)
 namespace
 {
 
-// A parser that hands what it finds straight to the renderer. The XHTML renderer, the one used
-// for the most and the largest sources, is called without going through its interface; a
-// renderer derived from it may do things its own way and goes through the interface.
+// A parser that hands what it finds straight to the renderer. The XHTML and RTF renderers, the
+// ones used for the most and the largest sources, are called without going through their
+// interface; a renderer derived from one of them may do things its own way and goes through it.
 class TRenderingParser final : public THilitePasParser
 {
 public:
     explicit TRenderingParser(IHiliteRenderer* renderer)
         : fRenderer(renderer), fHTML(typeid(*renderer) == typeid(THTMLHiliteRenderer)
                                          ? static_cast<THTMLHiliteRenderer*>(renderer)
-                                         : nullptr)
+                                         : nullptr),
+          fRTF(typeid(*renderer) == typeid(TRTFHiliteRenderer)
+                   ? static_cast<TRTFHiliteRenderer*>(renderer)
+                   : nullptr)
     {
     }
 
 protected:
     void DoElement(THiliteElement elem, QStringView elemText) override
     {
-        if (fHTML) {
-            fHTML->WriteElem(elem, elemText);
-            return;
+        if (fHTML)
+            fHTML->WriteElem(elem, elemText, SourceText());
+        else if (fRTF)
+            fRTF->WriteElem(elem, elemText);
+        else {
+            fRenderer->BeforeElem(elem);
+            fRenderer->WriteElemText(ElemStr());
+            fRenderer->AfterElem(elem);
         }
-        fRenderer->BeforeElem(elem);
-        fRenderer->WriteElemText(ElemStr());
-        fRenderer->AfterElem(elem);
     }
     void DoLineBegin() override
     {
         if (fHTML)
             fHTML->THTMLHiliteRenderer::BeginLine();
+        else if (fRTF)
+            fRTF->TRTFHiliteRenderer::BeginLine();
         else
             fRenderer->BeginLine();
     }
@@ -215,13 +318,18 @@ protected:
     {
         if (fHTML)
             fHTML->THTMLHiliteRenderer::EndLine();
+        else if (fRTF)
+            fRTF->TRTFHiliteRenderer::EndLine();
         else
             fRenderer->EndLine();
     }
 
 private:
     IHiliteRenderer* fRenderer;
+    // The renderers of the program's own documents, called without going through their
+    // interface; a renderer derived from one of them goes through the interface.
     THTMLHiliteRenderer* fHTML;
+    TRTFHiliteRenderer* fRTF;
 };
 
 } // namespace
@@ -255,6 +363,9 @@ TEncodedData TXHTMLDocumentHiliter::Hilite(const QString& rawCode,
     TCSSBuilder cssBuilder;
     THiliterCSS(style).BuildCSS(cssBuilder);
     builder.SetCSS(cssBuilder.AsString());
+    // Room for the whole body at once, rather than growing it step by step through copies of
+    // what is there: highlighted source takes about twice the bytes of its characters.
+    builder.Room(2 * rawCode.size());
     THTMLHiliteRenderer renderer(&builder, style);
     TSyntaxHiliter::Hilite(rawCode, &renderer);
     return TEncodedData(builder.TakeHTMLDocumentUTF8(), TEncodingType::etUTF8);
@@ -266,6 +377,7 @@ TEncodedData TRTFDocumentHiliter::Hilite(const QString& rawCode,
 {
     TRTFBuilder builder(0);
     builder.DocProperties().SetTitle(title);
-    TSyntaxHiliter::Hilite(rawCode, std::make_shared<TRTFHiliteRenderer>(&builder, attrs));
+    TRTFHiliteRenderer renderer(&builder, attrs);
+    TSyntaxHiliter::Hilite(rawCode, &renderer);
     return TEncodedData(builder.Render().ToBytes(), TEncodingType::etASCII);
 }

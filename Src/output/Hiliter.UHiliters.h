@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QUtf8StringView>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class THTMLBuilder;
@@ -69,19 +70,28 @@ public:
     void AfterElem(THiliteElement elem) override;
 
     // BeforeElem, WriteElemText and AfterElem in one: what the highlighter calls for each
-    // element when it drives this renderer.
-    void WriteElem(THiliteElement elem, QStringView text);
+    // element when it drives this renderer. Source is a text that stays in memory while the
+    // renderer runs and that Text may lie in: Text is then read in blocks that can go past its
+    // end, but not past Source's.
+    void WriteElem(THiliteElement elem, QStringView text, QStringView source = {});
+
+    // What is written around the text of each kind of element: its span's opening and closing
+    // tags in UTF-8, or nothing for an element without a span. Each is kept in a block of fixed
+    // size, so that it is copied whole, without a call and without asking how long it is.
+    struct TElemTags
+    {
+        static constexpr int cOpenRoom = 32;
+        static constexpr int cCloseRoom = 8;
+        char Open[cOpenRoom] = {};
+        char Close[cCloseRoom] = {};
+        std::uint8_t OpenLength = 0;
+        std::uint8_t CloseLength = 0;
+    };
 
 private:
     THTMLBuilder* fBuilder;
     bool fIsFirstLine = true;
-    // The opening tag of each element's span in UTF-8, made once for the whole program.
-    const std::array<QByteArray, HiliteElementCount>* fSpanTags;
-    QUtf8StringView SpanTag(THiliteElement elem) const
-    {
-        const QByteArray& tag = (*fSpanTags)[std::size_t(elem)];
-        return {tag.constData(), tag.size()};
-    }
+    std::array<TElemTags, HiliteElementCount> fTags;
 };
 
 // Writes highlighted source into an RTF builder: one group, a paragraph a line, each element
@@ -100,8 +110,16 @@ public:
     void WriteElemText(const QString& text) override;
     void AfterElem(THiliteElement elem) override;
 
+    // BeforeElem, WriteElemText and AfterElem in one, for the highlighter.
+    void WriteElem(THiliteElement elem, QStringView text);
+
 private:
     TRTFBuilder* fBuilder;
+    // The style read once: it is asked about for every line and every element.
+    QString fFontName;
+    int fFontSize = 0;
+    std::array<TColor, HiliteElementCount> fElemColours{};
+    std::array<TFontStyles, HiliteElementCount> fElemFontStyles{};
 };
 
 // Runs the Pascal parser over source and feeds what it finds to a renderer.

@@ -77,6 +77,9 @@ public:
         return fTextForm == TTextForm::Slice ? QStringView(fText + fStart, fPos - fStart)
                                              : OtherTokenView();
     }
+    // The lexer's own copy of the source, which every TokenView that is a stretch of the source
+    // lies in, followed by a NUL; it stays as it is for the lexer's life.
+    QStringView Text() const { return QStringView(fText, fSource.size()); }
     // Where the current token lies in the source: the index of its first character and one past
     // its last. A line end token covers the whole CR LF pair when the source has one.
     qsizetype TokenStart() const { return fStart; }

@@ -2,6 +2,8 @@
 
 #include "Hiliter.UPasLexer.h"
 
+#include <array>
+
 namespace
 {
 
@@ -130,6 +132,7 @@ void THilitePasParser::Parse(const QString& source)
     // The highlighted source is shown whole: a NUL in it is shown as other control characters
     // are, and the text goes on after it.
     fLexer = std::make_unique<THilitePasLexer>(source, THilitePasLexer::TNulChar::IsControlChar);
+    fSourceText = fLexer->Text();
     fState = {psPreamble, psBetweenLines};
     THilitePasToken token;
     while ((token = fLexer->NextToken()) != tkEOF) {
@@ -171,42 +174,38 @@ void THilitePasParser::Parse(const QString& source)
     }
 }
 
+namespace
+{
+
+// The element each kind of token is outside an assembler block, where its text and the parser's
+// state change nothing: a lookup in place of a jump on every token.
+constexpr std::array<THiliteElement, std::size_t(tkError) + 1> cPascalElems = [] {
+    using enum THiliteElement;
+    std::array<THiliteElement, std::size_t(tkError) + 1> elems{};
+    elems.fill(heError);
+    elems[std::size_t(tkKeyword)] = heReserved;
+    elems[std::size_t(tkComment)] = heComment;
+    elems[std::size_t(tkCompilerDir)] = hePreProcessor;
+    elems[std::size_t(tkIdentifier)] = heIdentifier;
+    elems[std::size_t(tkString)] = heString;
+    elems[std::size_t(tkChar)] = heString;
+    elems[std::size_t(tkNumber)] = heNumber;
+    elems[std::size_t(tkFloat)] = heFloat;
+    elems[std::size_t(tkHex)] = heHex;
+    elems[std::size_t(tkSymbol)] = heSymbol;
+    elems[std::size_t(tkWhitespace)] = heWhitespace;
+    return elems;
+}();
+
+} // namespace
+
 THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
 {
     using enum TParserState;
     using enum THiliteElement;
-    const QStringView text = fLexer->TokenView();
-    switch (fLexer->Token()) {
-    case tkKeyword:
-        if (SameText(text, u"asm"))
-            fState.Include(psInASM);
-        else if (SameText(text, u"property"))
-            fState.Include(psInProperty);
-        else if (SameText(text, u"exports"))
-            fState.Include(psInExports);
-        return escaped ? heIdentifier : heReserved;
-    case tkComment:
-        return heComment;
-    case tkCompilerDir:
-        return hePreProcessor;
-    case tkDirective:
-        if (SameText(text, u"external"))
-            fState.Include(psInExternal);
-        if (escaped)
-            return heIdentifier;
-        return TContextDirectives::Instance().IsReserved(text, fState) ? heReserved : heIdentifier;
-    case tkIdentifier:
-        return heIdentifier;
-    case tkString:
-    case tkChar:
-        return heString;
-    case tkNumber:
-        return heNumber;
-    case tkFloat:
-        return heFloat;
-    case tkHex:
-        return heHex;
-    case tkSymbol:
+    const THilitePasToken token = fLexer->Token();
+    if (token == tkSymbol) {
+        const QStringView text = fLexer->TokenView();
         if (IsChar(text, u';')) {
             if (fState.Contains(psInProperty)) {
                 fState.Exclude(psInProperty);
@@ -218,11 +217,26 @@ THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
         } else if (IsChar(text, u'&'))
             fState.Include(psKeywordEscape);
         return heSymbol;
-    case tkWhitespace:
-        return heWhitespace;
-    default:
-        return heError;
     }
+    if (token == tkKeyword) {
+        const QStringView text = fLexer->TokenView();
+        if (SameText(text, u"asm"))
+            fState.Include(psInASM);
+        else if (SameText(text, u"property"))
+            fState.Include(psInProperty);
+        else if (SameText(text, u"exports"))
+            fState.Include(psInExports);
+        return escaped ? heIdentifier : heReserved;
+    }
+    if (token == tkDirective) {
+        const QStringView text = fLexer->TokenView();
+        if (SameText(text, u"external"))
+            fState.Include(psInExternal);
+        if (escaped)
+            return heIdentifier;
+        return TContextDirectives::Instance().IsReserved(text, fState) ? heReserved : heIdentifier;
+    }
+    return cPascalElems[std::size_t(token)];
 }
 
 THiliteElement THilitePasParser::ParseASMElem()

@@ -100,6 +100,9 @@ protected:
     // The current element's text as a string, for what needs one: it is copied out of the
     // source only when asked for.
     const QString& ElemStr() const;
+    // The text being parsed, as the parser holds it while Parse runs: an ElemText that lies
+    // inside it stays valid, unchanged, until Parse is called again or the parser is destroyed.
+    QStringView SourceText() const { return fSourceText; }
 
 private:
     // Escaped: the token follows an &.
@@ -107,5 +110,6 @@ private:
     THiliteElement ParseASMElem();
 
     std::unique_ptr<THilitePasLexer> fLexer;
+    QStringView fSourceText; // the lexer's
     TParserStates fState;
 };

@@ -66,6 +66,15 @@ public:
     }
     // Appends CR LF.
     void NewLine();
+    // For a writer of many small pieces: room for Count more bytes at the end of the body, to be
+    // filled from the pointer returned and then counted with Commit(end of what was written).
+    char* Room(qsizetype count)
+    {
+        if (fRoom - fLength <= count) // never a null pointer, even for nothing
+            Grow(count);
+        return fBody + fLength;
+    }
+    void Commit(const char* end) { fLength = end - fBody; }
 
     // The body content so far.
     const QString& HTMLFragment() const;
@@ -76,13 +85,6 @@ public:
 
 private:
     void OpenClassedTag(const QString& tag, const QString& className);
-    // Where the next Count bytes of the body go; they count once fLength is moved on.
-    char* Room(qsizetype count)
-    {
-        if (fRoom - fLength <= count) // never a null pointer, even for nothing
-            Grow(count);
-        return fBody + fLength;
-    }
     void Grow(qsizetype count);
     void AddLongText(QStringView text);
     QByteArrayView Body() const { return {fBody, fLength}; }

@@ -6,6 +6,9 @@
 #include "ULocales.h"
 #include "UStrUtils.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 
@@ -151,7 +154,9 @@ QByteArray TRTFDocProperties::AsString() const
 // ---- TRTFBuilder --------------------------------------------------------------------------
 
 TRTFBuilder::TRTFBuilder(int codePage)
-    : fCodePage(RTFEffectiveCodePage(codePage)), fColourTable(std::make_unique<TRTFColourTable>()),
+    : fCodePage(RTFEffectiveCodePage(codePage)),
+      fTextWriter(&TRTFSafeTextWriter::ForCodePage(fCodePage)),
+      fColourTable(std::make_unique<TRTFColourTable>()),
       fFontTable(std::make_unique<TRTFFontTable>()),
       fDocProperties(std::make_unique<TRTFDocProperties>(fCodePage))
 {
@@ -166,68 +171,103 @@ void TRTFBuilder::AddControls(const QByteArray& ctrls)
         return;
     Assert(!StrIsWhiteSpaceChar(QChar(ctrls.back())),
            "TRTFBuilder.AddControls: Ctrl ends in whitespace");
-    fBody += ctrls;
+    char* const out = Room(ctrls.size());
+    std::memcpy(out, ctrls.constData(), std::size_t(ctrls.size()));
+    Commit(out + ctrls.size());
     fInControls = true;
 }
 
-void TRTFBuilder::AddRaw(const QByteArray& text)
+// A control word and its number never end in white space.
+void TRTFBuilder::AddControl(TRTFControl ctrl)
 {
-    fBody += text;
+    Commit(RTFWriteControl(Room(cMaxRTFControlLength), ctrl));
+    fInControls = true;
+}
+
+void TRTFBuilder::AddControl(TRTFControl ctrl, int param)
+{
+    Commit(RTFWriteControl(Room(cMaxRTFControlLength), ctrl, param));
+    fInControls = true;
+}
+
+void TRTFBuilder::AddRaw(char c)
+{
+    char* const out = Room(1);
+    *out = c;
+    Commit(out + 1);
     fInControls = false;
+}
+
+void TRTFBuilder::Grow(qsizetype count)
+{
+    // Doubling keeps the cost of growing proportional to the body's size.
+    fBody.resize(std::max({fLength + count, 2 * fBody.size(), qsizetype(256)}));
+}
+
+const QByteArray& TRTFBuilder::Body() const
+{
+    fBody.resize(fLength);
+    return fBody;
 }
 
 void TRTFBuilder::BeginGroup()
 {
-    AddRaw("{");
+    AddRaw('{');
 }
 
 void TRTFBuilder::EndGroup()
 {
-    AddRaw("}");
+    AddRaw('}');
 }
 
 void TRTFBuilder::EndPara()
 {
-    AddRaw(RTFControl(rcPar) + "\r\n");
+    char* out = RTFWriteControl(Room(cMaxRTFControlLength + 2), rcPar);
+    *out++ = '\r';
+    *out++ = '\n';
+    Commit(out);
+    fInControls = false;
 }
 
 void TRTFBuilder::ClearParaFormatting()
 {
-    AddControls(RTFControl(rcPard));
+    AddControl(rcPard);
 }
 
 void TRTFBuilder::ResetCharStyle()
 {
-    AddControls(RTFControl(rcPlain));
+    AddControl(rcPlain);
 }
 
 void TRTFBuilder::SetColour(TColor colour)
 {
-    AddControls(RTFControl(rcForeColorNum, fColourTable->ColourRef(colour)));
+    AddControl(rcForeColorNum, fColourTable->ColourRef(colour));
 }
 
 void TRTFBuilder::SetFont(const QString& fontName)
 {
-    const int idx = fFontTable->FontRef(fontName);
-    if (idx != fDefaultFontIdx)
-        AddControls(RTFControl(rcFontNum, idx));
+    // The first font of a name stays the first: fonts are only ever appended.
+    if (fLastFontIdx < 0 || fontName != fLastFontName) {
+        fLastFontIdx = fFontTable->FontRef(fontName);
+        fLastFontName = fontName;
+    }
+    if (fLastFontIdx != fDefaultFontIdx)
+        AddControl(rcFontNum, fLastFontIdx);
 }
 
 void TRTFBuilder::SetFontSize(double points)
 {
-    AddControls(RTFControl(rcFontSize, RoundedParam(points * 2)));
+    AddControl(rcFontSize, RoundedParam(points * 2));
 }
 
 void TRTFBuilder::SetFontStyle(TFontStyles styles)
 {
-    QByteArray ctrls;
     if (styles.testFlag(TFontStyle::fsBold))
-        ctrls += RTFControl(rcBold);
+        AddControl(rcBold);
     if (styles.testFlag(TFontStyle::fsItalic))
-        ctrls += RTFControl(rcItalic);
+        AddControl(rcItalic);
     if (styles.testFlag(TFontStyle::fsUnderline))
-        ctrls += RTFControl(rcUnderline);
-    AddControls(ctrls);
+        AddControl(rcUnderline);
 }
 
 void TRTFBuilder::SetParaSpacing(const TRTFParaSpacing& spacing)
@@ -250,13 +290,25 @@ void TRTFBuilder::ApplyStyle(const TRTFStyle& style)
         SetColour(style.Colour);
 }
 
-void TRTFBuilder::AddText(const QString& text)
+void TRTFBuilder::AddText(QStringView text)
 {
     if (fInControls) {
-        fBody += ' ';
+        AddRaw(' ');
         fInControls = false;
     }
-    fBody += RTFMakeSafeText(text, fCodePage);
+    if (!fTextWriter->WritesInPlace()) {
+        Body();
+        fTextWriter->Append(fBody, text);
+        fLength = fBody.size();
+        return;
+    }
+    // In steps, so that the room asked for stays small however long the text.
+    constexpr qsizetype cStep = 1024;
+    while (!text.isEmpty()) {
+        const QStringView step = text.first(std::min<qsizetype>(text.size(), cStep));
+        Commit(fTextWriter->Write(Room(step.size() * TRTFSafeTextWriter::cMaxUnitLength), step));
+        text = text.sliced(step.size());
+    }
 }
 
 TRTF TRTFBuilder::Render() const
@@ -266,5 +318,5 @@ TRTF TRTFBuilder::Render() const
         RTFControl(rcDefFontNum, fDefaultFontIdx) +
         RTFControl(rcDefLanguage, UserDefaultLanguageID()) + fFontTable->AsString() +
         fColourTable->AsString() + fDocProperties->AsString() + "\r\n";
-    return TRTF("{" + header + fBody + "}");
+    return TRTF("{" + header + Body() + "}");
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <memory>
 
 // The fonts a document uses, matched by name ignoring case; a font's index is its number in
@@ -93,17 +94,37 @@ public:
     void SetFontStyle(TFontStyles styles);
     void SetParaSpacing(const TRTFParaSpacing& spacing);
     void ApplyStyle(const TRTFStyle& style);
-    void AddText(const QString& text);
+    void AddText(QStringView text);
 
-    const QByteArray& Body() const { return fBody; }
+    const QByteArray& Body() const;
     TRTF Render() const;
 
 private:
     void AddControls(const QByteArray& ctrls);
-    void AddRaw(const QByteArray& text);
+    // One control word, with its parameter, written straight into the body.
+    void AddControl(TRTFControl ctrl);
+    void AddControl(TRTFControl ctrl, int param);
+    void AddRaw(char c);
+    // Where the next Count bytes of the body go; they count once Commit is told where they end.
+    char* Room(qsizetype count)
+    {
+        if (fBody.size() - fLength < count)
+            Grow(count);
+        return fBody.data() + fLength;
+    }
+    void Grow(qsizetype count);
+    void Commit(const char* end) { fLength = end - fBody.constData(); }
 
-    QByteArray fBody;
+    // The body's first fLength bytes; the rest is room for what comes next, cut off when the
+    // body is asked for.
+    mutable QByteArray fBody;
+    qsizetype fLength = 0;
     int fCodePage;
+    const TRTFSafeTextWriter* fTextWriter; // shared, lives as long as the program
+    // The font SetFont was last given and its index: a document sets the same font for every
+    // line, and the table's match ignoring case is slow.
+    QString fLastFontName;
+    int fLastFontIdx = -1;
     bool fInControls = false;
     std::unique_ptr<TRTFColourTable> fColourTable;
     std::unique_ptr<TRTFFontTable> fFontTable;

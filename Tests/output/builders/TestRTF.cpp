@@ -48,7 +48,62 @@ QString TextReadByUnrtf(const TRTF& rtf, QString* title = nullptr)
     return QTextDocumentFragment::fromHtml(body).toPlainText();
 }
 
+// One UTF-16 unit made safe by asking the encoding about it alone, the plain way.
+QByteArray PlainSafeUnit(char16_t unit, const TEncoding& encoding)
+{
+    const bool asciiAsItIs = encoding.IsSingleByte() || encoding.CodePage() == 65001;
+    bool replaced = false;
+    const QByteArray bytes = asciiAsItIs && unit < 0x80
+                                 ? QByteArray(1, char(unit))
+                                 : encoding.GetBytes(QString(QChar(unit)), &replaced);
+    if (replaced || bytes.isEmpty())
+        return "\\u" + QByteArray::number(unit > 32767 ? int(unit) - 65536 : int(unit)) + " ?";
+    QByteArray out;
+    for (const char c : bytes) {
+        const auto b = uint8_t(c);
+        if (b < 32 || b > 126)
+            out += "\\'" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+        else
+            out += (b == '{' || b == '\\' || b == '}' ? "\\" : "") + QByteArray(1, char(b));
+    }
+    return out;
+}
+
 } // namespace
+
+// The escaping works from tables made once per code page; it must give what asking the
+// encoding about each character gives, for every UTF-16 unit (lone surrogates included), alone
+// and in runs long enough for the block copy and the steps of long texts.
+TEST(RTF, SafeTextMatchesTheEncodingForEveryUnit)
+{
+    // 1251 has no table of ours: ASCII is kept and the rest written as Unicode.
+    for (const int codePage : {1252, 0, 28591, 20127, 65001, 1200, 1201, 1251}) {
+        const TEncodingPtr encoding = codePage == 1251
+                                          ? TEncoding::ASCII()
+                                          : TEncoding::GetEncoding(RTFEffectiveCodePage(codePage));
+        QString all;
+        QByteArray expected;
+        for (int u = 0; u <= 0xFFFF; ++u) {
+            const QByteArray plain = PlainSafeUnit(char16_t(u), *encoding);
+            ASSERT_EQ(RTFMakeSafeText(QString(QChar(char16_t(u))), codePage), plain)
+                << "code page " << codePage << ", unit " << u;
+            all += QChar(char16_t(u));
+            expected += plain;
+        }
+        // Every unit in one text, and ASCII runs broken by characters to escape at each place.
+        const QString runs = QStringLiteral("abcdefgh{ijklmnop}qrstuvw\\xyz0123456789\t~\x7F~");
+        QByteArray runsExpected;
+        for (const QChar ch : runs)
+            runsExpected += PlainSafeUnit(ch.unicode(), *encoding);
+        EXPECT_EQ(RTFMakeSafeText(all, codePage), expected) << "code page " << codePage;
+        EXPECT_EQ(RTFMakeSafeText(runs.repeated(50), codePage), runsExpected.repeated(50))
+            << "code page " << codePage;
+        TRTFBuilder builder(codePage);
+        builder.AddText(all);
+        EXPECT_EQ(builder.Body(), expected) << "code page " << codePage;
+    }
+    EXPECT_EQ(RTFMakeSafeText(QString(), 1252), QByteArray());
+}
 
 TEST(RTF, ControlWordsAndEscaping)
 {

@@ -78,7 +78,7 @@ const TStyleName cStyles[] = {
 
 TEST(HiliterGolden, DefaultStyle)
 {
-    for (const char* name : {"unit.pas", "package.dpk", "odd.pas"}) {
+    for (const char* name : {"unit.pas", "package.dpk", "odd.pas", "international.pas"}) {
         const QString file = QString::fromLatin1(name);
         CheckBoth(file.section(u'.', 0, 0), ReadSource(file),
                   THiliteAttrsFactory::CreateDefaultAttrs());
@@ -100,7 +100,7 @@ TEST(HiliterGolden, ReferencesParseWithXmllint)
         GTEST_SKIP() << "references are being rewritten";
     const QStringList files = QDir(cDir + QStringLiteral("/expected"))
                                   .entryList({QStringLiteral("*.xhtml")}, QDir::Files);
-    ASSERT_EQ(files.size(), 8);
+    ASSERT_EQ(files.size(), 9);
     QStringList args{QStringLiteral("--noout"), QStringLiteral("--nonet")};
     for (const QString& f : files)
         args << cDir + QStringLiteral("/expected/") + f;

@@ -362,3 +362,74 @@ TEST(RTFHiliteRenderer, AstralCharactersAndNul)
     const QByteArray withNul = RTFParts(QString::fromUtf16(u"a\0\001b", 4), nullptr).Body;
     EXPECT_NE(withNul.indexOf("a\\'00\\'01b"), -1) << withNul.toStdString();
 }
+
+namespace
+{
+
+// Renderers of the same kind as the program's own that the highlighter must drive through the
+// interface, element by element: what they write is the plain answer the direct way is held to.
+class TInterfaceHTMLRenderer final : public THTMLHiliteRenderer
+{
+public:
+    using THTMLHiliteRenderer::THTMLHiliteRenderer;
+};
+
+class TInterfaceRTFRenderer final : public TRTFHiliteRenderer
+{
+public:
+    using TRTFHiliteRenderer::TRTFHiliteRenderer;
+};
+
+// Every character below U+0300 and the edge cases past it, in each kind of token; tokens just
+// shorter and longer than sixteen characters; line breaks of each kind; and, at the very end,
+// a short token that ends the source.
+QString EveryKindOfText()
+{
+    QString chars;
+    for (char16_t u = 1; u < 0x300; ++u)
+        chars += QChar(u);
+    // Surrogates paired, lone and in the wrong order.
+    for (const char16_t u : {0xD800, 0xDC00, 0xD83D, 0xDE00, 0xDBFF, 0xDFFF, 0xDC00, 0xD800, 0x78,
+                             0x2400, 0xFFFD, 0xFFFE, 0xFFFF, 0x00A0, 0x3000, 0x0663})
+        chars += QChar(u);
+    QString source;
+    for (qsizetype i = 0; i < chars.size(); i += 7) {
+        const QString piece = chars.mid(i, 7);
+        source += QStringLiteral("x") + piece + QStringLiteral(" := '") + piece +
+                  QStringLiteral("'; { ") + piece + QStringLiteral(" } (* ") + piece +
+                  QStringLiteral(" *) // ") + piece + QStringLiteral("\n");
+    }
+    source += QStringLiteral("abcdefghijklmnop abcdefghijklmnopq '0123456789abcd' "
+                             "'0123456789abcde' {0123456789abcd} 'a<b' {a&b}\r\n'two\r\nlines'\r"
+                             "asm mov eax, 1 end; &begin property P read F; x");
+    return source;
+}
+
+} // namespace
+
+// The highlighter writes the program's own XHTML and RTF renderers' output straight into their
+// builders, several characters at a time; it must be what the renderers write when driven
+// element by element through their interface.
+TEST(SyntaxHiliter, DirectWritingMatchesTheRenderersInterface)
+{
+    const QString source = EveryKindOfText();
+    for (const auto& style :
+         {THiliteAttrsFactory::CreateDefaultAttrs(), THiliteAttrsFactory::CreateNulAttrs(),
+          Style(TPredefinedHiliteStyle::hsVisualStudio)}) {
+        THTMLBuilder direct;
+        THTMLBuilder plain;
+        THTMLHiliteRenderer directHTML(&direct, style);
+        TInterfaceHTMLRenderer plainHTML(&plain, style);
+        TSyntaxHiliter::Hilite(source, &directHTML);
+        TSyntaxHiliter::Hilite(source, &plainHTML);
+        EXPECT_EQ(Str(direct.HTMLFragment()), Str(plain.HTMLFragment()));
+
+        TRTFBuilder directRTF(1252);
+        TRTFBuilder plainRTF(1252);
+        TRTFHiliteRenderer directRenderer(&directRTF, style);
+        TInterfaceRTFRenderer plainRenderer(&plainRTF, style);
+        TSyntaxHiliter::Hilite(source, &directRenderer);
+        TSyntaxHiliter::Hilite(source, &plainRenderer);
+        EXPECT_EQ(directRTF.Body().toStdString(), plainRTF.Body().toStdString());
+    }
+}
