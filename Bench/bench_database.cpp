@@ -70,7 +70,8 @@ void BM_TextSearch(benchmark::State& state)
     }
     state.counters["snippets"] = lists.Snippets.Count();
     state.counters["found"] = found;
+    state.SetLabel("goal: under 8 ms");
 }
-// The goal: under 20 ms over 12,000 snippets.
+// The goal: under 8 ms over 12,000 snippets.
 BENCHMARK(BM_TextSearch)->Unit(benchmark::kMillisecond);
 } // namespace
