@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -145,7 +149,8 @@ bool IsSpaceUnit(char16_t ch)
 // the lowered text. QString::toLower lowers character by character; each character becomes its
 // QChar lower case, except the capital I with dot above, which becomes "i" and a combining dot
 // above (Unicode's one unconditional special lower case). Surrogates must come in pairs: lone
-// ones are lowered by StrToLower in ways of its own, and the scanner leaves such text to it.
+// ones are lowered by StrToLower in ways of its own, so the cursor reports them (Broken) and
+// the caller leaves such text to StrToLower. Without Fold the units come as they are.
 template <bool Fold> class TCaseCursor
 {
 public:
@@ -156,8 +161,10 @@ public:
     bool AtCharBoundary() const { return fPending == 0; }
     // Where the rest of the run starts; meaningful at a character boundary.
     const char16_t* Pos() const { return fPos; }
+    bool Broken() const { return fBroken; }
 
-    char16_t Next()
+    // The next unit, or -1 at a lone surrogate.
+    int Next()
     {
         if (fPending != 0) {
             const char16_t ch = fPending;
@@ -168,30 +175,35 @@ public:
         if constexpr (!Fold)
             return ch;
         if (ch < 0x80)
-            return (ch >= u'A' && ch <= u'Z') ? char16_t(ch + 32) : ch;
+            return (ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
         return FoldOther(ch);
     }
 
 private:
-    char16_t FoldOther(char16_t ch)
+    int FoldOther(char16_t ch)
     {
         if (ch == 0x0130) {
             fPending = 0x0307;
             return u'i';
         }
-        if (QChar::isHighSurrogate(ch)) {
+        if (QChar::isSurrogate(ch)) {
+            if (!QChar::isHighSurrogate(ch) || fPos == fEnd || !QChar::isLowSurrogate(*fPos)) {
+                fBroken = true;
+                return -1;
+            }
             const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(ch, *fPos++));
             if (!QChar::requiresSurrogates(lower))
-                return char16_t(lower);
+                return int(lower);
             fPending = QChar::lowSurrogate(lower);
             return QChar::highSurrogate(lower);
         }
-        return char16_t(QChar::toLower(char32_t(ch)));
+        return int(QChar::toLower(char32_t(ch)));
     }
 
     const char16_t* fPos;
     const char16_t* fEnd;
     char16_t fPending = 0; // never 0 for a real second unit
+    bool fBroken = false;
 };
 
 // True when the units from Cursor begin with the units [Word, WordEnd); Cursor then stands
@@ -205,53 +217,171 @@ bool StartsWith(TCaseCursor<Fold>& cursor, const char16_t* word, const char16_t*
     return true;
 }
 
-// QStringView::contains on the token as the cursor reads it.
-template <bool Fold> bool ContainsWord(const char16_t* begin, const char16_t* end, QStringView word)
+enum class TFind
 {
-    const char16_t* w = word.utf16();
-    const char16_t* const wordEnd = w + word.size();
-    const char16_t first = *w;
-    const char16_t* pos = begin;
-    while (pos != end) {
-        char16_t ch = *pos;
-        if (!Fold || ch < 0x80) {
-            // One unit, lowered in place: most text goes this way.
-            if (Fold && ch >= u'A' && ch <= u'Z')
-                ch += 32;
-            if (ch == first) {
-                TCaseCursor<Fold> rest(pos + 1, end);
-                if (StartsWith(rest, w + 1, wordEnd))
-                    return true;
-            }
-            ++pos;
-            continue;
-        }
-        // A character whose lower case may take two units: the word may start at either.
-        TCaseCursor<Fold> start(pos, end);
-        do {
-            TCaseCursor<Fold> from = start;
-            if (StartsWith(from, w, wordEnd))
-                return true;
-            start.Next();
-        } while (!start.AtCharBoundary());
-        pos = start.Pos();
-    }
+    fNotFound,
+    fFound,
+    // A lone surrogate came first: only the piece lowered as a whole gives the answer.
+    fBroken
+};
+
+bool IsLoneSurrogateAt(const char16_t* pos, const char16_t* begin, const char16_t* end)
+{
+    if (QChar::isHighSurrogate(*pos))
+        return pos + 1 == end || !QChar::isLowSurrogate(pos[1]);
+    if (QChar::isLowSurrogate(*pos))
+        return pos == begin || !QChar::isHighSurrogate(pos[-1]);
     return false;
 }
 
-// The whole-word rule: the token itself, or the token with one or more trailing punctuation
-// characters taken off, is the word; so the word, then nothing but punctuation.
-template <bool Fold> bool IsWholeWord(const char16_t* begin, const char16_t* end, QStringView word)
+// Looks for a word in a piece of text as if the piece were split at white space into tokens,
+// a quote taken off each token's ends, and the word looked for in each token: inside it, or
+// (WholeWord) as the token itself or the token less trailing punctuation. A word holds no white
+// space and lowering makes none, so a match lies within one token, and only its ends need the
+// rules; the piece is read once, in place.
+template <bool Fold> class TWordFinder
 {
-    const char16_t* w = word.utf16();
-    TCaseCursor<Fold> cursor(begin, end);
-    if (!StartsWith(cursor, w, w + word.size()) || !cursor.AtCharBoundary())
-        return false;
-    const char16_t* rest = cursor.Pos();
-    while (rest != end && IsPunctuationUnit(*rest))
-        ++rest;
-    return rest == end;
-}
+public:
+    TWordFinder(QStringView piece, QStringView word, bool wholeWord)
+        : fBegin(piece.utf16()), fEnd(fBegin + piece.size()), fWord(word.utf16()),
+          fWordEnd(fWord + word.size()), fWholeWord(wholeWord)
+    {
+    }
+
+    TFind Find() const
+    {
+        const char16_t first = *fWord;
+        const char16_t* pos = fBegin;
+        while ((pos = SkipToCandidate(pos, first)) != fEnd) {
+            const char16_t ch = *pos;
+            if (!Fold || ch < 0x80) {
+                // One unit, lowered in place: most text goes this way.
+                const char16_t lower = (Fold && ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
+                if (lower == first && (!fWholeWord || AtStrippedStart(pos))) {
+                    TCaseCursor<Fold> rest(pos + 1, fEnd);
+                    if (StartsWith(rest, fWord + 1, fWordEnd)) {
+                        if (const TFind found = Accept(pos, true, rest); found != TFind::fNotFound)
+                            return found;
+                    } else if (rest.Broken()) {
+                        return TFind::fBroken;
+                    }
+                }
+                ++pos;
+                continue;
+            }
+            if (QChar::isSurrogate(ch) && IsLoneSurrogateAt(pos, fBegin, fEnd))
+                return TFind::fBroken;
+            // A character whose lower case may take two units: the word may start at either.
+            TCaseCursor<Fold> start(pos, fEnd);
+            bool atChar = true;
+            const bool mayStart = !fWholeWord || AtStrippedStart(pos);
+            do {
+                if (atChar ? mayStart : !fWholeWord) {
+                    TCaseCursor<Fold> from = start;
+                    if (StartsWith(from, fWord, fWordEnd)) {
+                        if (const TFind found = Accept(pos, atChar, from);
+                            found != TFind::fNotFound)
+                            return found;
+                    } else if (from.Broken()) {
+                        return TFind::fBroken;
+                    }
+                }
+                start.Next();
+                atChar = false;
+            } while (!start.AtCharBoundary());
+            pos = start.Pos();
+        }
+        return TFind::fNotFound;
+    }
+
+private:
+    // The first unit from Pos on where the word may start: one that lowers to the word's first
+    // unit, or one outside ASCII. Eight units at a time where SSE2 is there: most of a search's
+    // time goes here.
+    const char16_t* SkipToCandidate(const char16_t* pos, char16_t first) const
+    {
+        const char16_t* const end = fEnd;
+        // The capital that lowers to First, if any; First itself otherwise.
+        const char16_t capital = (Fold && first >= u'a' && first <= u'z') ? first - 32 : first;
+#ifdef __SSE2__
+        const __m128i lower = _mm_set1_epi16(short(first));
+        const __m128i upper = _mm_set1_epi16(short(capital));
+        const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; end - pos >= 8; pos += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
+            __m128i hits =
+                _mm_or_si128(_mm_cmpeq_epi16(units, lower), _mm_cmpeq_epi16(units, upper));
+            if constexpr (Fold)
+                hits = _mm_or_si128(
+                    hits, _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero),
+                                        _mm_set1_epi16(-1)));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return pos + std::countr_zero(unsigned(mask)) / 2;
+        }
+#endif
+        for (; pos != end; ++pos) {
+            const char16_t ch = *pos;
+            if (ch == first || ch == capital || (Fold && ch >= 0x80))
+                break;
+        }
+        return pos;
+    }
+
+    bool AtTokenStart(const char16_t* pos) const
+    {
+        return pos == fBegin || IsSpaceUnit(pos[-1]);
+    }
+
+    // Where a token starts once its leading quote is taken off.
+    bool AtStrippedStart(const char16_t* pos) const
+    {
+        if (AtTokenStart(pos))
+            return !IsQuoteUnit(*pos);
+        return IsQuoteUnit(pos[-1]) && AtTokenStart(pos - 1);
+    }
+
+    // Whether the match that starts in the character at Start (at its first unit when AtChar)
+    // and ends where After stands keeps the token rules.
+    TFind Accept(const char16_t* start, bool atChar, const TCaseCursor<Fold>& after) const
+    {
+        if (!after.AtCharBoundary()) // ends inside a character: not at the token's end
+            return fWholeWord ? TFind::fNotFound : StartRule(start, atChar);
+        const char16_t* end = after.Pos();
+        // Whole words may be followed by punctuation up to the token's end.
+        const char16_t* tokenEnd = end;
+        if (fWholeWord)
+            while (tokenEnd != fEnd && IsPunctuationUnit(*tokenEnd))
+                ++tokenEnd;
+        bool atTokenEnd = tokenEnd == fEnd;
+        if (!atTokenEnd) {
+            if (Fold && IsLoneSurrogateAt(tokenEnd, fBegin, fEnd))
+                return TFind::fBroken;
+            atTokenEnd = IsSpaceUnit(*tokenEnd);
+        }
+        if (fWholeWord && !atTokenEnd)
+            return TFind::fNotFound;
+        // The token's trailing quote is not part of it.
+        if (atTokenEnd && end == tokenEnd && IsQuoteUnit(end[-1]))
+            return TFind::fNotFound;
+        return fWholeWord ? TFind::fFound : StartRule(start, atChar);
+    }
+
+    // Inside a token a match may start anywhere but on its leading quote (whole words were
+    // started only where the token starts once that quote is off).
+    TFind StartRule(const char16_t* start, bool atChar) const
+    {
+        if (fWholeWord || !atChar || !AtTokenStart(start) || !IsQuoteUnit(*start))
+            return TFind::fFound;
+        return TFind::fNotFound;
+    }
+
+    const char16_t* fBegin;
+    const char16_t* fEnd;
+    const char16_t* fWord;
+    const char16_t* fWordEnd;
+    bool fWholeWord;
+};
 
 } // namespace
 
@@ -260,24 +390,34 @@ QString TTextSearchFilter::LowerCasedAsMatched(QStringView text)
     const char16_t* begin = text.utf16();
     TCaseCursor<true> cursor(begin, begin + text.size());
     QString result;
-    while (!cursor.AtEnd())
-        result += QChar(cursor.Next());
+    while (!cursor.AtEnd()) {
+        const int unit = cursor.Next();
+        result += QChar(unit < 0 ? 0xFFFD : unit);
+    }
     return result;
 }
 
-// Checks one token, quotes already taken off, against the words not found yet, with the rules
-// of NormalisedText. True once the outcome is known to be a match.
-template <bool Fold> bool TTextSearchFilter::CheckToken(const char16_t* begin, const char16_t* end)
+// Looks in one piece for the words not found yet. True once the outcome is known to be a match.
+bool TTextSearchFilter::SearchPiece(QStringView piece)
 {
+    const bool matchCase = fOptions.testFlag(TTextSearchOption::soMatchCase);
     const bool wholeWord = fOptions.testFlag(TTextSearchOption::soWholeWord);
     const bool all = fLogic == TSearchLogic::slAnd;
+    QString lowered; // only for a piece with a lone surrogate
     const qsizetype count = qsizetype(fWordViews.size());
     for (qsizetype i = 0; i < count; ++i) {
         if (fFound[i])
             continue;
         const QStringView word = fWordViews[i];
-        if (wholeWord ? IsWholeWord<Fold>(begin, end, word)
-                      : ContainsWord<Fold>(begin, end, word)) {
+        TFind found = matchCase ? TWordFinder<false>(piece, word, wholeWord).Find()
+                                : TWordFinder<true>(piece, word, wholeWord).Find();
+        if (found == TFind::fBroken) {
+            // Rare (broken UTF-16): the word again, in the lowered copy.
+            if (lowered.isNull())
+                lowered = StrToLower(piece.toString());
+            found = TWordFinder<false>(lowered, word, wholeWord).Find();
+        }
+        if (found == TFind::fFound) {
             fFound[i] = true;
             --fRemaining;
             if (!all || fRemaining == 0)
@@ -285,53 +425,6 @@ template <bool Fold> bool TTextSearchFilter::CheckToken(const char16_t* begin, c
         }
     }
     return false;
-}
-
-// Splits the piece into tokens at white space and checks each. With Fold, a lone surrogate
-// stops the scan before the token that holds it is checked.
-template <bool Fold> TTextSearchFilter::TScanResult TTextSearchFilter::Scan(QStringView piece)
-{
-    const char16_t* pos = piece.utf16();
-    const char16_t* const end = pos + piece.size();
-    while (pos != end) {
-        while (pos != end && IsSpaceUnit(*pos))
-            ++pos;
-        const char16_t* tokenBegin = pos;
-        while (pos != end) {
-            const char16_t ch = *pos;
-            if (ch < 0x80) {
-                if (ch == u' ' || (ch >= 0x09 && ch <= 0x0D))
-                    break;
-            } else if (Fold && QChar::isSurrogate(ch)) {
-                if (!QChar::isHighSurrogate(ch) || pos + 1 == end || !QChar::isLowSurrogate(pos[1]))
-                    return TScanResult::srLowerWhole;
-                ++pos;
-            } else if (StrIsWhiteSpaceChar(QChar(ch))) {
-                break;
-            }
-            ++pos;
-        }
-        const char16_t* tokenEnd = pos;
-        if (tokenBegin != tokenEnd && IsQuoteUnit(*tokenBegin))
-            ++tokenBegin;
-        if (tokenBegin != tokenEnd && IsQuoteUnit(tokenEnd[-1]))
-            --tokenEnd;
-        if (tokenBegin != tokenEnd && CheckToken<Fold>(tokenBegin, tokenEnd))
-            return TScanResult::srMatch;
-    }
-    return TScanResult::srNoMatch;
-}
-
-bool TTextSearchFilter::ScanPiece(QStringView piece)
-{
-    if (fOptions.testFlag(TTextSearchOption::soMatchCase))
-        return Scan<false>(piece) == TScanResult::srMatch;
-    const TScanResult result = Scan<true>(piece);
-    if (result != TScanResult::srLowerWhole)
-        return result == TScanResult::srMatch;
-    // Rare (broken UTF-16): the piece again, on its lowered copy. The tokens before the lone
-    // surrogate lowered as they do in the copy, so the words they found stay found.
-    return Scan<false>(StrToLower(piece.toString())) == TScanResult::srMatch;
 }
 
 // Reads the text's plain string, made a sentence (StrMakeSentence), into fPlain.
@@ -360,13 +453,16 @@ bool TTextSearchFilter::Match(const TSnippet* snippet)
     std::fill(fFound.begin(), fFound.end(), char(false));
     fRemaining = qsizetype(fWordViews.size());
 
-    ReadPlainSentence(snippet->Description().get());
-    if (ScanPiece(fPlain))
+    // The answer does not depend on the order the pieces are read in. The source goes first: it
+    // is one block of memory, while a description or extra notes is a chain of small objects
+    // that a run over every snippet mostly finds outside the cache.
+    if (SearchPiece(snippet->SourceCode()))
         return true;
-    if (ScanPiece(snippet->SourceCode()))
+    ReadPlainSentence(snippet->Description().get());
+    if (SearchPiece(fPlain))
         return true;
     ReadPlainSentence(snippet->Extra().get());
-    return ScanPiece(fPlain);
+    return SearchPiece(fPlain);
 }
 
 QString TTextSearchFilter::GlyphResName() const

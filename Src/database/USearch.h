@@ -158,16 +158,7 @@ protected:
     QString GlyphResName() const override;
 
 private:
-    enum class TScanResult
-    {
-        srNoMatch,
-        srMatch,
-        // The piece holds a lone surrogate: only lowering it as a whole gives the same text.
-        srLowerWhole
-    };
-    template <bool Fold> TScanResult Scan(QStringView piece);
-    template <bool Fold> bool CheckToken(const char16_t* begin, const char16_t* end);
-    bool ScanPiece(QStringView piece);
+    bool SearchPiece(QStringView piece);
     void ReadPlainSentence(const IActiveText* text);
 
     QStringList fWords;

@@ -283,6 +283,53 @@ TEST(TextSearch, MatcherAgreesWithThePlainRule)
     }
 }
 
+std::string Units(const QString& text)
+{
+    std::string result;
+    for (QChar ch : text)
+        result += QString::asprintf("%04X ", unsigned(ch.unicode())).toStdString();
+    return result;
+}
+
+// Every text of up to four characters from a small set that meets each rule (capitals, quotes,
+// punctuation, white space, a two-unit lower case, surrogates paired and alone) against every
+// word of one or two characters from another.
+TEST(TextSearch, MatcherAgreesOnEveryShortText)
+{
+    const char16_t textUnits[] = {u'a', u'A', u'\'', u'.', u' ', 0x0130, 0xD801, 0xDC00, u')'};
+    const char16_t wordUnits[] = {u'a', u'\'', u'.', u'i', 0x0307, u')', 0xDC00, 0xDC28};
+    QStringList words;
+    for (char16_t first : wordUnits) {
+        words.append(QString(QChar(first)));
+        for (char16_t second : wordUnits)
+            words.append(QString(QChar(first)) + QChar(second));
+    }
+    QStringList texts = {QString()};
+    for (qsizetype from = 0, length = 0; length < 4; ++length) {
+        const qsizetype to = texts.size();
+        for (qsizetype i = from; i < to; ++i)
+            for (char16_t unit : textUnits)
+                texts.append(texts[i] + QChar(unit));
+        from = to;
+    }
+    const TTextSearchOptions optionSets[] = {
+        {}, O::soWholeWord, O::soMatchCase, O::soWholeWord | O::soMatchCase};
+    // The shorter ones again after seven letters, so that they straddle the end of a block of
+    // eight units, which the matcher may read at once.
+    for (qsizetype i = 0, n = texts.size(); i < n; ++i)
+        if (texts[i].size() < 4)
+            texts.append(QStringLiteral("bbbbbbb") + texts[i]);
+    for (const QString& text : texts) {
+        auto snippet = Loose("", text, "");
+        for (const QString& word : words)
+            for (const TTextSearchOptions options : optionSets)
+                ASSERT_EQ(TextMatch(word, TSearchLogic::slOr, options, snippet.get()),
+                          ReferenceMatch(snippet.get(), word, TSearchLogic::slOr, options))
+                    << "text " << Units(text) << "/ word " << Units(word) << "/ options "
+                    << options.toInt();
+    }
+}
+
 // What the plain rule gives on the letters that lower unusually, stated outright so the
 // comparison above cannot pass on a rule that is wrong in both.
 TEST(TextSearch, NonAsciiLetters)
