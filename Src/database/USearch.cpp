@@ -252,7 +252,7 @@ public:
     {
         const char16_t first = *fWord;
         const char16_t* pos = fBegin;
-        while ((pos = SkipToCandidate(pos, first)) != fEnd) {
+        while ((pos = SkipToCandidate(pos)) != fEnd) {
             const char16_t ch = *pos;
             if (!Fold || ch < 0x80) {
                 // One unit, lowered in place: most text goes this way.
@@ -295,38 +295,70 @@ public:
     }
 
 private:
-    // The first unit from Pos on where the word may start: one that lowers to the word's first
-    // unit, or one outside ASCII. Eight units at a time where SSE2 is there: most of a search's
+    // The first unit from Pos on where the word may start: one outside ASCII, or one that
+    // lowers to the word's first unit, followed (for a longer word) by one outside ASCII or one
+    // that lowers to its second. Eight units at a time where SSE2 is there: most of a search's
     // time goes here.
-    const char16_t* SkipToCandidate(const char16_t* pos, char16_t first) const
+    const char16_t* SkipToCandidate(const char16_t* pos) const
     {
         const char16_t* const end = fEnd;
-        // The capital that lowers to First, if any; First itself otherwise.
-        const char16_t capital = (Fold && first >= u'a' && first <= u'z') ? first - 32 : first;
+        const char16_t first = fWord[0];
+        // The capital that lowers to a unit, if any; the unit itself otherwise.
+        auto capitalOf = [](char16_t ch) {
+            return (Fold && ch >= u'a' && ch <= u'z') ? char16_t(ch - 32) : ch;
+        };
+        const char16_t firstCapital = capitalOf(first);
 #ifdef __SSE2__
-        const __m128i lower = _mm_set1_epi16(short(first));
-        const __m128i upper = _mm_set1_epi16(short(capital));
-        const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
-        const __m128i zero = _mm_setzero_si128();
-        for (; end - pos >= 8; pos += 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
-            __m128i hits =
-                _mm_or_si128(_mm_cmpeq_epi16(units, lower), _mm_cmpeq_epi16(units, upper));
-            if constexpr (Fold)
-                hits = _mm_or_si128(
-                    hits, _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero),
-                                        _mm_set1_epi16(-1)));
-            if (const int mask = _mm_movemask_epi8(hits))
-                return pos + std::countr_zero(unsigned(mask)) / 2;
+        if (fWordEnd - fWord >= 2) {
+            const __m128i first1 = _mm_set1_epi16(short(first));
+            const __m128i first2 = _mm_set1_epi16(short(firstCapital));
+            const __m128i second1 = _mm_set1_epi16(short(fWord[1]));
+            const __m128i second2 = _mm_set1_epi16(short(capitalOf(fWord[1])));
+            for (; end - pos >= 9; pos += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + 1));
+                __m128i hits = _mm_and_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(units, first1), _mm_cmpeq_epi16(units, first2)),
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(next, second1),
+                                              _mm_cmpeq_epi16(next, second2)),
+                                 NonAscii(next)));
+                hits = _mm_or_si128(hits, NonAscii(units));
+                if (const int mask = _mm_movemask_epi8(hits))
+                    return pos + std::countr_zero(unsigned(mask)) / 2;
+            }
+        } else {
+            const __m128i first1 = _mm_set1_epi16(short(first));
+            const __m128i first2 = _mm_set1_epi16(short(firstCapital));
+            for (; end - pos >= 8; pos += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(units, first1), _mm_cmpeq_epi16(units, first2)),
+                    NonAscii(units));
+                if (const int mask = _mm_movemask_epi8(hits))
+                    return pos + std::countr_zero(unsigned(mask)) / 2;
+            }
         }
 #endif
         for (; pos != end; ++pos) {
             const char16_t ch = *pos;
-            if (ch == first || ch == capital || (Fold && ch >= 0x80))
+            if (ch == first || ch == firstCapital || (Fold && ch >= 0x80))
                 break;
         }
         return pos;
     }
+
+#ifdef __SSE2__
+    // All ones in the lanes outside ASCII when lowering, which may turn them into anything;
+    // none when the units are compared as they are.
+    static __m128i NonAscii(__m128i units)
+    {
+        if constexpr (!Fold)
+            return _mm_setzero_si128();
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                                              _mm_setzero_si128());
+        return _mm_xor_si128(ascii, _mm_set1_epi16(-1));
+    }
+#endif
 
     bool AtTokenStart(const char16_t* pos) const
     {
