@@ -83,6 +83,9 @@ TTextSearchFilter::TTextSearchFilter(const QString& words, TSearchLogic logic,
     for (const QString& word : std::as_const(fMatchWords))
         fWordViews.push_back(word);
     fFound.resize(fMatchWords.size());
+    // Made non-null at once: appending to a null string shares the appended one, and the next
+    // change would then cost an allocation; a buffer of its own is kept from snippet to snippet.
+    fPlain.reserve(256);
 }
 
 QString TTextSearchFilter::NormalisedText(const TSnippet* snippet, TTextSearchOptions options)

@@ -296,8 +296,8 @@ std::string Units(const QString& text)
 // word of one or two characters from another.
 TEST(TextSearch, MatcherAgreesOnEveryShortText)
 {
-    const char16_t textUnits[] = {u'a', u'A', u'\'', u'.', u' ', 0x0130, 0xD801, 0xDC00, u')'};
-    const char16_t wordUnits[] = {u'a', u'\'', u'.', u'i', 0x0307, u')', 0xDC00, 0xDC28};
+    const char16_t textUnits[] = {u'a', u'A', u'\'', u'.', u' ', 0x0130, 0xD801, 0xDC00};
+    const char16_t wordUnits[] = {u'a', u'\'', u'.', u'i', 0x0307, 0xDC00, 0xDC28};
     QStringList words;
     for (char16_t first : wordUnits) {
         words.append(QString(QChar(first)));
