@@ -57,8 +57,8 @@ void BM_TextSearch(benchmark::State& state)
     const TGenerated& db = Databases(10000, 2000);
     TLists lists;
     Load(db, lists);
-    // Words found in every description of one kind and in the sources: a search that has to
-    // look at every snippet's whole text.
+    // Words found in every description of one kind and in every source: each snippet matches,
+    // after a look at part of its text.
     const ISearchPtr search =
         TSearchFactory::CreateSearch(TSearchFilterFactory::CreateTextSearchFilter(
             QStringLiteral("largest values"), TSearchLogic::slOr, TTextSearchOptions()));
@@ -70,7 +70,8 @@ void BM_TextSearch(benchmark::State& state)
     }
     state.counters["snippets"] = lists.Snippets.Count();
     state.counters["found"] = found;
+    state.SetLabel("goal: under 8 ms");
 }
-// The goal: under 20 ms over 12,000 snippets.
+// The goal: under 8 ms over 12,000 snippets.
 BENCHMARK(BM_TextSearch)->Unit(benchmark::kMillisecond);
 } // namespace

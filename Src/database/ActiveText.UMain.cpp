@@ -81,6 +81,12 @@ int TActiveText::GetCount() const
 QString TActiveText::ToString() const
 {
     QString result;
+    AppendString(result);
+    return result;
+}
+
+void TActiveText::AppendString(QString& result) const
+{
     for (const auto& elem : fElems) {
         // No casts: searches call this for every snippet.
         if (auto* text = elem->AsTextElem()) {
@@ -91,7 +97,6 @@ QString TActiveText::ToString() const
                 result += cCRLF;
         }
     }
-    return result;
 }
 
 std::shared_ptr<IInterface> TActiveText::Clone() const

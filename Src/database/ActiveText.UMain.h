@@ -108,6 +108,9 @@ public:
     virtual int GetCount() const = 0;
     // The text runs concatenated, with CR LF after every block closer.
     virtual QString ToString() const = 0;
+    // ToString's text added to the end of Result, so that a caller reading many texts (a search
+    // over every snippet) can reuse one buffer.
+    virtual void AppendString(QString& result) const = 0;
 };
 using IActiveTextPtr = std::shared_ptr<IActiveText>;
 
@@ -140,6 +143,7 @@ public:
     IActiveTextElemPtr GetElem(int idx) const override;
     int GetCount() const override;
     QString ToString() const override;
+    void AppendString(QString& result) const override;
 
     std::shared_ptr<IInterface> Clone() const override;
     // A Src that is not an active text is a programming error.

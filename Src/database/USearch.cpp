@@ -1,11 +1,18 @@
 #include "USearch.h"
 
+#include "ActiveText.UMain.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -13,31 +20,12 @@ namespace
 // Trailing characters that a whole word may carry in the text: sentence and bracket punctuation,
 // but not the characters that can belong to Pascal identifiers, numbers or directives.
 const QString sPunctuation = QStringLiteral("!\"%&'()*+,-./:;<=>?[\\]^{|}~");
+// What StrMakeSentence takes as a sentence's end.
+const QString sSentenceEnds = QStringLiteral(".!?");
 
 bool IsQuote(QChar ch)
 {
     return ch == QLatin1Char('"') || ch == QLatin1Char('\'');
-}
-
-// StrToLower with a short cut for the common case of ASCII text, which needs no table lookups
-// and, when it holds no capitals, no copy.
-QString LowerCased(const QString& str)
-{
-    const char16_t* p = reinterpret_cast<const char16_t*>(str.constData());
-    const qsizetype n = str.size();
-    bool hasUpper = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] >= 0x80)
-            return StrToLower(str);
-        hasUpper |= p[i] >= u'A' && p[i] <= u'Z';
-    }
-    if (!hasUpper)
-        return str;
-    QString lower(n, Qt::Uninitialized);
-    char16_t* q = reinterpret_cast<char16_t*>(lower.data());
-    for (qsizetype i = 0; i < n; ++i)
-        q[i] = (p[i] >= u'A' && p[i] <= u'Z') ? char16_t(p[i] + 32) : p[i];
-    return lower;
 }
 
 QString PlainSentence(const IActiveTextPtr& text)
@@ -85,6 +73,19 @@ TTextSearchFilter::TTextSearchFilter(const QString& words, TSearchLogic logic,
     Assert(!words.isEmpty(), "TTextSearchFilter.Create: Words is empty string");
     // Kept as typed: a leading or trailing space yields an empty word, which never matches.
     fWords = StrCompressWhiteSpace(words).split(QLatin1Char(' '));
+    const bool matchCase = fOptions.testFlag(TTextSearchOption::soMatchCase);
+    for (const QString& word : fWords) {
+        if (word.isEmpty())
+            fHasEmptyWord = true;
+        else
+            fMatchWords.append(matchCase ? word : StrToLower(word));
+    }
+    for (const QString& word : std::as_const(fMatchWords))
+        fWordViews.push_back(word);
+    fFound.resize(fMatchWords.size());
+    // Made non-null at once: appending to a null string shares the appended one, and the next
+    // change would then cost an allocation; a buffer of its own is kept from snippet to snippet.
+    fPlain.reserve(256);
 }
 
 QString TTextSearchFilter::NormalisedText(const TSnippet* snippet, TTextSearchOptions options)
@@ -119,86 +120,384 @@ QString TTextSearchFilter::NormalisedText(const TSnippet* snippet, TTextSearchOp
     return result;
 }
 
-// Matches the words against the snippet's text token by token, with the same rules as
-// NormalisedText but without building that text: a search runs over every snippet each time the
-// query is refreshed, so it must not allocate per token.
-bool TTextSearchFilter::Match(const TSnippet* snippet)
+namespace
+{
+
+bool IsPunctuationUnit(char16_t ch)
+{
+    // A bit table of sPunctuation: the whole-word test asks it for every trailing character.
+    static const auto table = [] {
+        std::array<bool, 128> t{};
+        for (QChar c : sPunctuation)
+            t[c.unicode()] = true;
+        return t;
+    }();
+    return ch < 128 && table[ch];
+}
+
+bool IsQuoteUnit(char16_t ch)
+{
+    return ch == u'"' || ch == u'\'';
+}
+
+// StrIsWhiteSpaceChar with the ASCII answers inline.
+bool IsSpaceUnit(char16_t ch)
+{
+    if (ch < 0x80)
+        return ch == u' ' || (ch >= 0x09 && ch <= 0x0D);
+    return StrIsWhiteSpaceChar(QChar(ch));
+}
+
+// Reads a run of text one UTF-16 unit at a time as StrToLower would give it, without building
+// the lowered text. QString::toLower lowers character by character; each character becomes its
+// QChar lower case, except the capital I with dot above, which becomes "i" and a combining dot
+// above (Unicode's one unconditional special lower case). Surrogates must come in pairs: lone
+// ones are lowered by StrToLower in ways of its own, so the cursor reports them (Broken) and
+// the caller leaves such text to StrToLower. Without Fold the units come as they are.
+template <bool Fold> class TCaseCursor
+{
+public:
+    TCaseCursor(const char16_t* pos, const char16_t* end) : fPos(pos), fEnd(end) {}
+
+    bool AtEnd() const { return fPending == 0 && fPos == fEnd; }
+    // True when no unit of a character's lower case is still to come.
+    bool AtCharBoundary() const { return fPending == 0; }
+    // Where the rest of the run starts; meaningful at a character boundary.
+    const char16_t* Pos() const { return fPos; }
+    bool Broken() const { return fBroken; }
+
+    // The next unit, or -1 at a lone surrogate.
+    int Next()
+    {
+        if (fPending != 0) {
+            const char16_t ch = fPending;
+            fPending = 0;
+            return ch;
+        }
+        const char16_t ch = *fPos++;
+        if constexpr (!Fold)
+            return ch;
+        if (ch < 0x80)
+            return (ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
+        return FoldOther(ch);
+    }
+
+private:
+    int FoldOther(char16_t ch)
+    {
+        if (ch == 0x0130) {
+            fPending = 0x0307;
+            return u'i';
+        }
+        if (QChar::isSurrogate(ch)) {
+            if (!QChar::isHighSurrogate(ch) || fPos == fEnd || !QChar::isLowSurrogate(*fPos)) {
+                fBroken = true;
+                return -1;
+            }
+            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(ch, *fPos++));
+            if (!QChar::requiresSurrogates(lower))
+                return int(lower);
+            fPending = QChar::lowSurrogate(lower);
+            return QChar::highSurrogate(lower);
+        }
+        return int(QChar::toLower(char32_t(ch)));
+    }
+
+    const char16_t* fPos;
+    const char16_t* fEnd;
+    char16_t fPending = 0; // never 0 for a real second unit
+    bool fBroken = false;
+};
+
+// True when the units from Cursor begin with the units [Word, WordEnd); Cursor then stands
+// after them.
+template <bool Fold>
+bool StartsWith(TCaseCursor<Fold>& cursor, const char16_t* word, const char16_t* wordEnd)
+{
+    for (; word != wordEnd; ++word)
+        if (cursor.AtEnd() || cursor.Next() != *word)
+            return false;
+    return true;
+}
+
+enum class TFind
+{
+    fNotFound,
+    fFound,
+    // A lone surrogate came first: only the piece lowered as a whole gives the answer.
+    fBroken
+};
+
+bool IsLoneSurrogateAt(const char16_t* pos, const char16_t* begin, const char16_t* end)
+{
+    if (QChar::isHighSurrogate(*pos))
+        return pos + 1 == end || !QChar::isLowSurrogate(pos[1]);
+    if (QChar::isLowSurrogate(*pos))
+        return pos == begin || !QChar::isHighSurrogate(pos[-1]);
+    return false;
+}
+
+// Looks for a word in a piece of text as if the piece were split at white space into tokens,
+// a quote taken off each token's ends, and the word looked for in each token: inside it, or
+// (WholeWord) as the token itself or the token less trailing punctuation. A word holds no white
+// space and lowering makes none, so a match lies within one token, and only its ends need the
+// rules; the piece is read once, in place.
+template <bool Fold> class TWordFinder
+{
+public:
+    TWordFinder(QStringView piece, QStringView word, bool wholeWord)
+        : fBegin(piece.utf16()), fEnd(fBegin + piece.size()), fWord(word.utf16()),
+          fWordEnd(fWord + word.size()), fWholeWord(wholeWord)
+    {
+    }
+
+    TFind Find() const
+    {
+        const char16_t first = *fWord;
+        const char16_t* pos = fBegin;
+        while ((pos = SkipToCandidate(pos)) != fEnd) {
+            const char16_t ch = *pos;
+            if (!Fold || ch < 0x80) {
+                // One unit, lowered in place: most text goes this way.
+                const char16_t lower = (Fold && ch >= u'A' && ch <= u'Z') ? ch + 32 : ch;
+                if (lower == first && (!fWholeWord || AtStrippedStart(pos))) {
+                    TCaseCursor<Fold> rest(pos + 1, fEnd);
+                    if (StartsWith(rest, fWord + 1, fWordEnd)) {
+                        if (const TFind found = Accept(pos, true, rest); found != TFind::fNotFound)
+                            return found;
+                    } else if (rest.Broken()) {
+                        return TFind::fBroken;
+                    }
+                }
+                ++pos;
+                continue;
+            }
+            if (QChar::isSurrogate(ch) && IsLoneSurrogateAt(pos, fBegin, fEnd))
+                return TFind::fBroken;
+            // A character whose lower case may take two units: the word may start at either.
+            TCaseCursor<Fold> start(pos, fEnd);
+            bool atChar = true;
+            const bool mayStart = !fWholeWord || AtStrippedStart(pos);
+            do {
+                if (atChar ? mayStart : !fWholeWord) {
+                    TCaseCursor<Fold> from = start;
+                    if (StartsWith(from, fWord, fWordEnd)) {
+                        if (const TFind found = Accept(pos, atChar, from);
+                            found != TFind::fNotFound)
+                            return found;
+                    } else if (from.Broken()) {
+                        return TFind::fBroken;
+                    }
+                }
+                start.Next();
+                atChar = false;
+            } while (!start.AtCharBoundary());
+            pos = start.Pos();
+        }
+        return TFind::fNotFound;
+    }
+
+private:
+    // The first unit from Pos on where the word may start: one outside ASCII, or one that
+    // lowers to the word's first unit, followed (for a longer word) by one outside ASCII or one
+    // that lowers to its second. Eight units at a time where SSE2 is there: most of a search's
+    // time goes here.
+    const char16_t* SkipToCandidate(const char16_t* pos) const
+    {
+        const char16_t* const end = fEnd;
+        const char16_t first = fWord[0];
+        // The capital that lowers to a unit, if any; the unit itself otherwise.
+        auto capitalOf = [](char16_t ch) {
+            return (Fold && ch >= u'a' && ch <= u'z') ? char16_t(ch - 32) : ch;
+        };
+        const char16_t firstCapital = capitalOf(first);
+#ifdef __SSE2__
+        if (fWordEnd - fWord >= 2) {
+            const __m128i first1 = _mm_set1_epi16(short(first));
+            const __m128i first2 = _mm_set1_epi16(short(firstCapital));
+            const __m128i second1 = _mm_set1_epi16(short(fWord[1]));
+            const __m128i second2 = _mm_set1_epi16(short(capitalOf(fWord[1])));
+            for (; end - pos >= 9; pos += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + 1));
+                __m128i hits = _mm_and_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(units, first1), _mm_cmpeq_epi16(units, first2)),
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(next, second1),
+                                              _mm_cmpeq_epi16(next, second2)),
+                                 NonAscii(next)));
+                hits = _mm_or_si128(hits, NonAscii(units));
+                if (const int mask = _mm_movemask_epi8(hits))
+                    return pos + std::countr_zero(unsigned(mask)) / 2;
+            }
+        } else {
+            const __m128i first1 = _mm_set1_epi16(short(first));
+            const __m128i first2 = _mm_set1_epi16(short(firstCapital));
+            for (; end - pos >= 8; pos += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(units, first1), _mm_cmpeq_epi16(units, first2)),
+                    NonAscii(units));
+                if (const int mask = _mm_movemask_epi8(hits))
+                    return pos + std::countr_zero(unsigned(mask)) / 2;
+            }
+        }
+#endif
+        for (; pos != end; ++pos) {
+            const char16_t ch = *pos;
+            if (ch == first || ch == firstCapital || (Fold && ch >= 0x80))
+                break;
+        }
+        return pos;
+    }
+
+#ifdef __SSE2__
+    // All ones in the lanes outside ASCII when lowering, which may turn them into anything;
+    // none when the units are compared as they are.
+    static __m128i NonAscii(__m128i units)
+    {
+        if constexpr (!Fold)
+            return _mm_setzero_si128();
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                                              _mm_setzero_si128());
+        return _mm_xor_si128(ascii, _mm_set1_epi16(-1));
+    }
+#endif
+
+    bool AtTokenStart(const char16_t* pos) const
+    {
+        return pos == fBegin || IsSpaceUnit(pos[-1]);
+    }
+
+    // Where a token starts once its leading quote is taken off.
+    bool AtStrippedStart(const char16_t* pos) const
+    {
+        if (AtTokenStart(pos))
+            return !IsQuoteUnit(*pos);
+        return IsQuoteUnit(pos[-1]) && AtTokenStart(pos - 1);
+    }
+
+    // Whether the match that starts in the character at Start (at its first unit when AtChar)
+    // and ends where After stands keeps the token rules.
+    TFind Accept(const char16_t* start, bool atChar, const TCaseCursor<Fold>& after) const
+    {
+        if (!after.AtCharBoundary()) // ends inside a character: not at the token's end
+            return fWholeWord ? TFind::fNotFound : StartRule(start, atChar);
+        const char16_t* end = after.Pos();
+        // Whole words may be followed by punctuation up to the token's end.
+        const char16_t* tokenEnd = end;
+        if (fWholeWord)
+            while (tokenEnd != fEnd && IsPunctuationUnit(*tokenEnd))
+                ++tokenEnd;
+        bool atTokenEnd = tokenEnd == fEnd;
+        if (!atTokenEnd) {
+            if (Fold && IsLoneSurrogateAt(tokenEnd, fBegin, fEnd))
+                return TFind::fBroken;
+            atTokenEnd = IsSpaceUnit(*tokenEnd);
+        }
+        if (fWholeWord && !atTokenEnd)
+            return TFind::fNotFound;
+        // The token's trailing quote is not part of it.
+        if (atTokenEnd && end == tokenEnd && IsQuoteUnit(end[-1]))
+            return TFind::fNotFound;
+        return fWholeWord ? TFind::fFound : StartRule(start, atChar);
+    }
+
+    // Inside a token a match may start anywhere but on its leading quote (whole words were
+    // started only where the token starts once that quote is off).
+    TFind StartRule(const char16_t* start, bool atChar) const
+    {
+        if (fWholeWord || !atChar || !AtTokenStart(start) || !IsQuoteUnit(*start))
+            return TFind::fFound;
+        return TFind::fNotFound;
+    }
+
+    const char16_t* fBegin;
+    const char16_t* fEnd;
+    const char16_t* fWord;
+    const char16_t* fWordEnd;
+    bool fWholeWord;
+};
+
+} // namespace
+
+QString TTextSearchFilter::LowerCasedAsMatched(QStringView text)
+{
+    const char16_t* begin = text.utf16();
+    TCaseCursor<true> cursor(begin, begin + text.size());
+    QString result;
+    while (!cursor.AtEnd()) {
+        const int unit = cursor.Next();
+        result += QChar(unit < 0 ? 0xFFFD : unit);
+    }
+    return result;
+}
+
+// Looks in one piece for the words not found yet. True once the outcome is known to be a match.
+bool TTextSearchFilter::SearchPiece(QStringView piece)
 {
     const bool matchCase = fOptions.testFlag(TTextSearchOption::soMatchCase);
     const bool wholeWord = fOptions.testFlag(TTextSearchOption::soWholeWord);
     const bool all = fLogic == TSearchLogic::slAnd;
-
-    // An empty word would be found everywhere (or in the run of spaces between the token groups
-    // of the normalised text): it never matches.
-    QStringList words;
-    words.reserve(fWords.size());
-    for (const QString& word : fWords) {
-        if (word.isEmpty()) {
-            if (all)
-                return false;
+    QString lowered; // only for a piece with a lone surrogate
+    const qsizetype count = qsizetype(fWordViews.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (fFound[i])
             continue;
+        const QStringView word = fWordViews[i];
+        TFind found = matchCase ? TWordFinder<false>(piece, word, wholeWord).Find()
+                                : TWordFinder<true>(piece, word, wholeWord).Find();
+        if (found == TFind::fBroken) {
+            // Rare (broken UTF-16): the word again, in the lowered copy.
+            if (lowered.isNull())
+                lowered = StrToLower(piece.toString());
+            found = TWordFinder<false>(lowered, word, wholeWord).Find();
         }
-        words.append(matchCase ? word : StrToLower(word));
-    }
-    if (words.isEmpty())
-        return false;
-    std::vector<bool> found(words.size(), false);
-    qsizetype remaining = words.size();
-
-    // True once the outcome is known to be a match.
-    auto checkToken = [&](QStringView token) {
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            if (found[i])
-                continue;
-            const QString& word = words[i];
-            bool hit;
-            if (wholeWord) {
-                // The token itself, or the token with one or more trailing punctuation
-                // characters taken off.
-                QStringView shortened = token;
-                hit = shortened == word;
-                while (!hit && !shortened.isEmpty() && sPunctuation.contains(shortened.back())) {
-                    shortened.chop(1);
-                    hit = !shortened.isEmpty() && shortened == word;
-                }
-            } else {
-                hit = token.contains(word);
-            }
-            if (hit) {
-                found[i] = true;
-                --remaining;
-                if (!all || remaining == 0)
-                    return true;
-            }
-        }
-        return false;
-    };
-
-    auto scan = [&](const QString& piece) {
-        const QString text = matchCase ? piece : LowerCased(piece);
-        const QChar* data = text.constData();
-        const qsizetype n = text.size();
-        qsizetype pos = 0;
-        while (pos < n) {
-            while (pos < n && StrIsWhiteSpaceChar(data[pos]))
-                ++pos;
-            qsizetype end = pos;
-            while (end < n && !StrIsWhiteSpaceChar(data[end]))
-                ++end;
-            QStringView token(data + pos, end - pos);
-            pos = end;
-            if (!token.isEmpty() && IsQuote(token.front()))
-                token = token.mid(1);
-            if (!token.isEmpty() && IsQuote(token.back()))
-                token.chop(1);
-            if (!token.isEmpty() && checkToken(token))
+        if (found == TFind::fFound) {
+            fFound[i] = true;
+            --fRemaining;
+            if (!all || fRemaining == 0)
                 return true;
         }
-        return false;
-    };
+    }
+    return false;
+}
 
-    return scan(PlainSentence(snippet->Description())) || scan(snippet->SourceCode()) ||
-           scan(PlainSentence(snippet->Extra()));
+// Reads the text's plain string, made a sentence (StrMakeSentence), into fPlain.
+void TTextSearchFilter::ReadPlainSentence(const IActiveText* text)
+{
+    fPlain.resize(0);
+    if (!text)
+        return;
+    text->AppendString(fPlain);
+    qsizetype bodyEnd = fPlain.size();
+    while (bodyEnd > 0 && StrIsWhiteSpaceChar(fPlain.at(bodyEnd - 1)))
+        --bodyEnd;
+    if (bodyEnd > 0 && !sSentenceEnds.contains(fPlain.at(bodyEnd - 1)))
+        fPlain.insert(bodyEnd, QLatin1Char('.'));
+}
+
+// Matches the words against the snippet's text token by token, with the same rules as
+// NormalisedText but without building that text or a lowered copy of it: a search runs over
+// every snippet each time the query is refreshed, so it allocates nothing per snippet.
+bool TTextSearchFilter::Match(const TSnippet* snippet)
+{
+    // An empty word would be found everywhere (or in the run of spaces between the token groups
+    // of the normalised text): it never matches.
+    if (fMatchWords.isEmpty() || (fHasEmptyWord && fLogic == TSearchLogic::slAnd))
+        return false;
+    std::fill(fFound.begin(), fFound.end(), char(false));
+    fRemaining = qsizetype(fWordViews.size());
+
+    // The answer does not depend on the order the pieces are read in. The source goes first: it
+    // is one block of memory, while a description or extra notes is a chain of small objects
+    // that a run over every snippet mostly finds outside the cache.
+    if (SearchPiece(snippet->SourceCode()))
+        return true;
+    ReadPlainSentence(snippet->Description().get());
+    if (SearchPiece(fPlain))
+        return true;
+    ReadPlainSentence(snippet->Extra().get());
+    return SearchPiece(fPlain);
 }
 
 QString TTextSearchFilter::GlyphResName() const

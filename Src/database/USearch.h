@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
+class IActiveText;
 class TSnippet;
 class TSnippetList;
 
@@ -148,14 +150,28 @@ public:
 
     // The snippet's searched text, normalised for matching with these options (exposed for tests).
     static QString NormalisedText(const TSnippet* snippet, TTextSearchOptions options);
+    // Text as Match reads it when letter case is ignored, for well-formed UTF-16: the matcher
+    // lowers each character as it compares instead of lowering the text (exposed for tests).
+    static QString LowerCasedAsMatched(QStringView text);
 
 protected:
     QString GlyphResName() const override;
 
 private:
+    bool SearchPiece(QStringView piece);
+    void ReadPlainSentence(const IActiveText* text);
+
     QStringList fWords;
     TSearchLogic fLogic;
     TTextSearchOptions fOptions;
+    // The non-empty words as they are compared (lower-cased unless the case must match).
+    QStringList fMatchWords;
+    std::vector<QStringView> fWordViews; // into fMatchWords, which never changes
+    bool fHasEmptyWord = false;
+    // Working state of Match, kept so that a run over every snippet allocates nothing.
+    std::vector<char> fFound;
+    qsizetype fRemaining = 0;
+    QString fPlain;
 };
 
 class TCompilerSearchFilter : public TBaseSearchFilter, public ICompilerSearchFilter

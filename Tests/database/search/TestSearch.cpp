@@ -1,6 +1,8 @@
 #include "../dbobject/DBTestHelpers.h"
 
 #include "UExceptions.h"
+#include "USnippetExtraHelper.h"
+#include "UStrUtils.h"
 
 using namespace dbtest;
 
@@ -113,6 +115,254 @@ TEST(TextSearch, EmptyWordNeverMatches)
     EXPECT_EQ(filter->GetWords(), QStringList({"", "a", "b", ""}));
     EXPECT_THROW(TSearchFilterFactory::CreateTextSearchFilter("", TSearchLogic::slOr, {}),
                  EAssertionFailed);
+}
+
+// The matcher lowers the text a character at a time as it compares. That is only the same as
+// lowering the whole text first when every character lowers on its own, and when lowering keeps
+// the characters that split tokens and that quotes and punctuation rules look at.
+TEST(TextSearch, LowersEveryCharacterAsStrToLower)
+{
+    // Every character that is not a surrogate, each followed by another, with capitals before.
+    QString all = QStringLiteral("A");
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        all += QString::fromUcs4(&cp, 1);
+        all += QLatin1Char('x');
+    }
+    EXPECT_TRUE(TTextSearchFilter::LowerCasedAsMatched(all) == StrToLower(all));
+
+    const QString special = QStringLiteral("!\"%&'()*+,-./:;<=>?[\\]^{|}~");
+    auto kept = [&](QChar ch) { return StrIsWhiteSpaceChar(ch) || special.contains(ch); };
+    for (char32_t cp = 0; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const QChar ch(cp);
+        const QString lower = TTextSearchFilter::LowerCasedAsMatched(QString(ch));
+        if (kept(ch))
+            EXPECT_EQ(lower, QString(ch)) << std::hex << unsigned(cp);
+        else
+            for (QChar unit : lower)
+                EXPECT_FALSE(kept(unit)) << std::hex << unsigned(cp);
+    }
+}
+
+// The search rule written plainly: each piece of text lowered as a whole, split at white space,
+// quotes taken off each token's ends, then each word looked for in the tokens.
+bool ReferenceMatch(const TSnippet* snippet, const QString& search, TSearchLogic logic,
+                    TTextSearchOptions options)
+{
+    const bool matchCase = options.testFlag(O::soMatchCase);
+    const QString punctuation = QStringLiteral("!\"%&'()*+,-./:;<=>?[\\]^{|}~");
+    QStringList words;
+    for (const QString& word : StrCompressWhiteSpace(search).split(QLatin1Char(' '))) {
+        if (word.isEmpty() && logic == TSearchLogic::slAnd)
+            return false;
+        if (!word.isEmpty())
+            words.append(matchCase ? word : word.toLower());
+    }
+    if (words.isEmpty())
+        return false;
+    QStringList tokens;
+    const QString pieces[] = {StrMakeSentence(snippet->Description()->ToString()),
+                              snippet->SourceCode(), StrMakeSentence(snippet->Extra()->ToString())};
+    for (const QString& piece : pieces) {
+        QString token;
+        const QString text = (matchCase ? piece : piece.toLower()) + QLatin1Char(' ');
+        for (QChar ch : text) {
+            if (!StrIsWhiteSpaceChar(ch)) {
+                token += ch;
+                continue;
+            }
+            if (!token.isEmpty() && (token.front() == '"' || token.front() == '\''))
+                token.remove(0, 1);
+            if (!token.isEmpty() && (token.back() == '"' || token.back() == '\''))
+                token.chop(1);
+            if (!token.isEmpty())
+                tokens.append(token);
+            token.clear();
+        }
+    }
+    auto found = [&](const QString& word) {
+        for (QString token : tokens) {
+            if (!options.testFlag(O::soWholeWord)) {
+                if (token.contains(word))
+                    return true;
+                continue;
+            }
+            if (token == word)
+                return true;
+            while (!token.isEmpty() && punctuation.contains(token.back())) {
+                token.chop(1);
+                if (!token.isEmpty() && token == word)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (logic == TSearchLogic::slAnd)
+        return std::all_of(words.cbegin(), words.cend(), found);
+    return std::any_of(words.cbegin(), words.cend(), found);
+}
+
+TEST(TextSearch, MatcherAgreesWithThePlainRule)
+{
+    const QChar hi(0xD801), lo(0xDC00);
+    const QString deseretCapital = QString(hi) + lo; // lowers to D801 DC28
+    struct TextCase
+    {
+        QString desc; // REML
+        QString source;
+        QString extra; // plain text, so lone surrogates get through
+    };
+    const TextCase texts[] = {
+        {"<p>Returns the <mono>lar</mono>gest value</p>", "Größe := ÄRGER; // ẞ", ""},
+        {"", "İstanbul ISTANBUL ıi 'İ' \"Kelvin\" K", "ΟΔΟΣ σας."},
+        {"<p>Word one</p><p>two</p>", "x := 'quoted'); f(word)!? a$ b# ''", "Ends here!"},
+        {"", "tab\tsep\r\nline " + deseretCapital + "x " + QStringLiteral("\U00010428"), "note"},
+        // A lone low surrogate after a capital becomes U+FFFD when the text is lowered; one
+        // before any capital stays.
+        {"<p>alpha</p>", "Beta " + QString(lo) + " gamma", QString(lo) + " Delta " + lo},
+        {"<p>alpha</p>", "beta " + QString(hi) + " GAMMA" + hi, QString(hi)},
+        {"", "", ""},
+    };
+    const QString searches[] = {
+        "largest",
+        "lar gest",
+        "value.",
+        "größe ärger",
+        "GRÖSSE",
+        "ß",
+        "i",
+        "i\u0307",
+        "\u0307",
+        "İstanbul",
+        "istanbul",
+        "ı",
+        "k kelvin",
+        "k",
+        "σας ς",
+        "οδος",
+        "one. two.",
+        "word",
+        "quoted",
+        "quoted'",
+        "'quoted",
+        "a$ b",
+        "'",
+        "here",
+        "\U00010428",
+        "\U00010400",
+        "alpha gamma",
+        "alpha beta gamma delta",
+        QString(QChar(0xFFFD)),
+        QString(lo),
+        QString(hi),
+        "x\U00010428",
+        "tab sep line",
+        " line",
+        "word word",
+    };
+    const TTextSearchOptions optionSets[] = {
+        {}, O::soWholeWord, O::soMatchCase, O::soWholeWord | O::soMatchCase};
+    for (const TextCase& t : texts) {
+        TSnippetData props;
+        props.Desc = TSnippetExtraHelper::BuildActiveText(t.desc);
+        props.SourceCode = t.source;
+        props.Extra = Text(t.extra);
+        const TSnippetEx snippet("Loose", props, true);
+        for (const QString& search : searches)
+            for (const TTextSearchOptions options : optionSets)
+                for (const TSearchLogic logic : {TSearchLogic::slAnd, TSearchLogic::slOr}) {
+                    SCOPED_TRACE((t.source + " / " + search).toStdString() + " / " +
+                                 std::to_string(options.toInt()) + " / " +
+                                 std::to_string(int(logic)));
+                    EXPECT_EQ(TextMatch(search, logic, options, &snippet),
+                              ReferenceMatch(&snippet, search, logic, options));
+                }
+    }
+}
+
+std::string Units(const QString& text)
+{
+    std::string result;
+    for (QChar ch : text)
+        result += QString::asprintf("%04X ", unsigned(ch.unicode())).toStdString();
+    return result;
+}
+
+// Every text of up to four characters from a small set that meets each rule (capitals, quotes,
+// punctuation, white space, a two-unit lower case, surrogates paired and alone) against every
+// word of one or two characters from another.
+TEST(TextSearch, MatcherAgreesOnEveryShortText)
+{
+    const char16_t textUnits[] = {u'a', u'A', u'\'', u'.', u' ', 0x0130, 0xD801, 0xDC00};
+    const char16_t wordUnits[] = {u'a', u'\'', u'.', u'i', 0x0307, 0xDC00, 0xDC28};
+    QStringList words;
+    for (char16_t first : wordUnits) {
+        words.append(QString(QChar(first)));
+        for (char16_t second : wordUnits)
+            words.append(QString(QChar(first)) + QChar(second));
+    }
+    QStringList texts = {QString()};
+    for (qsizetype from = 0, length = 0; length < 4; ++length) {
+        const qsizetype to = texts.size();
+        for (qsizetype i = from; i < to; ++i)
+            for (char16_t unit : textUnits)
+                texts.append(texts[i] + QChar(unit));
+        from = to;
+    }
+    const TTextSearchOptions optionSets[] = {
+        {}, O::soWholeWord, O::soMatchCase, O::soWholeWord | O::soMatchCase};
+    // The shorter ones again after seven letters, so that they straddle the end of a block of
+    // eight units, which the matcher may read at once.
+    for (qsizetype i = 0, n = texts.size(); i < n; ++i)
+        if (texts[i].size() < 4)
+            texts.append(QStringLiteral("bbbbbbb") + texts[i]);
+    for (const QString& text : texts) {
+        auto snippet = Loose("", text, "");
+        for (const QString& word : words)
+            for (const TTextSearchOptions options : optionSets)
+                ASSERT_EQ(TextMatch(word, TSearchLogic::slOr, options, snippet.get()),
+                          ReferenceMatch(snippet.get(), word, TSearchLogic::slOr, options))
+                    << "text " << Units(text) << "/ word " << Units(word) << "/ options "
+                    << options.toInt();
+    }
+}
+
+// What the plain rule gives on the letters that lower unusually, stated outright so the
+// comparison above cannot pass on a rule that is wrong in both.
+TEST(TextSearch, NonAsciiLetters)
+{
+    struct Case
+    {
+        QString source;
+        QString words;
+        TTextSearchOptions options;
+        bool expected;
+    };
+    const TTextSearchOptions none;
+    const TTextSearchOptions whole = O::soWholeWord;
+    const Case cases[] = {
+        {"ÄRGER", "ärger", whole, true},
+        {"ärger", "ÄRGER", whole, true},
+        {"ärger", "ÄRGER", O::soMatchCase, false},
+        {"STRAẞE", "straße", whole, true},  // capital sharp s lowers to ß
+        {"STRASSE", "straße", none, false}, // no folding of ß to ss
+        {"İ", "i", none, true},             // İ lowers to i and a combining dot
+        {"İ", "i", whole, false},
+        {"İ", "i\u0307", whole, true},
+        {"I", "ı", none, false}, // the dotless ı is a letter of its own
+        {"ı", "I", none, false},
+        {"\u212A", "k", whole, true},  // the Kelvin sign lowers to k
+        {"ΟΔΟΣ", "οδοσ", whole, true}, // no final-sigma rule
+        {"ΟΔΟΣ", "οδος", whole, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.source + " / " + c.words).toStdString());
+        auto snippet = Loose("", c.source, "");
+        EXPECT_EQ(TextMatch(c.words, TSearchLogic::slAnd, c.options, snippet.get()), c.expected);
+    }
 }
 
 TEST(CompilerSearch, EveryOptionAndLogic)
