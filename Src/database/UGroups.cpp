@@ -32,6 +32,8 @@ public:
         for (TSnippet* snippet : *list)
             fMembers.insert(snippet);
         const TSnippetList* all = Database()->GetSnippets();
+        if (list == all)
+            return; // every database snippet is a member; others are asked of the list
         fDatabase.reserve(all->Count());
         for (TSnippet* snippet : *all)
             fDatabase.insert(snippet);

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -36,6 +37,11 @@ struct TSnippetIDList::TIndex
 
     explicit TIndex(const QList<TSnippetID>& ids)
     {
+        // Room for every ID at once: growing the sets would hash the names again.
+        const auto user = std::count_if(ids.cbegin(), ids.cend(),
+                                        [](const TSnippetID& id) { return id.UserDefined(); });
+        Exact[0].reserve(ids.size() - user);
+        Exact[1].reserve(user);
         for (const TSnippetID& id : ids)
             Exact[id.UserDefined()].insert(id.Name());
     }
