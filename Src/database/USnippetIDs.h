@@ -120,7 +120,7 @@ private:
     QList<TSnippetID> fList;
     // Searches ask Contains once per snippet of the database, so the list keeps a look-up index
     // beside the IDs: made by the first Contains, kept current by Add, dropped by every other
-    // change.
+    // change. Contains may thus change the index: one list is not asked from two threads at once.
     struct TIndex;
     mutable std::unique_ptr<TIndex> fIndex;
 };
