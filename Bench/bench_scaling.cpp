@@ -61,10 +61,11 @@ void BM_StoredSelectionSearch(benchmark::State& state)
 {
     LoadProgramDatabase(int(state.range(0)));
     const TSnippetList* all = Database()->GetSnippets();
-    // Every other snippet, as a stored selection read back holds them: half the snippets are
-    // asked for and not found.
+    // Every snippet, or every other one, as a stored selection read back holds them: with every
+    // other one, half the snippets are asked for and not found.
+    const int step = int(state.range(1));
     TSnippetIDList stored;
-    for (int i = 0; i < all->Count(); i += 2)
+    for (int i = 0; i < all->Count(); i += step)
         stored.Add(all->Items(i)->ID());
     int found = 0;
     for (auto _ : state) {
@@ -77,9 +78,16 @@ void BM_StoredSelectionSearch(benchmark::State& state)
     if (found != stored.Count())
         state.SkipWithError("the stored selection found the wrong snippets");
     state.counters["snippets"] = all->Count();
-    state.SetLabel("goal: 4n at most 4.4 x n");
+    state.counters["stored"] = stored.Count();
+    state.SetLabel(step == 1 ? "goal: under 20 ms for 12,000; 4n at most 4.4 x n"
+                             : "goal: 4n at most 4.4 x n");
 }
-BENCHMARK(BM_StoredSelectionSearch)->Arg(12000)->Arg(48000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredSelectionSearch)
+    ->Args({12000, 1})
+    ->Args({48000, 1})
+    ->Args({12000, 2})
+    ->Args({48000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CategoryGrouping(benchmark::State& state)
 {
