@@ -1,11 +1,13 @@
 // How fast the source generator turns a large selection into a unit: 1,000 snippets of every
-// compilable kind, each requiring a few of those made before it, all chosen, with comments.
+// compilable kind, each requiring a few of those made before it, all chosen, with comments; and
+// four times as many, which must cost no more than four times as much.
 #include "ActiveText.UMain.h"
 #include "DB.USnippet.h"
 #include "USourceGen.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,12 +37,12 @@ struct TLibrary
 {
     std::vector<std::unique_ptr<TTempSnippet>> Snippets;
 
-    TLibrary()
+    explicit TLibrary(int count)
     {
         std::vector<TSnippet*> consts, types, routines;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < count; ++i) {
             TSnippetData props;
-            const QString name = QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
             props.Desc = Desc(QStringLiteral("Snippet number %1, which does something useful "
                                              "enough to need a description of some length.")
                                   .arg(i));
@@ -108,7 +110,11 @@ struct TLibrary
 
 void BM_UnitFrom1000Snippets(benchmark::State& state)
 {
-    static const TLibrary library;
+    static std::map<int, std::unique_ptr<TLibrary>> libraries;
+    auto& slot = libraries[int(state.range(0))];
+    if (!slot)
+        slot = std::make_unique<TLibrary>(int(state.range(0)));
+    const TLibrary& library = *slot;
     for (auto _ : state) {
         TSourceGen gen;
         for (const auto& s : library.Snippets)
@@ -116,7 +122,8 @@ void BM_UnitFrom1000Snippets(benchmark::State& state)
         const QString unit = gen.UnitAsString(QStringLiteral("Big"), TCommentStyle::csAfter);
         benchmark::DoNotOptimize(unit.size());
     }
+    state.SetLabel("goal: 4n at most 4.4 x n");
 }
-BENCHMARK(BM_UnitFrom1000Snippets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitFrom1000Snippets)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace

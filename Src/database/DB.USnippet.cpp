@@ -194,6 +194,12 @@ TSnippetList::TSnippetList(bool ownsObjects)
             }),
             ownsObjects)
 {
+    // Reported before an owned snippet is freed.
+    fList.SetOnNotify([this](const TSortedList<TSnippet*>&, TSnippet* const& snippet,
+                             TCollectionNotification action) {
+        if (snippet->UserDefined())
+            fUserCount += action == TCollectionNotification::cnAdded ? 1 : -1;
+    });
 }
 
 TSnippetList::~TSnippetList() = default;
@@ -278,11 +284,7 @@ void TSnippetList::Clear()
 
 int TSnippetList::Count(bool userDefined) const
 {
-    int result = 0;
-    for (TSnippet* snippet : fList)
-        if (snippet->UserDefined() == userDefined)
-            ++result;
-    return result;
+    return userDefined ? fUserCount : Count() - fUserCount;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -194,6 +194,10 @@ protected:
     // Index of the snippet with ID, or -1.
     int IndexOf(const TSnippetID& id) const;
 
+    // The overview asks every list for its counts while it builds its tree: the list keeps the
+    // number of user-defined snippets as they come and go (declared before the list, which
+    // reports its last removals while it is destroyed).
+    int fUserCount = 0;
     TSortedObjectList<TSnippet> fList;
 };
 

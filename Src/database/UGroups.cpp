@@ -4,6 +4,7 @@
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
+#include <QSet>
 #include <array>
 
 namespace
@@ -16,6 +17,48 @@ template <class TItem> const TItem* SameClassItem(const TGroupItem* item, const 
     Assert(result != nullptr, assertion);
     return result;
 }
+
+// Whether snippets of the database are in the list being grouped: asked once for every snippet
+// of the database, so by the snippet objects in a hash set rather than by a search of the list.
+// The database's snippets have distinct IDs, so while the list holds only the database's own
+// objects, a database snippet not among them has no equal in the list; anything else (a list or a
+// snippet from outside the database) is asked of the list itself.
+class TListMembership
+{
+public:
+    explicit TListMembership(const TSnippetList* list) : fList(list)
+    {
+        fMembers.reserve(list->Count());
+        for (TSnippet* snippet : *list)
+            fMembers.insert(snippet);
+        const TSnippetList* all = Database()->GetSnippets();
+        if (list == all)
+            return; // every database snippet is a member; others are asked of the list
+        fDatabase.reserve(all->Count());
+        for (TSnippet* snippet : *all)
+            fDatabase.insert(snippet);
+        for (TSnippet* snippet : *list)
+            if (!fDatabase.contains(snippet)) {
+                fForeign = true;
+                break;
+            }
+    }
+
+    bool Contains(TSnippet* snippet) const
+    {
+        if (fMembers.contains(snippet))
+            return true;
+        if (!fForeign && fDatabase.contains(snippet))
+            return false;
+        return fList->Contains(snippet);
+    }
+
+private:
+    const TSnippetList* fList;
+    QSet<const TSnippet*> fMembers;
+    QSet<const TSnippet*> fDatabase;
+    bool fForeign = false;
+};
 
 } // namespace
 
@@ -117,11 +160,12 @@ TCategoryGrouping::TCategoryGrouping(const TSnippetList* snippetList) : TGroupin
 
 void TCategoryGrouping::Populate()
 {
+    const TListMembership members(SnippetList());
     for (TCategory* category : *Database()->GetCategories()) {
         auto* item = new TCategoryGroupItem(category);
         AddItem(item);
         for (TSnippet* snippet : *category->Snippets())
-            if (SnippetList()->Contains(snippet))
+            if (members.Contains(snippet))
                 item->AddSnippet(snippet);
     }
 }
@@ -136,6 +180,7 @@ void TAlphaGrouping::Populate()
     // The groups made so far, found by their letter ignoring case.
     TSortedDictionary<TInitialLetter, TAlphaGroupItem*> letterMap(
         TComparer<TInitialLetter>::Construct(&TInitialLetter::Compare));
+    const TListMembership members(SnippetList());
     for (TSnippet* snippet : *Database()->GetSnippets()) {
         const QString displayName = snippet->DisplayName();
         Assert(!displayName.isEmpty(), "TAlphaGrouping.Populate:FirstCharOfName: Name is empty");
@@ -148,7 +193,7 @@ void TAlphaGrouping::Populate()
             AddItem(item);
             letterMap.Add(letter, item);
         }
-        if (SnippetList()->Contains(snippet))
+        if (members.Contains(snippet))
             item->AddSnippet(snippet);
     }
 }

@@ -554,8 +554,14 @@ QString TCompilerSearchFilter::GlyphResName() const
 // Selection filters
 
 TBaseSelectionSearchFilter::TBaseSelectionSearchFilter(const ISnippetIDList& selectedItems)
-    : fSelectedItems(std::make_shared<TSnippetIDList>())
 {
+    // A copy of our own list shares the IDs until one of the two changes: no pass over
+    // thousands of IDs before the search starts.
+    if (const auto* list = dynamic_cast<const TSnippetIDList*>(&selectedItems)) {
+        fSelectedItems = std::make_shared<TSnippetIDList>(*list);
+        return;
+    }
+    fSelectedItems = std::make_shared<TSnippetIDList>();
     for (const TSnippetID& id : selectedItems)
         fSelectedItems->Add(id);
 }

@@ -99,7 +99,11 @@ using ISnippetIDListPtr = std::shared_ptr<ISnippetIDList>;
 class TSnippetIDList : public ISnippetIDList, public IAssignable
 {
 public:
-    TSnippetIDList() = default;
+    TSnippetIDList();
+    ~TSnippetIDList() override;
+    // Copies the IDs; the copy makes its own look-up index when it needs one.
+    TSnippetIDList(const TSnippetIDList& other);
+    TSnippetIDList& operator=(const TSnippetIDList& other);
 
     // Replaces the content with a copy of Src's IDs in Src's order. Src must be an ISnippetIDList,
     // else EAssertionFailed. Assigning a list to itself leaves it as it is.
@@ -114,4 +118,9 @@ public:
 
 private:
     QList<TSnippetID> fList;
+    // Searches ask Contains once per snippet of the database, so the list keeps a look-up index
+    // beside the IDs: made by the first Contains, kept current by Add, dropped by every other
+    // change. Contains may thus change the index: one list is not asked from two threads at once.
+    struct TIndex;
+    mutable std::unique_ptr<TIndex> fIndex;
 };

@@ -15,6 +15,10 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -359,14 +363,174 @@ QString TClassFormatter::FormatClassDefinition(const TSnippet* snippet)
 }
 
 // ---------------------------------------------------------------------------------------------
+// TSourceAnalyser::TDependsFacts
+
+// The validator's dependency check of one snippet walks everything the snippet reaches, and a
+// unit of thousands of snippets that require one another would walk the same chains again for
+// each. Here the graph is walked once, as snippets are met: the strongly connected components of
+// the Depends lists, and for each component the kinds it reaches and whether it reaches itself.
+// A snippet passes the check when it does not reach itself (nor another snippet of the same
+// ID: where two snippets met share an ID the validator is asked) and reaches only kinds it may
+// depend on.
+class TSourceAnalyser::TDependsFacts
+{
+public:
+    // Whether the validator's dependency check is sure to pass; False when it may fail.
+    bool DependsListValid(const TSnippet* snippet)
+    {
+        Explore(snippet);
+        if (fSharedIDs.contains(snippet))
+            return false;
+        const TComponent& component = fComponents[fNodes.at(snippet).Component];
+        if (component.ReachesItself)
+            return false;
+        const TSnippetKinds allowed = TSnippetValidator::ValidDependsKinds(snippet->Kind());
+        for (const TSnippetKindInfo& info : TSnippetKindInfoList::Items())
+            if ((component.KindsReached & KindBit(info.Kind())) && !allowed.contains(info.Kind()))
+                return false;
+        return true;
+    }
+
+private:
+    struct TNode
+    {
+        int Index = 0;
+        int Low = 0;
+        bool OnStack = true;
+        int Component = -1;
+    };
+    struct TComponent
+    {
+        // Kinds of the snippets reached by one step or more.
+        unsigned KindsReached = 0;
+        bool ReachesItself = false;
+    };
+
+    std::unordered_map<const TSnippet*, TNode> fNodes;
+    std::vector<TComponent> fComponents;
+    std::map<TSnippetID, const TSnippet*> fIDs;
+    QSet<const TSnippet*> fSharedIDs;
+    int fNextIndex = 0;
+
+    static unsigned KindBit(TSnippetKind kind) { return 1u << static_cast<unsigned>(kind); }
+
+    void Meet(const TSnippet* snippet, std::vector<const TSnippet*>& stack)
+    {
+        fNodes.emplace(snippet, TNode{fNextIndex, fNextIndex, true, -1});
+        ++fNextIndex;
+        stack.push_back(snippet);
+        const auto [it, added] = fIDs.emplace(snippet->ID(), snippet);
+        if (!added && it->second != snippet) {
+            fSharedIDs.insert(snippet);
+            fSharedIDs.insert(it->second);
+        }
+    }
+
+    // Tarjan's walk from Root over the snippets not met before, without recursion: chains of
+    // requirements may be thousands long.
+    void Explore(const TSnippet* root)
+    {
+        if (fNodes.count(root))
+            return;
+        struct TFrame
+        {
+            const TSnippet* Snippet;
+            int Next;
+        };
+        std::vector<TFrame> path;
+        std::vector<const TSnippet*> stack;
+        Meet(root, stack);
+        path.push_back({root, 0});
+        while (!path.empty()) {
+            TFrame& frame = path.back();
+            const TSnippetList* depends = frame.Snippet->Depends();
+            if (frame.Next < depends->Count()) {
+                const TSnippet* required = depends->Items(frame.Next++);
+                const auto it = fNodes.find(required);
+                if (it == fNodes.end()) {
+                    // Frame is not used after this: the push may move it.
+                    Meet(required, stack);
+                    path.push_back({required, 0});
+                } else if (it->second.OnStack) {
+                    TNode& node = fNodes.at(frame.Snippet);
+                    node.Low = std::min(node.Low, it->second.Index);
+                }
+                continue;
+            }
+            const TSnippet* snippet = frame.Snippet;
+            path.pop_back();
+            TNode& node = fNodes.at(snippet);
+            if (!path.empty()) {
+                TNode& parent = fNodes.at(path.back().Snippet);
+                parent.Low = std::min(parent.Low, node.Low);
+            }
+            if (node.Low == node.Index)
+                CloseComponent(snippet, stack);
+        }
+    }
+
+    void CloseComponent(const TSnippet* head, std::vector<const TSnippet*>& stack)
+    {
+        const int id = static_cast<int>(fComponents.size());
+        fComponents.emplace_back();
+        std::vector<const TSnippet*> members;
+        for (;;) {
+            const TSnippet* member = stack.back();
+            stack.pop_back();
+            TNode& node = fNodes.at(member);
+            node.OnStack = false;
+            node.Component = id;
+            members.push_back(member);
+            if (member == head)
+                break;
+        }
+        TComponent component;
+        component.ReachesItself = members.size() > 1;
+        for (const TSnippet* member : members)
+            for (const TSnippet* required : *member->Depends()) {
+                component.KindsReached |= KindBit(required->Kind());
+                const int other = fNodes.at(required).Component;
+                if (other == id)
+                    component.ReachesItself = true;
+                else
+                    component.KindsReached |= fComponents[other].KindsReached;
+            }
+        fComponents[id] = component;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
 // TSourceAnalyser
 
 TSourceAnalyser::TSourceAnalyser()
     : fIntfRoutines(std::make_unique<TSnippetList>()),
       fAllRoutines(std::make_unique<TSnippetList>()),
       fForwardRoutines(std::make_unique<TSnippetList>()),
-      fRequiredRoutines(std::make_unique<TSnippetList>())
+      fRequiredRoutines(std::make_unique<TSnippetList>()),
+      fDependsFacts(std::make_unique<TDependsFacts>())
 {
+}
+
+void TSourceAnalyser::Validate(const TSnippet* snippet)
+{
+    // The validator's own checks in its order, with the dependency walk taken from the facts;
+    // when any of them may fail the validator itself decides, so its message is the one raised.
+    QString errorMsg;
+    TSelection errorSel;
+    const QString desc = snippet->Description() ? snippet->Description()->ToString() : QString();
+    if (TSnippetValidator::ValidateName(snippet->Name(), false, errorMsg, errorSel) &&
+        TSnippetValidator::ValidateDescription(desc, errorMsg, errorSel) &&
+        TSnippetValidator::ValidateSourceCode(snippet->SourceCode(), errorMsg, errorSel) &&
+        fDependsFacts->DependsListValid(snippet) &&
+        TSnippetValidator::ValidateExtra(snippet->Extra(), errorMsg))
+        return;
+    ValidateSnippet(snippet);
+}
+
+void TSourceAnalyser::ValidateDependsList(const TSnippet* snippet)
+{
+    if (!fDependsFacts->DependsListValid(snippet))
+        ::ValidateDependsList(snippet);
 }
 
 TSourceAnalyser::~TSourceAnalyser() = default;
@@ -374,7 +538,7 @@ TSourceAnalyser::~TSourceAnalyser() = default;
 void TSourceAnalyser::AddSnippet(const TSnippet* snippet)
 {
     Assert(snippet != nullptr, "TSourceAnalyser.AddSnippet: Snippet is nil");
-    ValidateSnippet(snippet);
+    Validate(snippet);
     switch (snippet->Kind()) {
     case TSnippetKind::skRoutine:
         AddIntfRoutine(snippet);

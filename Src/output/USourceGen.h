@@ -107,6 +107,13 @@ private:
     // one of those again means the dependencies loop.
     QSet<const TSnippet*> fTypesAdded;
     QSet<const TSnippet*> fTypesInProgress;
+    // What every snippet met so far reaches through its Depends list, so that checking a snippet
+    // does not walk again what checking the others walked.
+    class TDependsFacts;
+    std::unique_ptr<TDependsFacts> fDependsFacts;
+
+    void Validate(const TSnippet* snippet);
+    void ValidateDependsList(const TSnippet* snippet);
 
     void AddIntfRoutine(const TSnippet* routine);
     void AddTypeOrConst(const TSnippet* typeOrConst);

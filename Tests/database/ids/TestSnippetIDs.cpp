@@ -4,6 +4,7 @@
 #include "UExceptions.h"
 #include "USnippetIDs.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -152,4 +153,63 @@ TEST(CompileResults, OneResultPerCompilerInCompilerOrder)
     EXPECT_EQ(byPosition[11], TCompileResult::crWarning);
     EXPECT_EQ(byPosition.back(), TCompileResult::crError); // the copy kept its own value
     EXPECT_NE(copy, results);
+}
+
+TEST(SnippetIDList, ContainsAnswersAsAComparisonWithEveryID)
+{
+    // The list's look-up index must give the answer of comparing the ID with each one held,
+    // whatever the letter case, the form of the characters, the locale (and a change of it
+    // between questions) or the changes made to the list since the last question.
+    const QStringList names = {"Alpha",         "alpha",    "ALPHA",
+                               "a_b",           "ab",       "",
+                               "Straße",        "strasse",  "e\u0301t\u00e9",
+                               "\u00e9t\u00e9", "\uFF21bc", "abc",
+                               "\u0130stanbul", "istanbul", "\u00c5ngstr\u00f6m",
+                               "ccs",           "cscs",     "x"};
+    QList<TSnippetID> probes;
+    for (const QString& name : names)
+        for (const bool user : {false, true})
+            probes.append(TSnippetID(name, user));
+    const auto plain = [](const TSnippetIDList& list, const TSnippetID& id) {
+        for (const TSnippetID& held : list)
+            if (TSnippetID::Compare(held, id) == 0)
+                return true;
+        return false;
+    };
+    const QLocale saved;
+    TSnippetIDList list;
+    const auto check = [&](const char* step) {
+        for (const char* locale : {"C", "en_US", "tr_TR", "sv_SE", "hu_HU"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            for (const TSnippetID& id : probes) {
+                SCOPED_TRACE(QStringLiteral("%1, %2: %3/%4")
+                                 .arg(step, locale, id.Name(), id.UserDefined() ? "user" : "main")
+                                 .toStdString());
+                EXPECT_EQ(list.Contains(id), plain(list, id));
+            }
+        }
+    };
+    check("empty");
+    list.Add({"alpha", false});
+    list.Add({"STRASSE", true});
+    list.Add({"\u00e9t\u00e9", false});
+    list.Add({"ABC", true});
+    list.Add({"istanbul", false});
+    list.Add({"", false});
+    list.Add({"alpha", false}); // a duplicate
+    check("added");
+    list.Add({"e\u0301t\u00e9", true}); // after the index was made
+    list.Add({"\u00c5ngstr\u00f6m", false});
+    list.Add({"cscs", false});
+    check("added after asking");
+    list.SetItem(0, {"x", true}); // its duplicate stays
+    list.SetItem(6, {"a_b", true});
+    check("items replaced");
+    TSnippetIDList other;
+    other.Add({"Ab", false});
+    list.Assign(other);
+    check("assigned");
+    list.Clear();
+    check("cleared");
+    QLocale::setDefault(saved);
 }

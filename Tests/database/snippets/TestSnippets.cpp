@@ -245,6 +245,43 @@ TEST(SnippetList, OwnershipRules)
     EXPECT_EQ(master[0]->Name(), "Two");
 }
 
+TEST(SnippetList, CountsByDatabaseFollowEveryChange)
+{
+    // The counts are kept as the list changes: after each change they must be what counting the
+    // snippets gives, a refused duplicate and a missing snippet changing nothing.
+    const auto check = [](const TSnippetList& list, const char* step) {
+        SCOPED_TRACE(step);
+        int user = 0;
+        for (const TSnippet* s : list)
+            user += s->UserDefined();
+        EXPECT_EQ(list.Count(true), user);
+        EXPECT_EQ(list.Count(false), list.Count() - user);
+    };
+    TSnippetListEx master(true);
+    check(master, "new");
+    master.Add(new TSnippetEx("a", TSnippetData(), true));
+    master.Add(new TSnippetEx("A", TSnippetData(), false));
+    master.Add(new TSnippetEx("b", TSnippetData(), true));
+    check(master, "added");
+    auto duplicate = std::make_unique<TSnippetEx>("B", TSnippetData(), true);
+    EXPECT_THROW(master.Add(duplicate.get()), EListError);
+    master.Delete(duplicate.get()); // same ID as "b": deletes it
+    master.Delete(master.Find("zzz", true));
+    check(master, "refused and deleted");
+
+    TSnippetList borrowed;
+    borrowed.Assign(&master);
+    check(borrowed, "assigned");
+    borrowed.Clear();
+    check(borrowed, "cleared");
+    for (TSnippet* s : master)
+        borrowed.AppendInOrder(s);
+    check(borrowed, "appended");
+    EXPECT_EQ(borrowed.Count(true), 1);
+    master.Clear();
+    check(master, "master cleared");
+}
+
 TEST(Snippet, DisplayNameComparer)
 {
     TSnippetData shown;

@@ -112,4 +112,20 @@ TEST_F(Groupings, EmptyDatabase)
     EXPECT_EQ(TSnipKindGrouping(&fSelection).Count(), 6);
 }
 
+TEST_F(Groupings, ListsOfOtherObjectsGroupByID)
+{
+    // A list may hold snippet objects that are not the database's own (an edited copy, a
+    // snippet named in other letter case): a database snippet belongs to a group whenever the
+    // list holds its ID, as the list itself answers.
+    TTempSnippet copy("BRAVO", TSnippetData(), false);
+    TTempSnippet userCopy("ALPHA", TSnippetData(), true);
+    fSelection.Add(&copy);
+    fSelection.Add(&userCopy);
+    fSelection.Add(Snippet("Delta"));
+    EXPECT_EQ(Groups(TCategoryGrouping(&fSelection)),
+              QStringList({"Arrays: Delta", "Arrays: alpha(u)", "Empty: ", "Strings: bravo"}));
+    EXPECT_EQ(Groups(TAlphaGrouping(&fSelection)),
+              QStringList({"A: alpha(u)", "B: bravo", "C: ", "D: Delta"}));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "SnippetFixtures.h"
 #include "UIStringList.h"
 #include "UPasTokenCursor.h"
+#include "USnippetValidator.h"
 #include "USourceGen.h"
 #include "UStrUtils.h"
 #include "UWarnings.h"
@@ -80,6 +81,80 @@ struct TGraphCase
     QStringList Units;
     QString Error = {}; // expected start of the message when generation must fail
 };
+
+TEST(SourceAnalyser, ChecksEachSnippetAsTheValidatorDoes)
+{
+    // The generator checks dependencies from what it learnt walking the snippets met before;
+    // its verdict on each snippet must be the validator's, whichever snippets came first: the
+    // validator's message when it refuses the snippet, and no complaint about the snippet when
+    // it accepts it (a required snippet may still be refused under its own name).
+    struct TEdgeCase
+    {
+        const char* Title;
+        std::vector<std::pair<const char*, TSnippetKind>> Nodes;
+        std::vector<std::pair<const char*, const char*>> Edges; // from, to
+    };
+    const TEdgeCase cases[] = {
+        {"chains sharing their tails",
+         {{"R1", skRoutine},
+          {"R2", skRoutine},
+          {"R3", skRoutine},
+          {"K", skConstant},
+          {"T", skTypeDef}},
+         {{"R1", "R2"}, {"R2", "R3"}, {"R3", "T"}, {"T", "K"}, {"R2", "K"}}},
+        {"a kind not allowed far down a chain",
+         {{"R", skRoutine},
+          {"T1", skTypeDef},
+          {"T2", skTypeDef},
+          {"K", skConstant},
+          {"Q", skRoutine}},
+         {{"R", "T1"}, {"T1", "T2"}, {"T2", "K"}, {"K", "Q"}}},
+        {"loops, one reached from outside, one on itself",
+         {{"R", skRoutine}, {"A", skRoutine}, {"B", skRoutine}, {"T", skTypeDef}, {"C", skClass}},
+         {{"R", "A"}, {"A", "B"}, {"B", "A"}, {"T", "T"}, {"C", "R"}}},
+        {"a copy in other letter case reaching the snippet it copies",
+         {{"S1", skRoutine}, {"S2", skRoutine}, {"s1", skRoutine}, {"X", skRoutine}},
+         {{"s1", "S2"}, {"S2", "S1"}, {"X", "s1"}}},
+        {"a loop through a class and a type",
+         {{"C", skClass}, {"T", skTypeDef}, {"R", skRoutine}},
+         {{"R", "C"}, {"C", "T"}, {"T", "C"}}},
+    };
+    for (const TEdgeCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        TSnippetSet set;
+        for (const auto& [name, kind] : c.Nodes)
+            set.Add(name, kind, SourceFor(name, kind));
+        for (const auto& [from, to] : c.Edges)
+            TSnippetSet::Depend(set.Find(from), {set.Find(to)});
+        for (const auto& [name, kind] : c.Nodes) {
+            SCOPED_TRACE(name);
+            const TSnippet* snippet = set.Find(name);
+            QString expected;
+            const bool valid = TSnippetValidator::Validate(snippet, expected);
+            for (const bool othersFirst : {false, true}) {
+                TSourceGen gen;
+                if (othersFirst)
+                    for (const auto& [other, otherKind] : c.Nodes)
+                        try {
+                            if (QString::fromLatin1(other) != name)
+                                gen.IncludeSnippet(set.Find(other));
+                        } catch (const EPelorin&) {
+                        }
+                QString raised;
+                try {
+                    gen.IncludeSnippet(snippet);
+                } catch (const EPelorin& e) {
+                    raised = e.Message();
+                }
+                if (valid)
+                    EXPECT_FALSE(raised.contains(QStringLiteral("named \"%1\"").arg(name)))
+                        << raised.toStdString();
+                else
+                    EXPECT_EQ(raised, expected);
+            }
+        }
+    }
+}
 
 TEST(SourceAnalyser, SnippetGraphs)
 {
