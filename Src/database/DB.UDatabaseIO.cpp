@@ -6,7 +6,9 @@
 #include "UAppInfo.h"
 #include "UReservedCategories.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -135,12 +137,28 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
 
 void TDatabaseLoader::LoadReferences(TSnippet* snippet)
 {
+    // The targets are sorted once and appended in order: added one by one, a long list given in
+    // descending order would move every earlier entry up for each new one.
     auto addRefs = [&](const std::shared_ptr<IStringList>& names, TSnippetList* refs) {
-        for (const QString& name : *names) {
-            TSnippet* target = FindSnippet(name, *fSnipList);
-            if (target && !refs->Contains(target))
-                refs->Add(target);
-        }
+        std::vector<TSnippet*> targets(refs->begin(), refs->end());
+        targets.reserve(targets.size() + std::size_t(names->Count()));
+        for (const QString& name : *names)
+            if (TSnippet* target = FindSnippet(name, *fSnipList))
+                targets.push_back(target);
+        if (targets.size() == std::size_t(refs->Count()))
+            return;
+        auto ids = [](TSnippet* snippet) { return snippet->ID(); };
+        std::stable_sort(targets.begin(), targets.end(), [&](TSnippet* left, TSnippet* right) {
+            return TSnippetID::Compare(ids(left), ids(right)) < 0;
+        });
+        targets.erase(std::unique(targets.begin(), targets.end(),
+                                  [&](TSnippet* left, TSnippet* right) {
+                                      return TSnippetID::Compare(ids(left), ids(right)) == 0;
+                                  }),
+                      targets.end());
+        refs->Clear();
+        for (TSnippet* target : targets)
+            refs->AppendInOrder(target);
     };
     addRefs(fReader->GetSnippetDepends(snippet->Name()), snippet->Depends());
     addRefs(fReader->GetSnippetXRefs(snippet->Name()), snippet->XRef());
