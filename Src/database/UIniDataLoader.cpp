@@ -30,6 +30,11 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     fSections.clear();
     fIndex.clear();
     fExactIndex.clear();
+    fText.clear();
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size();
+    fText.reserve(size);
     TSection* current = nullptr;
     for (const QString& rawLine : lines) {
         const QString line = StrTrim(rawLine);
@@ -53,9 +58,17 @@ void TMemIniFile::SetStrings(const QStringList& lines)
         if (!current || eq < 0)
             continue;
         const QString key = StrTrim(line.left(eq));
-        if (!current->Find(key))
-            current->Entries.append(TEntry{key, StrTrim(line.mid(eq + 1))});
+        if (FindEntry(*current, key))
+            continue;
+        const QString value = StrTrim(line.mid(eq + 1));
+        TEntry entry{fText.size(), fText.size() + key.size(), int(key.size()), int(value.size())};
+        fText.append(key);
+        fText.append(value);
+        current->Entries.push_back(entry);
     }
+    fText.squeeze();
+    for (TSection& section : fSections)
+        section.Entries.shrink_to_fit();
 }
 
 QStringList TMemIniFile::ReadSections() const
@@ -81,21 +94,23 @@ const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) co
     return folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
 }
 
-const QString* TMemIniFile::FindValue(const QString& section, const QString& key) const
+std::optional<QStringView> TMemIniFile::FindValue(const QString& section, const QString& key) const
 {
     const TSection* sec = FindSection(section);
-    const TEntry* entry = sec ? sec->Find(key) : nullptr;
-    return entry ? &entry->Value : nullptr;
+    const TEntry* entry = sec ? FindEntry(*sec, key) : nullptr;
+    if (!entry)
+        return std::nullopt;
+    return QStringView(fText).mid(entry->ValuePos, entry->ValueLen);
 }
 
-const TMemIniFile::TEntry* TMemIniFile::TSection::Find(const QString& key) const
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStringView key) const
 {
-    for (const TEntry& e : Entries) {
-        if (e.Key == key)
+    for (const TEntry& e : section.Entries) {
+        if (Key(e) == key)
             return &e;
     }
-    for (const TEntry& e : Entries) {
-        if (e.Key.compare(key, Qt::CaseInsensitive) == 0)
+    for (const TEntry& e : section.Entries) {
+        if (Key(e).compare(key, Qt::CaseInsensitive) == 0)
             return &e;
     }
     return nullptr;
@@ -104,8 +119,8 @@ const TMemIniFile::TEntry* TMemIniFile::TSection::Find(const QString& key) const
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
                                 const QString& def) const
 {
-    const QString* value = FindValue(section, key);
-    return value ? *value : def;
+    const std::optional<QStringView> value = FindValue(section, key);
+    return value ? value->toString() : def;
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const

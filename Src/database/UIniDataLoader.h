@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TMainDBFileReader;
@@ -43,24 +44,34 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
 protected:
-    // The raw value, or null when the key is missing.
-    const QString* FindValue(const QString& section, const QString& key) const;
+    // The raw value, or nothing when the key is missing.
+    std::optional<QStringView> FindValue(const QString& section, const QString& key) const;
 
 private:
+    // A key and its value, as places in fText: the files of a large database hold hundreds of
+    // thousands of them, and two strings each would cost several times the text itself.
     struct TEntry
     {
-        QString Key;
-        QString Value;
+        qsizetype KeyPos;
+        qsizetype ValuePos;
+        int KeyLen;
+        int ValueLen;
     };
     struct TSection
     {
         QString Name;
         // A section holds a dozen keys or so: a short list is smaller and faster than a hash.
-        QList<TEntry> Entries;
-        const TEntry* Find(const QString& key) const;
+        std::vector<TEntry> Entries;
     };
     const TSection* FindSection(const QString& section) const;
+    const TEntry* FindEntry(const TSection& section, QStringView key) const;
+    QStringView Key(const TEntry& entry) const
+    {
+        return QStringView(fText).mid(entry.KeyPos, entry.KeyLen);
+    }
 
+    // Every key and value, one after another.
+    QString fText;
     std::vector<TSection> fSections;
     // Section names to indexes into fSections: as written (most lookups use the names that
     // ReadSections gave, which need no case folding) and case-folded.
