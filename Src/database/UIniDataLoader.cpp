@@ -6,6 +6,7 @@
 #include "UStrUtils.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // TMemIniFile
@@ -30,11 +31,10 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     fSections.clear();
     fIndex.clear();
     fExactIndex.clear();
-    fText.clear();
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size();
-    fText.reserve(size);
+    fKeys.clear();
+    fNarrowValues.clear();
+    fWideValues.clear();
+    QHash<QString, int> keyIDs;
     TSection* current = nullptr;
     for (const QString& rawLine : lines) {
         const QString line = StrTrim(rawLine);
@@ -61,12 +61,23 @@ void TMemIniFile::SetStrings(const QStringList& lines)
         if (FindEntry(*current, key))
             continue;
         const QString value = StrTrim(line.mid(eq + 1));
-        TEntry entry{fText.size(), fText.size() + key.size(), int(key.size()), int(value.size())};
-        fText.append(key);
-        fText.append(value);
+        auto id = keyIDs.constFind(key);
+        if (id == keyIDs.constEnd()) {
+            id = keyIDs.insert(key, int(fKeys.size()));
+            fKeys.append(key);
+        }
+        const bool wide =
+            std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() > 0x7F; });
+        TEntry entry{wide ? fWideValues.size() : fNarrowValues.size(), int(value.size()), *id,
+                     wide};
+        if (wide)
+            fWideValues.append(value);
+        else
+            fNarrowValues.append(value.toLatin1());
         current->Entries.push_back(entry);
     }
-    fText.squeeze();
+    fNarrowValues.squeeze();
+    fWideValues.squeeze();
     for (TSection& section : fSections)
         section.Entries.shrink_to_fit();
 }
@@ -94,23 +105,30 @@ const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) co
     return folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
 }
 
-std::optional<QStringView> TMemIniFile::FindValue(const QString& section, const QString& key) const
+std::optional<QString> TMemIniFile::FindValue(const QString& section, const QString& key) const
 {
     const TSection* sec = FindSection(section);
     const TEntry* entry = sec ? FindEntry(*sec, key) : nullptr;
     if (!entry)
         return std::nullopt;
-    return QStringView(fText).mid(entry->ValuePos, entry->ValueLen);
+    return Value(*entry);
+}
+
+QString TMemIniFile::Value(const TEntry& entry) const
+{
+    if (entry.Wide)
+        return fWideValues.mid(entry.ValuePos, entry.ValueLen);
+    return QString::fromLatin1(fNarrowValues.constData() + entry.ValuePos, entry.ValueLen);
 }
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStringView key) const
 {
     for (const TEntry& e : section.Entries) {
-        if (Key(e) == key)
+        if (fKeys[e.KeyID] == key)
             return &e;
     }
     for (const TEntry& e : section.Entries) {
-        if (Key(e).compare(key, Qt::CaseInsensitive) == 0)
+        if (QStringView(fKeys[e.KeyID]).compare(key, Qt::CaseInsensitive) == 0)
             return &e;
     }
     return nullptr;
@@ -119,8 +137,8 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStri
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
                                 const QString& def) const
 {
-    const std::optional<QStringView> value = FindValue(section, key);
-    return value ? value->toString() : def;
+    std::optional<QString> value = FindValue(section, key);
+    return value ? std::move(*value) : def;
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const

@@ -45,17 +45,19 @@ public:
 
 protected:
     // The raw value, or nothing when the key is missing.
-    std::optional<QStringView> FindValue(const QString& section, const QString& key) const;
+    std::optional<QString> FindValue(const QString& section, const QString& key) const;
 
 private:
-    // A key and its value, as places in fText: the files of a large database hold hundreds of
-    // thousands of them, and two strings each would cost several times the text itself.
+    // A key (an index into fKeys) and its value, as a place in fNarrowValues (values of ASCII
+    // characters alone, one byte each) or in fWideValues: the files of a large database hold
+    // hundreds of thousands of values, mostly short, and a string for each would cost several
+    // times the text itself. Keys repeat from section to section and are held once.
     struct TEntry
     {
-        qsizetype KeyPos;
         qsizetype ValuePos;
-        int KeyLen;
         int ValueLen;
+        int KeyID : 31;
+        bool Wide : 1;
     };
     struct TSection
     {
@@ -65,13 +67,11 @@ private:
     };
     const TSection* FindSection(const QString& section) const;
     const TEntry* FindEntry(const TSection& section, QStringView key) const;
-    QStringView Key(const TEntry& entry) const
-    {
-        return QStringView(fText).mid(entry.KeyPos, entry.KeyLen);
-    }
+    QString Value(const TEntry& entry) const;
 
-    // Every key and value, one after another.
-    QString fText;
+    QStringList fKeys;
+    QByteArray fNarrowValues;
+    QString fWideValues;
     std::vector<TSection> fSections;
     // Section names to indexes into fSections: as written (most lookups use the names that
     // ReadSections gave, which need no case folding) and case-folded.
