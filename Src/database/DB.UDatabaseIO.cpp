@@ -124,13 +124,16 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
     for (const QString& name : *names) {
         TSnippet* snippet = fSnipList->Find(name, IsUserDatabase());
+        bool isNew = false;
         if (!snippet) {
             std::unique_ptr<TSnippet> created(
                 fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
             fSnipList->Add(created.get());
             snippet = created.release();
+            isNew = true;
         }
-        if (IsNativeSnippet(snippet) && !cat->Snippets()->Contains(snippet))
+        // A snippet made just now is in no category yet.
+        if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
             cat->Snippets()->Add(snippet);
     }
 }
