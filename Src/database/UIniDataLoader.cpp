@@ -31,6 +31,8 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     fSections.clear();
     fIndex.clear();
     fExactIndex.clear();
+    fLastSection = nullptr;
+    fLastSectionName.clear();
     fKeys.clear();
     fNarrowValues.clear();
     fWideValues.clear();
@@ -98,11 +100,21 @@ bool TMemIniFile::SectionExists(const QString& section) const
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const
 {
+    if (fLastSection && section == fLastSectionName)
+        return fLastSection;
+    const TSection* found = nullptr;
     auto exact = fExactIndex.constFind(section);
-    if (exact != fExactIndex.constEnd())
-        return &fSections[*exact];
-    auto folded = fIndex.constFind(FoldKey(section));
-    return folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
+    if (exact != fExactIndex.constEnd()) {
+        found = &fSections[*exact];
+    } else {
+        auto folded = fIndex.constFind(FoldKey(section));
+        found = folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
+    }
+    if (found) {
+        fLastSectionName = section;
+        fLastSection = found;
+    }
+    return found;
 }
 
 std::optional<QString> TMemIniFile::FindValue(const QString& section, const QString& key) const

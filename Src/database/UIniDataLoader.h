@@ -77,6 +77,10 @@ private:
     // ReadSections gave, which need no case folding) and case-folded.
     QHash<QString, int> fExactIndex;
     QHash<QString, int> fIndex;
+    // The section asked for last, by the name it was asked by: a reader asks for a dozen keys
+    // and more of one section in a row. An ini file is read by one thread at a time.
+    mutable QString fLastSectionName;
+    mutable const TSection* fLastSection = nullptr;
 };
 
 // A file and its alternates X.3.ini and X.4.ini.
