@@ -33,6 +33,7 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     fExactIndex.clear();
     fLastSection = nullptr;
     fLastSectionName.clear();
+    fKeyMatches.clear();
     fKeys.clear();
     fNarrowValues.clear();
     fWideValues.clear();
@@ -60,7 +61,7 @@ void TMemIniFile::SetStrings(const QStringList& lines)
         if (!current || eq < 0)
             continue;
         const QString key = StrTrim(line.left(eq));
-        if (FindEntry(*current, key))
+        if (FindEntry(*current, QStringView(key)))
             continue;
         const QString value = StrTrim(line.mid(eq + 1));
         auto id = keyIDs.constFind(key);
@@ -141,6 +142,31 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStri
     }
     for (const TEntry& e : section.Entries) {
         if (QStringView(fKeys[e.KeyID]).compare(key, Qt::CaseInsensitive) == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const QString& key) const
+{
+    auto match = fKeyMatches.constFind(key);
+    if (match == fKeyMatches.constEnd()) {
+        TKeyMatch m;
+        m.SameText.resize(std::size_t(fKeys.size()));
+        for (qsizetype id = 0; id < fKeys.size(); ++id) {
+            if (m.ExactID < 0 && fKeys[id] == key)
+                m.ExactID = int(id);
+            m.SameText[std::size_t(id)] =
+                QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0;
+        }
+        match = fKeyMatches.insert(key, std::move(m));
+    }
+    for (const TEntry& e : section.Entries) {
+        if (e.KeyID == match->ExactID)
+            return &e;
+    }
+    for (const TEntry& e : section.Entries) {
+        if (match->SameText[std::size_t(e.KeyID)])
             return &e;
     }
     return nullptr;

@@ -65,8 +65,18 @@ private:
         // A section holds a dozen keys or so: a short list is smaller and faster than a hash.
         std::vector<TEntry> Entries;
     };
+    // The keys of the file a key asked for matches: the one written as it is, and those equal
+    // to it ignoring case.
+    struct TKeyMatch
+    {
+        int ExactID = -1;
+        std::vector<bool> SameText; // by key ID
+    };
     const TSection* FindSection(const QString& section) const;
+    // The first entry whose key is Key as written, else the first equal ignoring case.
     const TEntry* FindEntry(const TSection& section, QStringView key) const;
+    // The same through the matches of Key, worked out once for each key asked for.
+    const TEntry* FindEntry(const TSection& section, const QString& key) const;
     QString Value(const TEntry& entry) const;
 
     QStringList fKeys;
@@ -81,6 +91,8 @@ private:
     // and more of one section in a row. An ini file is read by one thread at a time.
     mutable QString fLastSectionName;
     mutable const TSection* fLastSection = nullptr;
+    // The keys asked for so far (a reader asks for the same few in every section).
+    mutable QHash<QString, TKeyMatch> fKeyMatches;
 };
 
 // A file and its alternates X.3.ini and X.4.ini.
