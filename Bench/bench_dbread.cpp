@@ -102,7 +102,7 @@ void BM_ReadManyCategories(benchmark::State& state)
     const QString dir = root.path() + "/main";
     QList<TCategorySpec> cats;
     for (int i = 0; i < count; ++i)
-        cats.append({QStringLiteral("cat%1").arg(i), {{MainName(i), QString()}}});
+        cats.append({QStringLiteral("cat%1").arg(i), {{MainName(i), QString()}}, true});
     WriteMainDB(dir, cats);
     LoadMain(state, dir, count);
 }

@@ -13,6 +13,8 @@
 
 namespace
 {
+constexpr std::size_t cSectionsForKeyMatches = 16;
+
 QString FoldKey(const QString& name)
 {
     return name.toCaseFolded();
@@ -149,6 +151,10 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStri
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const QString& key) const
 {
+    // Working the matches out costs about as much as a few plain searches: worth it only for a
+    // file of many sections.
+    if (fSections.size() < cSectionsForKeyMatches)
+        return FindEntry(section, QStringView(key));
     auto match = fKeyMatches.constFind(key);
     if (match == fKeyMatches.constEnd()) {
         TKeyMatch m;
@@ -159,7 +165,7 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const
             m.SameText[std::size_t(id)] =
                 QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0;
         }
-        match = fKeyMatches.insert(key, std::move(m));
+        match = fKeyMatches.emplace(key, std::move(m));
     }
     for (const TEntry& e : section.Entries) {
         if (e.KeyID == match->ExactID)
