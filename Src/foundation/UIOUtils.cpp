@@ -53,10 +53,11 @@ bool ReadRegularFile(const QString& fileName, QByteArray& bytes)
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-        // The size is a hint: a file that grows while it is read is read to its end.
+        // A file that reports no size (those of /proc) is read to its end; any other is read as
+        // far as the size it had when it was opened.
         QByteArray result(qsizetype(st.st_size), Qt::Uninitialized);
         qsizetype done = 0;
-        for (;;) {
+        while (st.st_size == 0 || done < result.size()) {
             if (done == result.size())
                 result.resize(done + 4096);
             const ssize_t got = ::read(fd, result.data() + done, std::size_t(result.size() - done));
