@@ -28,18 +28,18 @@ QByteArray SnippetSection(const QString& name, const QString& refs, const QStrin
 // A main database of the given categories, each holding the given snippets with their
 // references, every snippet with a short source file of its own, or all of them sharing one (a
 // folder of many thousand files makes the file system's lookups, not the reading, grow).
-struct TCategorySpec
+struct TGenCategory
 {
     QString ID;
     QList<std::pair<QString, QString>> Snippets; // name, references (as Depends and SeeAlso)
     bool SharedSource = false;
 };
 
-void WriteMainDB(const QString& dir, const QList<TCategorySpec>& cats)
+void WriteMainDB(const QString& dir, const QList<TGenCategory>& cats)
 {
     QDir().mkpath(dir);
     QByteArray master = cBOM;
-    for (const TCategorySpec& cat : cats) {
+    for (const TGenCategory& cat : cats) {
         master +=
             QStringLiteral("[%1]\r\nDesc=Category %1\r\nIni=%1.ini\r\n\r\n").arg(cat.ID).toUtf8();
         QByteArray ini = cBOM;
@@ -100,7 +100,7 @@ void BM_ReadManyCategories(benchmark::State& state)
     const int count = int(state.range(0));
     QTemporaryDir root;
     const QString dir = root.path() + "/main";
-    QList<TCategorySpec> cats;
+    QList<TGenCategory> cats;
     for (int i = 0; i < count; ++i)
         cats.append({QStringLiteral("cat%1").arg(i), {{MainName(i), QString()}}, true});
     WriteMainDB(dir, cats);
@@ -114,7 +114,7 @@ void BM_ReadManyReferences(benchmark::State& state)
     const int count = int(state.range(0));
     QTemporaryDir root;
     const QString dir = root.path() + "/main";
-    TCategorySpec cat{"refs", {}, true};
+    TGenCategory cat{"refs", {}, true};
     QStringList refs;
     for (int i = count - 1; i >= 0; --i)
         refs.append(QStringLiteral("Ref%1").arg(i, 6, 10, QLatin1Char('0')));
