@@ -4,7 +4,9 @@
 #include "BenchDB.h"
 #include "USearch.h"
 
+#include <QDirIterator>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace
 {
@@ -25,11 +27,56 @@ void Load(const TGenerated& db, TLists& lists)
         ->Load(lists.Snippets, lists.Categories, factory);
 }
 
+// The size of every file under Dir, as stored.
+double DiskMiB(const QString& dir)
+{
+    qint64 bytes = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// A field of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double StatusMiB(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// How much the resident memory rises to while the databases load, above what the process held
+// before: freed memory goes back to the system first and the high-water mark is reset, so the
+// figure is the load's own peak (the lists, the readers' buffers and indexes).
+double LoadPeakMiB(const TGenerated& db)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const double before = StatusMiB("VmRSS");
+    {
+        TLists lists;
+        Load(db, lists);
+    }
+    return StatusMiB("VmHWM") - before;
+}
+
 void BM_LoadDatabase(benchmark::State& state)
 {
     const int mainCount = int(state.range(0));
     const int userCount = int(state.range(1));
     const TGenerated& db = Databases(mainCount, userCount);
+    const double diskMiB = DiskMiB(db.MainDir) + DiskMiB(db.UserDir);
+    const double loadPeakMiB = LoadPeakMiB(db);
     int loaded = 0;
     for (auto _ : state) {
         auto lists = std::make_unique<TLists>();
@@ -41,11 +88,19 @@ void BM_LoadDatabase(benchmark::State& state)
     }
     if (loaded != mainCount + userCount)
         state.SkipWithError("not every snippet was loaded");
+    if (loadPeakMiB < 0)
+        state.SkipWithError("the peak memory cannot be measured here");
     state.counters["snippets"] = loaded;
     state.counters["peak_rss_MiB"] = PeakRSSMiB();
+    state.counters["disk_MiB"] = diskMiB;
+    state.counters["load_peak_MiB"] = loadPeakMiB;
+    state.counters["peak_per_disk"] = loadPeakMiB / diskMiB;
+    state.SetLabel(mainCount == 10000 ? "goal: under 400 ms, peak_per_disk under 5"
+                                      : "goal: at most 2.2 x the 12,000, peak_per_disk under 5");
 }
-// The goal: 10,000 main and 2,000 user snippets in under 0.5 s, twice that in at most 2.2 times
-// as long.
+// The goal: 10,000 main and 2,000 user snippets in under 0.4 s, twice that in at most 2.2 times
+// as long; the memory the load rises to (load_peak_MiB) under 5 times the size of the database
+// files (disk_MiB).
 BENCHMARK(BM_LoadDatabase)
     ->Args({10000, 2000})
     ->Args({20000, 4000})

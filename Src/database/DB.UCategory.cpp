@@ -57,30 +57,72 @@ TCategoryList::~TCategoryList()
     Clear();
 }
 
+bool TCategoryList::TIDLess::operator()(const QString& left, const QString& right) const
+{
+    return StrCompareText(left, right) < 0;
+}
+
+void TCategoryList::CheckIndexLocale() const
+{
+    if (fIndexLocale != QLocale())
+        RebuildIDIndex();
+}
+
+void TCategoryList::RebuildIDIndex() const
+{
+    fIndexLocale = QLocale();
+    fByID.clear();
+    for (TCategory* cat : fList)
+        fByID.emplace(cat->ID(), cat); // keeps the first of equal IDs
+}
+
 int TCategoryList::Add(TCategory* category)
 {
-    Assert(!fList.contains(category), "TCategoryList.Add: Category already in list");
+    Assert(!fMembers.contains(category), "TCategoryList.Add: Category already in list");
+    CheckIndexLocale();
     fList.append(category);
+    fMembers.insert(category);
+    fByID.emplace(category->ID(), category);
     return int(fList.size()) - 1;
 }
 
 TCategory* TCategoryList::Find(const QString& catID) const
 {
-    for (TCategory* cat : fList)
-        if (StrSameText(cat->ID(), catID))
-            return cat;
-    return nullptr;
+    CheckIndexLocale();
+    const auto it = fByID.find(catID);
+    return it != fByID.end() ? it->second : nullptr;
 }
 
 bool TCategoryList::Contains(const TCategory* category) const
 {
-    return fList.contains(const_cast<TCategory*>(category));
+    return fMembers.contains(category);
+}
+
+bool TCategoryList::Remove(TCategory* category)
+{
+    if (!fMembers.erase(category))
+        return false;
+    fList.removeAt(fList.indexOf(category));
+    CheckIndexLocale();
+    const auto it = fByID.find(category->ID());
+    if (it != fByID.end() && it->second == category) {
+        // Another category with an equal ID, if any, is now the first.
+        fByID.erase(it);
+        for (TCategory* cat : fList)
+            if (StrSameText(cat->ID(), category->ID())) {
+                fByID.emplace(cat->ID(), cat);
+                break;
+            }
+    }
+    return true;
 }
 
 void TCategoryList::Clear()
 {
     QList<TCategory*> removed;
     removed.swap(fList);
+    fMembers.clear();
+    fByID.clear();
     if (fOwnsObjects)
         qDeleteAll(removed);
 }
@@ -97,10 +139,6 @@ TCategory* TCategoryList::Items(int idx) const
 
 void TCategoryListEx::Delete(TCategory* category)
 {
-    const int idx = int(fList.indexOf(category));
-    if (idx < 0)
-        return;
-    fList.removeAt(idx);
-    if (fOwnsObjects)
+    if (Remove(category) && fOwnsObjects)
         delete category;
 }

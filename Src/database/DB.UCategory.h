@@ -3,8 +3,11 @@
 #include "DB.USnippet.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
+#include <map>
 #include <memory>
+#include <unordered_set>
 
 // Snippet categories and the list of them.
 
@@ -82,8 +85,28 @@ public:
     bool OwnsObjects() const { return fOwnsObjects; }
 
 protected:
+    // Takes the category out of the list and its indexes; answers whether it was there.
+    bool Remove(TCategory* category);
+
     QList<TCategory*> fList;
     bool fOwnsObjects;
+
+private:
+    // Orders IDs as StrCompareText does, so that a key found is one the list's own comparison
+    // calls equal.
+    struct TIDLess
+    {
+        bool operator()(const QString& left, const QString& right) const;
+    };
+    // Makes the ID index again when the default locale (which the comparison follows) changed.
+    void CheckIndexLocale() const;
+    void RebuildIDIndex() const;
+
+    // The categories held, and for each ID the first category with that ID: a database with
+    // thousands of categories asks for every one of them while it loads.
+    std::unordered_set<const TCategory*> fMembers;
+    mutable std::map<QString, TCategory*, TIDLess> fByID;
+    mutable QLocale fIndexLocale;
 };
 
 class TCategoryListEx : public TCategoryList

@@ -6,7 +6,9 @@
 #include "UAppInfo.h"
 #include "UReservedCategories.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -122,25 +124,44 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
     for (const QString& name : *names) {
         TSnippet* snippet = fSnipList->Find(name, IsUserDatabase());
+        bool isNew = false;
         if (!snippet) {
             std::unique_ptr<TSnippet> created(
                 fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
             fSnipList->Add(created.get());
             snippet = created.release();
+            isNew = true;
         }
-        if (IsNativeSnippet(snippet) && !cat->Snippets()->Contains(snippet))
+        // A snippet made just now is in no category yet.
+        if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
             cat->Snippets()->Add(snippet);
     }
 }
 
 void TDatabaseLoader::LoadReferences(TSnippet* snippet)
 {
+    // The targets are sorted once and appended in order: added one by one, a long list given in
+    // descending order would move every earlier entry up for each new one.
     auto addRefs = [&](const std::shared_ptr<IStringList>& names, TSnippetList* refs) {
-        for (const QString& name : *names) {
-            TSnippet* target = FindSnippet(name, *fSnipList);
-            if (target && !refs->Contains(target))
-                refs->Add(target);
-        }
+        std::vector<TSnippet*> targets(refs->begin(), refs->end());
+        targets.reserve(targets.size() + std::size_t(names->Count()));
+        for (const QString& name : *names)
+            if (TSnippet* target = FindSnippet(name, *fSnipList))
+                targets.push_back(target);
+        if (targets.size() == std::size_t(refs->Count()))
+            return;
+        auto ids = [](TSnippet* snippet) { return snippet->ID(); };
+        std::stable_sort(targets.begin(), targets.end(), [&](TSnippet* left, TSnippet* right) {
+            return TSnippetID::Compare(ids(left), ids(right)) < 0;
+        });
+        targets.erase(std::unique(targets.begin(), targets.end(),
+                                  [&](TSnippet* left, TSnippet* right) {
+                                      return TSnippetID::Compare(ids(left), ids(right)) == 0;
+                                  }),
+                      targets.end());
+        refs->Clear();
+        for (TSnippet* target : targets)
+            refs->AppendInOrder(target);
     };
     addRefs(fReader->GetSnippetDepends(snippet->Name()), snippet->Depends());
     addRefs(fReader->GetSnippetXRefs(snippet->Name()), snippet->XRef());

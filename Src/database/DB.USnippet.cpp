@@ -188,11 +188,21 @@ void TSnippetEx::Update(const TSnippetEditData& data, const TSnippetList& allSni
 // ---------------------------------------------------------------------------------------------
 // TSnippetList
 
-TSnippetList::TSnippetList(bool ownsObjects)
-    : fList(TComparer<TSnippet*>::Construct([](TSnippet* const& left, TSnippet* const& right) {
-                return TSnippetID::Compare(left->ID(), right->ID());
-            }),
-            ownsObjects)
+namespace
+{
+// Every snippet list orders by ID, and each snippet has two lists of its own: one comparer,
+// which holds no state, serves them all.
+const std::shared_ptr<IComparer<TSnippet*>>& IDComparer()
+{
+    static const std::shared_ptr<IComparer<TSnippet*>> comparer =
+        TComparer<TSnippet*>::Construct([](TSnippet* const& left, TSnippet* const& right) {
+            return TSnippetID::Compare(left->ID(), right->ID());
+        });
+    return comparer;
+}
+} // namespace
+
+TSnippetList::TSnippetList(bool ownsObjects) : fList(IDComparer(), ownsObjects)
 {
     // Reported before an owned snippet is freed.
     fList.SetOnNotify([this](const TSortedList<TSnippet*>&, TSnippet* const& snippet,

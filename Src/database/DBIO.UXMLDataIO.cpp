@@ -341,7 +341,12 @@ void TXMLDataReader::Load()
     fExists = true;
     const QByteArray bytes = TFileIO::ReadAllBytes(fileName);
     try {
-        fXMLDoc->LoadFromBytes(bytes);
+        // Each snippet's element is read into its record and taken out of the tree as soon as
+        // it ends; the rest of the document stays as it is.
+        fXMLDoc->LoadFromBytes(bytes, [this](QDomElement& element, int depth) {
+            if (depth == 3 && element.tagName() == cSnippetNode)
+                TakeSnippet(element);
+        });
     } catch (const EDOMParseError&) {
         throw EDataIO(QStringLiteral("User database file has an invalid format"));
     }
@@ -359,10 +364,52 @@ bool TXMLDataReader::DatabaseExists()
     return fExists;
 }
 
+void TXMLDataReader::TakeSnippet(QDomElement& element)
+{
+    // Only the snippets of the root's first snippets list count.
+    const QDomNode list = element.parentNode();
+    // The document being read, not yet the reader's.
+    const QDomElement root = element.ownerDocument().documentElement();
+    if (list.parentNode() != root || fXMLDoc->FindFirstChildNode(root, cSnippetsNode) != list)
+        return;
+    const QString name = element.attribute(cNameAttr);
+    if (!fSnippets.contains(name)) {
+        auto text = [&](const QString& tag) {
+            return TXMLDocHelper::GetSubTagText(fXMLDoc, element, tag);
+        };
+        auto names = [&](const QString& tag) {
+            auto result = std::make_shared<TIStringList>();
+            TXMLDocHelper::GetPascalNameList(fXMLDoc, fXMLDoc->FindFirstChildNode(element, tag),
+                                             result);
+            return result->ToArray();
+        };
+        TSnippetRecord r;
+        r.CatID = text(cCatIdNode);
+        r.Description = text(cDescriptionNode);
+        r.SourceFile = text(cSourceCodeNode);
+        r.DisplayName = text(cDisplayNameNode);
+        r.Extra = text(cExtraNode);
+        r.Comments = text(cCommentsNode);
+        r.Credits = text(cCreditsNode);
+        r.CreditsURL = text(cCreditsUrlNode);
+        r.HiliteSource = TXMLDocHelper::GetHiliteSource(fXMLDoc, element, true);
+        const TSnippetKind defaultKind = TXMLDocHelper::GetStandardFormat(fXMLDoc, element, false)
+                                             ? TSnippetKind::skRoutine
+                                             : TSnippetKind::skFreeform;
+        r.Kind = TXMLDocHelper::GetSnippetKind(fXMLDoc, element, defaultKind);
+        r.CompilerResults = TXMLDocHelper::GetCompilerResults(fXMLDoc, element);
+        r.Units = names(cUnitsNode);
+        r.Depends = names(cDependsNode);
+        r.XRefs = names(cXRefNode);
+        fSnippets.insert(name, std::move(r));
+    }
+    element.parentNode().removeChild(element);
+}
+
 QDomElement TXMLDataReader::FindCategoryNode(const QString& catID)
 {
     if (!fIndexed) {
-        // A large database is looked up once per snippet and list: index the elements once.
+        // A large database is looked up once per category: index the elements once.
         fIndexed = true;
         const QDomElement root = fXMLDoc->DocumentElement();
         const QDomNode cats = fXMLDoc->FindFirstChildNode(root, cCategoriesNode);
@@ -372,30 +419,17 @@ QDomElement TXMLDataReader::FindCategoryNode(const QString& catID)
             if (!fCategoryNodes.contains(id))
                 fCategoryNodes.insert(id, n.toElement());
         }
-        const QDomNode snippets = fXMLDoc->FindFirstChildNode(root, cSnippetsNode);
-        const auto snippetNodes = fXMLDoc->FindChildNodes(snippets, cSnippetNode);
-        for (const QDomNode& n : *snippetNodes) {
-            const QString name = n.toElement().attribute(cNameAttr);
-            if (!fSnippetNodes.contains(name))
-                fSnippetNodes.insert(name, n.toElement());
-        }
     }
     return fCategoryNodes.value(catID);
 }
 
-QDomElement TXMLDataReader::FindSnippetNode(const QString& snippet)
+const TXMLDataReader::TSnippetRecord& TXMLDataReader::SnippetRecord(const QString& snippet) const
 {
-    FindCategoryNode(QString());
-    return fSnippetNodes.value(snippet);
-}
-
-QDomElement TXMLDataReader::SnippetNode(const QString& snippet)
-{
-    const QDomElement node = FindSnippetNode(snippet);
-    if (node.isNull())
+    const auto it = fSnippets.constFind(snippet);
+    if (it == fSnippets.constEnd())
         throw EDataIO(EAssignable::Fmt(
             QStringLiteral("Can't find reference to snippet \"%s\" in XML file"), {snippet}));
-    return node;
+    return *it;
 }
 
 std::shared_ptr<IStringList> TXMLDataReader::GetAllCatIDs()
@@ -443,75 +477,58 @@ std::shared_ptr<IStringList> TXMLDataReader::GetCatSnippets(const QString& catID
 TSnippetData TXMLDataReader::GetSnippetProps(const QString& snippet)
 {
     return Guard<TSnippetData>([&] {
-        const QDomElement node = SnippetNode(snippet);
-        auto text = [&](const QString& name) {
-            return TXMLDocHelper::GetSubTagText(fXMLDoc, node, name);
-        };
+        const TSnippetRecord& r = SnippetRecord(snippet);
         TSnippetData props;
-        props.Cat = text(cCatIdNode);
+        props.Cat = r.CatID;
         props.Desc = ReadActiveText(
             [&] {
-                return fVersion >= 6
-                           ? TSnippetExtraHelper::BuildActiveText(text(cDescriptionNode))
-                           : TSnippetExtraHelper::PlainTextToActiveText(text(cDescriptionNode));
+                return fVersion >= 6 ? TSnippetExtraHelper::BuildActiveText(r.Description)
+                                     : TSnippetExtraHelper::PlainTextToActiveText(r.Description);
             },
             Format(QStringLiteral("The description of snippet \"%s\""), {snippet}));
 
-        const QString sourceFile = text(cSourceCodeNode);
-        if (sourceFile.isEmpty())
+        if (r.SourceFile.isEmpty())
             throw EDataIO(EAssignable::Fmt(
                 QStringLiteral("Source code file name missing for snippet \"%s\""), {snippet}));
-        CheckBareFileName(sourceFile);
-        props.SourceCode = TFileIO::ReadAllText(
-            DataFile(sourceFile), fVersion >= 5 ? TEncoding::UTF8() : TEncoding::Default(), false);
+        CheckBareFileName(r.SourceFile);
+        props.SourceCode =
+            TFileIO::ReadAllText(DataFile(r.SourceFile),
+                                 fVersion >= 5 ? TEncoding::UTF8() : TEncoding::Default(), false);
 
-        props.HiliteSource = TXMLDocHelper::GetHiliteSource(fXMLDoc, node, true);
-        props.DisplayName = text(cDisplayNameNode);
+        props.HiliteSource = r.HiliteSource;
+        props.DisplayName = r.DisplayName;
         // Notes that cannot be read fail the load like a description: emptied, they would be
         // lost for good at the next save.
         props.Extra = ReadActiveText(
             [&] {
-                return fVersion >= 2 ? TSnippetExtraHelper::BuildActiveText(text(cExtraNode))
-                                     : TSnippetExtraHelper::BuildActiveText(text(cCommentsNode),
-                                                                            text(cCreditsNode),
-                                                                            text(cCreditsUrlNode));
+                return fVersion >= 2 ? TSnippetExtraHelper::BuildActiveText(r.Extra)
+                                     : TSnippetExtraHelper::BuildActiveText(r.Comments, r.Credits,
+                                                                            r.CreditsURL);
             },
             Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippet}));
-        const TSnippetKind defaultKind = TXMLDocHelper::GetStandardFormat(fXMLDoc, node, false)
-                                             ? TSnippetKind::skRoutine
-                                             : TSnippetKind::skFreeform;
-        props.Kind = TXMLDocHelper::GetSnippetKind(fXMLDoc, node, defaultKind);
-        props.CompilerResults = TXMLDocHelper::GetCompilerResults(fXMLDoc, node);
+        props.Kind = r.Kind;
+        props.CompilerResults = r.CompilerResults;
         props.TestInfo = TSnippetTestInfo::stiNone;
         return props;
     });
 }
 
-std::shared_ptr<IStringList> TXMLDataReader::GetSnippetReferences(const QString& snippet,
-                                                                  const QString& listName)
-{
-    return Guard<std::shared_ptr<IStringList>>([&] {
-        std::shared_ptr<IStringList> result = std::make_shared<TIStringList>();
-        const QDomElement node = SnippetNode(snippet);
-        TXMLDocHelper::GetPascalNameList(fXMLDoc, fXMLDoc->FindFirstChildNode(node, listName),
-                                         result);
-        return result;
-    });
-}
-
 std::shared_ptr<IStringList> TXMLDataReader::GetSnippetXRefs(const QString& snippet)
 {
-    return GetSnippetReferences(snippet, cXRefNode);
+    return Guard<std::shared_ptr<IStringList>>(
+        [&] { return std::make_shared<TIStringList>(SnippetRecord(snippet).XRefs); });
 }
 
 std::shared_ptr<IStringList> TXMLDataReader::GetSnippetDepends(const QString& snippet)
 {
-    return GetSnippetReferences(snippet, cDependsNode);
+    return Guard<std::shared_ptr<IStringList>>(
+        [&] { return std::make_shared<TIStringList>(SnippetRecord(snippet).Depends); });
 }
 
 std::shared_ptr<IStringList> TXMLDataReader::GetSnippetUnits(const QString& snippet)
 {
-    return GetSnippetReferences(snippet, cUnitsNode);
+    return Guard<std::shared_ptr<IStringList>>(
+        [&] { return std::make_shared<TIStringList>(SnippetRecord(snippet).Units); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,23 +48,34 @@ public:
     int Version() const { return fVersion; }
 
 private:
+    // What the reader answers about one snippet, taken from its element as the file is read:
+    // the elements of a few thousand snippets would take several times the memory of the
+    // snippets made from them.
+    struct TSnippetRecord
+    {
+        QString CatID, Description, SourceFile, DisplayName, Extra, Comments, Credits, CreditsURL;
+        bool HiliteSource = true;
+        TSnippetKind Kind = TSnippetKind::skFreeform;
+        TCompileResults CompilerResults;
+        QStringList Units, Depends, XRefs;
+    };
+
     void Load();
-    // The element of the category or snippet; null when there is none.
+    // Keeps the record of a snippet element of the snippets list (the first of each name).
+    void TakeSnippet(QDomElement& element);
+    // The element of the category; null when there is none.
     QDomElement FindCategoryNode(const QString& catID);
-    QDomElement FindSnippetNode(const QString& snippet);
-    // As FindSnippetNode, but EDataIO when there is none.
-    QDomElement SnippetNode(const QString& snippet);
-    std::shared_ptr<IStringList> GetSnippetReferences(const QString& snippet,
-                                                      const QString& listName);
+    // The snippet's record; EDataIO when there is none.
+    const TSnippetRecord& SnippetRecord(const QString& snippet) const;
     // Runs Op, turning the errors of the file and XML layers into EDataIO.
     template <class T> T Guard(const std::function<T()>& op);
 
     bool fExists = false;
     int fVersion = 0;
-    // Built on first lookup: IDs and names to their elements (the first of each wins).
+    // Built on first lookup: IDs to their elements (the first of each wins).
     bool fIndexed = false;
     QHash<QString, QDomElement> fCategoryNodes;
-    QHash<QString, QDomElement> fSnippetNodes;
+    QHash<QString, TSnippetRecord> fSnippets;
 };
 
 // Writes the whole user database. Nothing of the previous database is touched until the new

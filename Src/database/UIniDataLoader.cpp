@@ -6,12 +6,15 @@
 #include "UStrUtils.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // TMemIniFile
 
 namespace
 {
+constexpr std::size_t cSectionsForKeyMatches = 16;
+
 QString FoldKey(const QString& name)
 {
     return name.toCaseFolded();
@@ -30,6 +33,13 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     fSections.clear();
     fIndex.clear();
     fExactIndex.clear();
+    fLastSection = nullptr;
+    fLastSectionName.clear();
+    fKeyMatches.clear();
+    fKeys.clear();
+    fNarrowValues.clear();
+    fWideValues.clear();
+    QHash<QString, int> keyIDs;
     TSection* current = nullptr;
     for (const QString& rawLine : lines) {
         const QString line = StrTrim(rawLine);
@@ -53,9 +63,28 @@ void TMemIniFile::SetStrings(const QStringList& lines)
         if (!current || eq < 0)
             continue;
         const QString key = StrTrim(line.left(eq));
-        if (!current->Find(key))
-            current->Entries.append(TEntry{key, StrTrim(line.mid(eq + 1))});
+        if (FindEntry(*current, QStringView(key)))
+            continue;
+        const QString value = StrTrim(line.mid(eq + 1));
+        auto id = keyIDs.constFind(key);
+        if (id == keyIDs.constEnd()) {
+            id = keyIDs.insert(key, int(fKeys.size()));
+            fKeys.append(key);
+        }
+        const bool wide =
+            std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() > 0x7F; });
+        TEntry entry{wide ? fWideValues.size() : fNarrowValues.size(), int(value.size()), *id,
+                     wide};
+        if (wide)
+            fWideValues.append(value);
+        else
+            fNarrowValues.append(value.toLatin1());
+        current->Entries.push_back(entry);
     }
+    fNarrowValues.squeeze();
+    fWideValues.squeeze();
+    for (TSection& section : fSections)
+        section.Entries.shrink_to_fit();
 }
 
 QStringList TMemIniFile::ReadSections() const
@@ -74,28 +103,76 @@ bool TMemIniFile::SectionExists(const QString& section) const
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const
 {
+    if (fLastSection && section == fLastSectionName)
+        return fLastSection;
+    const TSection* found = nullptr;
     auto exact = fExactIndex.constFind(section);
-    if (exact != fExactIndex.constEnd())
-        return &fSections[*exact];
-    auto folded = fIndex.constFind(FoldKey(section));
-    return folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
+    if (exact != fExactIndex.constEnd()) {
+        found = &fSections[*exact];
+    } else {
+        auto folded = fIndex.constFind(FoldKey(section));
+        found = folded == fIndex.constEnd() ? nullptr : &fSections[*folded];
+    }
+    if (found) {
+        fLastSectionName = section;
+        fLastSection = found;
+    }
+    return found;
 }
 
-const QString* TMemIniFile::FindValue(const QString& section, const QString& key) const
+std::optional<QString> TMemIniFile::FindValue(const QString& section, const QString& key) const
 {
     const TSection* sec = FindSection(section);
-    const TEntry* entry = sec ? sec->Find(key) : nullptr;
-    return entry ? &entry->Value : nullptr;
+    const TEntry* entry = sec ? FindEntry(*sec, key) : nullptr;
+    if (!entry)
+        return std::nullopt;
+    return Value(*entry);
 }
 
-const TMemIniFile::TEntry* TMemIniFile::TSection::Find(const QString& key) const
+QString TMemIniFile::Value(const TEntry& entry) const
 {
-    for (const TEntry& e : Entries) {
-        if (e.Key == key)
+    if (entry.Wide)
+        return fWideValues.mid(entry.ValuePos, entry.ValueLen);
+    return QString::fromLatin1(fNarrowValues.constData() + entry.ValuePos, entry.ValueLen);
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStringView key) const
+{
+    for (const TEntry& e : section.Entries) {
+        if (fKeys[e.KeyID] == key)
             return &e;
     }
-    for (const TEntry& e : Entries) {
-        if (e.Key.compare(key, Qt::CaseInsensitive) == 0)
+    for (const TEntry& e : section.Entries) {
+        if (QStringView(fKeys[e.KeyID]).compare(key, Qt::CaseInsensitive) == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const QString& key) const
+{
+    // Working the matches out costs about as much as a few plain searches: worth it only for a
+    // file of many sections.
+    if (fSections.size() < cSectionsForKeyMatches)
+        return FindEntry(section, QStringView(key));
+    auto match = fKeyMatches.constFind(key);
+    if (match == fKeyMatches.constEnd()) {
+        TKeyMatch m;
+        m.SameText.resize(std::size_t(fKeys.size()));
+        for (qsizetype id = 0; id < fKeys.size(); ++id) {
+            if (m.ExactID < 0 && fKeys[id] == key)
+                m.ExactID = int(id);
+            m.SameText[std::size_t(id)] =
+                QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0;
+        }
+        match = fKeyMatches.emplace(key, std::move(m));
+    }
+    for (const TEntry& e : section.Entries) {
+        if (e.KeyID == match->ExactID)
+            return &e;
+    }
+    for (const TEntry& e : section.Entries) {
+        if (match->SameText[std::size_t(e.KeyID)])
             return &e;
     }
     return nullptr;
@@ -104,8 +181,8 @@ const TMemIniFile::TEntry* TMemIniFile::TSection::Find(const QString& key) const
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
                                 const QString& def) const
 {
-    const QString* value = FindValue(section, key);
-    return value ? *value : def;
+    std::optional<QString> value = FindValue(section, key);
+    return value ? std::move(*value) : def;
 }
 
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TMainDBFileReader;
@@ -43,29 +44,55 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
 protected:
-    // The raw value, or null when the key is missing.
-    const QString* FindValue(const QString& section, const QString& key) const;
+    // The raw value, or nothing when the key is missing.
+    std::optional<QString> FindValue(const QString& section, const QString& key) const;
 
 private:
+    // A key (an index into fKeys) and its value, as a place in fNarrowValues (values of ASCII
+    // characters alone, one byte each) or in fWideValues: the files of a large database hold
+    // hundreds of thousands of values, mostly short, and a string for each would cost several
+    // times the text itself. Keys repeat from section to section and are held once.
     struct TEntry
     {
-        QString Key;
-        QString Value;
+        qsizetype ValuePos;
+        int ValueLen;
+        int KeyID : 31;
+        bool Wide : 1;
     };
     struct TSection
     {
         QString Name;
         // A section holds a dozen keys or so: a short list is smaller and faster than a hash.
-        QList<TEntry> Entries;
-        const TEntry* Find(const QString& key) const;
+        std::vector<TEntry> Entries;
+    };
+    // The keys of the file a key asked for matches: the one written as it is, and those equal
+    // to it ignoring case.
+    struct TKeyMatch
+    {
+        int ExactID = -1;
+        std::vector<bool> SameText; // by key ID
     };
     const TSection* FindSection(const QString& section) const;
+    // The first entry whose key is Key as written, else the first equal ignoring case.
+    const TEntry* FindEntry(const TSection& section, QStringView key) const;
+    // The same through the matches of Key, worked out once for each key asked for.
+    const TEntry* FindEntry(const TSection& section, const QString& key) const;
+    QString Value(const TEntry& entry) const;
 
+    QStringList fKeys;
+    QByteArray fNarrowValues;
+    QString fWideValues;
     std::vector<TSection> fSections;
     // Section names to indexes into fSections: as written (most lookups use the names that
     // ReadSections gave, which need no case folding) and case-folded.
     QHash<QString, int> fExactIndex;
     QHash<QString, int> fIndex;
+    // The section asked for last, by the name it was asked by: a reader asks for a dozen keys
+    // and more of one section in a row. An ini file is read by one thread at a time.
+    mutable QString fLastSectionName;
+    mutable const TSection* fLastSection = nullptr;
+    // The keys asked for so far (a reader asks for the same few in every section).
+    mutable QHash<QString, TKeyMatch> fKeyMatches;
 };
 
 // A file and its alternates X.3.ini and X.4.ini.

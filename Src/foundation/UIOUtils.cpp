@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 [[noreturn]] void Fail(const char* what, const QString& fileName, const QString& reason)
@@ -33,12 +38,56 @@ void WriteFile(const QString& fileName, const QByteArray& bytes, bool ownerOnly)
 }
 } // namespace
 
+namespace
+{
+// The whole of a plain file in one open, one size query and as few reads as it takes; false
+// (and nothing read) for anything else, whose reading and errors are left to QFile. Loading the
+// database reads thousands of small files, and QFile's own checks cost more than the reading.
+bool ReadRegularFile(const QString& fileName, QByteArray& bytes)
+{
+    if (fileName.startsWith(QLatin1Char(':')))
+        return false; // a resource
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // A file that reports no size (those of /proc) is read to its end; any other is read as
+        // far as the size it had when it was opened.
+        QByteArray result(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (st.st_size == 0 || done < result.size()) {
+            if (done == result.size())
+                result.resize(done + 4096);
+            const ssize_t got = ::read(fd, result.data() + done, std::size_t(result.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            done += got;
+        }
+        if (ok) {
+            result.resize(done);
+            bytes = std::move(result);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
 QByteArray TFileIO::ReadAllBytes(const QString& fileName)
 {
+    QByteArray bytes;
+    if (ReadRegularFile(fileName, bytes))
+        return bytes;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         Fail("Cannot open file \"%s\": %s", fileName, f.errorString());
-    QByteArray bytes = f.readAll();
+    bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         Fail("Cannot read file \"%s\": %s", fileName, f.errorString());
     return bytes;
@@ -66,7 +115,7 @@ QString ReadText(const QString& fileName, const TEncodingPtr& encoding, bool has
 {
     Assert(bool(encoding), QStringLiteral("TFileIO.") + QLatin1String(operation) +
                                QStringLiteral(": Encoding is nil"));
-    const QByteArray bytes = TFileIO::ReadAllBytes(fileName);
+    QByteArray bytes = TFileIO::ReadAllBytes(fileName);
     qsizetype start = 0;
     const QByteArray preamble = encoding->GetPreamble();
     if (hasPreamble && !preamble.isEmpty()) {
@@ -76,7 +125,9 @@ QString ReadText(const QString& fileName, const TEncodingPtr& encoding, bool has
                 {fileName}));
         start = preamble.size();
     }
-    return encoding->GetString(bytes.mid(start));
+    // Dropped in place: the bytes are this function's own, so no second copy is made.
+    bytes.remove(0, start);
+    return encoding->GetString(bytes);
 }
 } // namespace
 
@@ -89,14 +140,23 @@ QString TFileIO::ReadAllText(const QString& fileName, const TEncodingPtr& encodi
 QStringList TFileIO::ReadAllLines(const QString& fileName, const TEncodingPtr& encoding,
                                   bool hasPreamble)
 {
-    QString text = ReadText(fileName, encoding, hasPreamble, "ReadAllLines");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
+    // One pass: CR LF, CR and LF each end a line, and a break at the very end opens no line.
+    const QString text = ReadText(fileName, encoding, hasPreamble, "ReadAllLines");
+    QStringList lines;
+    const qsizetype n = text.size();
+    const QChar* const s = text.constData();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(lineStart, i - lineStart));
+        if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < n)
+        lines.append(text.mid(lineStart));
+    return lines;
 }
 
 void TFileIO::WriteAllText(const QString& fileName, const QString& content,

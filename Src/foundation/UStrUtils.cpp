@@ -404,18 +404,61 @@ QString StrTrimChars(const QString& Str, QChar Ch)
     return Str.mid(from, to - from);
 }
 
+// Both conversions are one pass over the text (replacing in place moves the tail for every
+// break), and a text that already has the wanted breaks is answered as it is, shared, not copied.
 QString StrUnixLineBreaks(const QString& Str)
 {
-    QString result = Str;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!Str.contains(QLatin1Char('\r')))
+        return Str;
+    const qsizetype n = Str.size();
+    const QChar* const s = Str.constData();
+    QString result;
+    result.reserve(n);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != QLatin1Char('\r'))
+            continue;
+        result.append(s + runStart, i - runStart);
+        result.append(QLatin1Char('\n'));
+        if (i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+            ++i;
+        runStart = i + 1;
+    }
+    result.append(s + runStart, n - runStart);
     return result;
 }
 
 QString StrWindowsLineBreaks(const QString& Str)
 {
-    QString result = StrUnixLineBreaks(Str);
-    result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const qsizetype n = Str.size();
+    const QChar* const s = Str.constData();
+    auto isCRLF = [&](qsizetype i) {
+        return s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n');
+    };
+    // Each lone CR or LF grows by one character: counted first, the result is allocated once at
+    // its exact size.
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isCRLF(i))
+            ++i;
+        else if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'))
+            ++lone;
+    }
+    if (lone == 0)
+        return Str;
+    QString result;
+    result.reserve(n + lone);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (isCRLF(i)) {
+            ++i;
+        } else if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n')) {
+            result.append(s + runStart, i - runStart);
+            result.append(QLatin1String("\r\n"));
+            runStart = i + 1;
+        }
+    }
+    result.append(s + runStart, n - runStart);
     return result;
 }
 

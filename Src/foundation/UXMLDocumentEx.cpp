@@ -173,6 +173,11 @@ bool IsBlank(QStringView text)
 
 void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
 {
+    LoadFromBytes(bytes, TElementEndHandler());
+}
+
+void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes, const TElementEndHandler& onElementEnd)
+{
     // The DOM is built here from the stream reader because QDomDocument's own parser always drops
     // text that is only white space, which would change the content of elements such as
     // <name> </name>. Namespaces are not processed: the program's files use plain names.
@@ -206,10 +211,14 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
             current = e;
             break;
         }
-        case QXmlStreamReader::EndElement:
-            --depth;
+        case QXmlStreamReader::EndElement: {
+            QDomElement ended = current.toElement();
             current = current.parentNode();
+            if (onElementEnd)
+                onElementEnd(ended, depth);
+            --depth;
             break;
+        }
         case QXmlStreamReader::Characters:
             if (r.isCDATA())
                 current.appendChild(doc.createCDATASection(r.text().toString()));

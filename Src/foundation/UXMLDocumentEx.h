@@ -7,6 +7,7 @@
 #include <QDomNode>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,12 @@ public:
     // byte-order mark or the declaration. Raises EDOMParseError for text that is not well-formed
     // XML; the document is then empty.
     virtual void LoadFromBytes(const QByteArray& bytes) = 0;
+    // Called as each element's end tag is read, with the element (in the tree, whole) and its
+    // depth (the root element's is 1). A reader of a large document may take what it needs from
+    // the element and remove it, so that the whole tree is never held at once.
+    using TElementEndHandler = std::function<void(QDomElement& element, int depth)>;
+    // LoadFromBytes, calling OnElementEnd at the end of every element.
+    virtual void LoadFromBytes(const QByteArray& bytes, const TElementEndHandler& onElementEnd) = 0;
     // The document as bytes, in the encoding its declaration names (UTF-8 when it names none).
     virtual QByteArray SaveToBytes() const = 0;
 
@@ -147,6 +154,7 @@ public:
     QDomElement CreateElement(QDomNode parent, const QString& nodeName,
                               const QString& text) override;
     void LoadFromBytes(const QByteArray& bytes) override;
+    void LoadFromBytes(const QByteArray& bytes, const TElementEndHandler& onElementEnd) override;
     QByteArray SaveToBytes() const override;
     QString Encoding() const override;
     void SetEncoding(const QString& encoding) override;

@@ -155,6 +155,33 @@ TEST(DatabaseLoader, MainDatabaseVersionBlocksAgainstTheVersionGiven)
     EXPECT_TRUE(l.CatIDs().contains("own")) << l.CatIDs().join(",").toStdString();
 }
 
+// References are held in ID order, each once, whatever order and letter case the file gives
+// them in; names of no snippet are dropped.
+TEST(DatabaseLoader, ReferencesInIDOrderOnce)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    WriteTestFile(dir + "/categories.ini", Utf8Bom() + "[c]\nIni=c.ini\n");
+    QByteArray ini = Utf8Bom() + "[Hub]\nSnip=s.dat\nDepends=Zed,\xC3\x9C"
+                                 "ber,alpha,Missing,ALPHA,Mid,zed\n"
+                                 "SeeAlso=Mid,Hub,mid\n";
+    for (const char* name : {"Zed", "Mid", "Alpha",
+                             "\xC3\xBC"
+                             "ber"})
+        ini += QByteArray("[") + name + "]\nSnip=s.dat\n";
+    WriteTestFile(dir + "/c.ini", ini);
+    WriteTestFile(dir + "/s.dat", Utf8Bom() + "begin end;");
+    TLists l;
+    TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+    const TSnippet* hub = l.Snippets.Find("Hub", false);
+    ASSERT_NE(hub, nullptr);
+    // The master list is in ID order too (which puts "\u00FCber" where the locale says).
+    QStringList inIDOrder = Names(&l.Snippets);
+    inIDOrder.removeOne("Hub");
+    EXPECT_EQ(Names(hub->Depends()), inIDOrder);
+    EXPECT_EQ(Names(hub->XRef()), (QStringList{"Hub", "Mid"}));
+}
+
 TEST(DatabaseLoader, ErrorsCarryTheHeadingOfTheHalfThatFailed)
 {
     QTemporaryDir tmp;

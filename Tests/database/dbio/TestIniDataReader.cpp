@@ -77,6 +77,51 @@ TEST(DatabasePreprocessor, LinesOutsideBlocksAndUnclosedBlocks)
     EXPECT_THROW(PreProcess({";#if-ver-lt 4.x"}, v), EDatabaseIniFile);
 }
 
+// Keys and values are held compactly, and a file of many sections finds keys through the
+// matches it works out for each key asked for: every lookup must read as it would from the lines
+// themselves, in a small file and in a large one.
+TEST(MemIniFile, KeysAndValuesReadAsWritten)
+{
+    QStringList filler;
+    for (int i = 0; i < 20; ++i)
+        filler << QStringLiteral("[F%1]").arg(i) << "KEY=filler"
+               << "Zed=z";
+    for (const QStringList& more : {QStringList(), filler}) {
+        const TMemIniFile ini(more + QStringList{"orphan=before any section", "[S]",
+                                                 "  Key  =  spaced value  ",
+                                                 "key=second of its name", "KEY=third", "=no name",
+                                                 "empty=", "\u00DCmlaut=\u00FC", "no equals sign",
+                                                 "; k=comment", "dup=1", "[s]", "dup=2",
+                                                 "later=from the second [s]", "[T]", "Key=T's"});
+        const struct
+        {
+            const char* Section;
+            const char* Key;
+            const char* Expected; // null: the default is answered
+        } cases[] = {
+            {"S", "Key", "spaced value"},
+            {"S", "key", "spaced value"}, // a key is kept once: the first, ignoring case
+            {"S", "kEY", "spaced value"},
+            {"S", "", "no name"},
+            {"S", "empty", ""},
+            {"S", "\u00FCMLAUT", "\u00FC"},
+            {"S", "dup", "1"},
+            {"s", "later", "from the second [s]"},
+            {"T", "key", "T's"},
+            {"S", "orphan", nullptr},
+            {"S", "no equals sign", nullptr},
+            {"S", "; k", nullptr},
+            {"U", "Key", nullptr},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(
+                ini.ReadString(QString::fromUtf8(c.Section), QString::fromUtf8(c.Key), "(none)"),
+                c.Expected ? QString::fromUtf8(c.Expected) : QStringLiteral("(none)"))
+                << c.Section << "/" << c.Key;
+        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3), (QStringList{"S", "T"}));
+    }
+}
+
 TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
 {
     QTemporaryDir tmp;

@@ -295,6 +295,92 @@ TEST(XMLDataReader, ReadsFormatVersionsOneFiveAndSix)
     }
 }
 
+// The reader keeps what it needs of each snippet as the file is read: its answers must be
+// those the whole document gives, for odd files too (a name twice, snippets outside the first
+// snippets list or nested in another, elements holding more than text).
+TEST(XMLDataReader, AnswersAsTheWholeDocumentDoes)
+{
+    QTemporaryDir tmp;
+    const QByteArray xml =
+        "<?xml version=\"1.0\"?>\n"
+        "<pelorin-data watermark=\"531257EA-1EE3-4B0F-8E46-C6E7F7140106\" version=\"6\">\n"
+        "<categories><category id=\"c\"><description>C</description>\n"
+        "<cat-routines><pascal-name>A</pascal-name></cat-routines></category>\n"
+        "<routine name=\"InCats\"><cat-id>c</cat-id><source-code>1.dat</source-code></routine>"
+        "</categories>\n"
+        "<routines>\n"
+        "<routine name=\"A\"><cat-id>first</cat-id><source-code>1.dat</source-code>"
+        "<description>&lt;p&gt;&#xFC; &lt;strong&gt;x&lt;/strong&gt;&lt;/p&gt;</description>"
+        "<display-name><![CDATA[<A>]]></display-name><kind>unit</kind>"
+        "<highlight-source>0</highlight-source>"
+        "<units><pascal-name>SysUtils</pascal-name><pascal-name><b/>X</pascal-name>"
+        "<pascal-name></pascal-name></units>"
+        "<depends><pascal-name>B</pascal-name><pascal-name>a</pascal-name></depends>"
+        "<compiler-results><compiler-result id=\"d7\">W</compiler-result>"
+        "<compiler-result id=\"fpc\"></compiler-result></compiler-results></routine>\n"
+        "<routine name=\"A\"><cat-id>second</cat-id><source-code>1.dat</source-code></routine>\n"
+        "<routine name=\"D\"><cat-id>d<!-- a comment --></cat-id><source-code>1.dat</source-code>"
+        "<standard-format>1</standard-format><extra>&lt;p&gt;E&lt;/p&gt;</extra>"
+        "<xref><pascal-name>A</pascal-name></xref>"
+        "<routine name=\"Nested\"><source-code>1.dat</source-code></routine></routine>\n"
+        "<routine><cat-id>nameless</cat-id><source-code>1.dat</source-code></routine>\n"
+        "</routines>\n"
+        "<routines><routine name=\"Later\"><source-code>1.dat</source-code></routine></routines>\n"
+        "</pelorin-data>\n";
+    WriteTestFile(tmp.path() + "/database.xml", xml);
+    WriteTestFile(tmp.path() + "/1.dat", "begin end;");
+
+    TXMLDataReader r(tmp.path());
+    const TXMLDocHelper::TXMLDoc doc = TXMLDocHelper::CreateXMLDoc();
+    doc->LoadFromBytes(xml);
+    const QDomNode routines = doc->FindFirstChildNode(doc->DocumentElement(), "routines");
+    auto element = [&](const QString& name) {
+        const auto all = doc->FindChildNodes(routines, "routine");
+        for (const QDomNode& n : *all)
+            if (n.toElement().attribute("name") == name)
+                return n;
+        return QDomNode();
+    };
+    auto names = [&](const QDomNode& node, const char* list) {
+        auto result = std::make_shared<TIStringList>();
+        TXMLDocHelper::GetPascalNameList(doc, doc->FindFirstChildNode(node, list), result);
+        return result->ToArray();
+    };
+    for (const QString name : {"A", "D", "", "InCats", "Nested", "Later", "a"}) {
+        const QDomNode node = element(name);
+        const std::string what = name.toStdString();
+        if (node.isNull()) {
+            EXPECT_THROW(r.GetSnippetProps(name), EDataIO) << what;
+            EXPECT_THROW(r.GetSnippetUnits(name), EDataIO) << what;
+            continue;
+        }
+        auto text = [&](const char* tag) { return TXMLDocHelper::GetSubTagText(doc, node, tag); };
+        const TSnippetData props = r.GetSnippetProps(name);
+        EXPECT_EQ(props.Cat, text("cat-id")) << what;
+        EXPECT_EQ(Reml(props.Desc), Reml(TSnippetExtraHelper::BuildActiveText(text("description"))))
+            << what;
+        EXPECT_EQ(Reml(props.Extra), Reml(TSnippetExtraHelper::BuildActiveText(text("extra"))))
+            << what;
+        EXPECT_EQ(props.DisplayName, text("display-name")) << what;
+        EXPECT_EQ(props.HiliteSource, TXMLDocHelper::GetHiliteSource(doc, node, true)) << what;
+        EXPECT_EQ(props.Kind,
+                  TXMLDocHelper::GetSnippetKind(doc, node,
+                                                TXMLDocHelper::GetStandardFormat(doc, node, false)
+                                                    ? TSnippetKind::skRoutine
+                                                    : TSnippetKind::skFreeform))
+            << what;
+        EXPECT_EQ(props.CompilerResults, TXMLDocHelper::GetCompilerResults(doc, node)) << what;
+        EXPECT_EQ(r.GetSnippetUnits(name)->ToArray(), names(node, "units")) << what;
+        EXPECT_EQ(r.GetSnippetDepends(name)->ToArray(), names(node, "depends")) << what;
+        EXPECT_EQ(r.GetSnippetXRefs(name)->ToArray(), names(node, "xref")) << what;
+    }
+    // The first of two snippets with one name is the one read.
+    EXPECT_EQ(r.GetSnippetProps("A").Cat, "first");
+    EXPECT_EQ(r.GetSnippetProps("A").DisplayName, "<A>");
+    EXPECT_EQ(r.GetSnippetUnits("A")->ToArray(), (QStringList{"SysUtils", ""}));
+    EXPECT_EQ(r.GetCatSnippets("c")->ToArray(), QStringList{"A"});
+}
+
 TEST(XMLDataReader, RefusesFilesItCannotRead)
 {
     const QString wm = "watermark=\"531257EA-1EE3-4B0F-8E46-C6E7F7140106\"";

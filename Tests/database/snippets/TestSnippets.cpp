@@ -1,6 +1,9 @@
 #include "DB.UCategory.h"
 #include "DB.USnippet.h"
 #include "UReservedCategories.h"
+#include "UStrUtils.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +348,46 @@ TEST(Category, PropertiesListsAndDeletion)
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0], c1);
     EXPECT_THROW(list.Items(1), std::out_of_range);
+}
+
+// The list finds categories through an index; it must answer as a scan of the list with the
+// comparison of IDs would, under the locale in force when it is asked.
+TEST(Category, FindAnswersAsAScanOfTheList)
+{
+    const QStringList ids = {"Alpha", "alpha", "\u00DCber", "\u00FCber", "", "INFO", "beta"};
+    const QStringList queries = {"ALPHA",     "\u00FCBER", "uber",  "",      "info",
+                                 "\u0131nfo", "Beta",      "gamma", "alpha "};
+    TCategoryListEx list(true);
+    for (const QString& id : ids)
+        list.Add(new TCategoryEx(id, true, TCategoryData()));
+    auto scan = [&list](const QString& id) -> TCategory* {
+        for (TCategory* cat : list)
+            if (StrSameText(cat->ID(), id))
+                return cat;
+        return nullptr;
+    };
+    auto check = [&](const char* when) {
+        for (const QString& q : queries)
+            EXPECT_EQ(list.Find(q), scan(q)) << when << ": " << q.toStdString();
+    };
+    const QLocale saved;
+    for (const char* locale : {"en_GB", "tr_TR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        check(locale);
+    }
+    QLocale::setDefault(saved);
+    EXPECT_EQ(list.Find("ALPHA")->ID(), "Alpha"); // the first of equal IDs
+
+    // Deleting the first of equal IDs makes the next one the answer.
+    list.Delete(list.Find("alpha"));
+    EXPECT_EQ(list.Find("ALPHA")->ID(), "alpha");
+    check("after a deletion");
+    TCategoryEx outside("beta", true, TCategoryData());
+    EXPECT_FALSE(list.Contains(&outside));
+    list.Delete(&outside); // not held: nothing happens
+    EXPECT_EQ(list.Count(), ids.size() - 1);
+    list.Clear();
+    EXPECT_EQ(list.Find("beta"), nullptr);
 }
 
 TEST(ReservedCategories, Table)

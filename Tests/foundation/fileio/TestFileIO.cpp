@@ -82,11 +82,25 @@ TEST_F(FileIOTest, LinesSplitAtAnyBreakWithoutAnEmptyLastLine)
     EXPECT_EQ(TFileIO::ReadAllLines(f, TEncoding::Unicode(), true), (QStringList{"x", "y"}));
     TFileIO::WriteAllBytes(f, QByteArray());
     EXPECT_TRUE(TFileIO::ReadAllLines(f, TEncoding::UTF8(), false).isEmpty());
+    const std::pair<const char*, QStringList> cases[] = {
+        {"\n", {""}},
+        {"a\r", {"a"}},
+        {"\r\r\n", {"", ""}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"\xC3\xBC\r\n\xC3\x9F\n\n", {"\u00FC", "\u00DF", ""}},
+    };
+    for (const auto& [bytes, lines] : cases) {
+        TFileIO::WriteAllBytes(f, QByteArray(bytes));
+        EXPECT_EQ(TFileIO::ReadAllLines(f, TEncoding::UTF8(), false), lines) << bytes;
+    }
 }
 
 TEST_F(FileIOTest, MissingFilesAndUnwritablePathsRaise)
 {
     EXPECT_THROW(TFileIO::ReadAllBytes(Path("missing")), EFileIOError);
+    EXPECT_THROW(TFileIO::ReadAllBytes(Path(".")), EFileIOError); // a folder
+    // A file whose size is not known beforehand is read to its end.
+    EXPECT_TRUE(TFileIO::ReadAllBytes("/proc/self/status").contains("Pid:"));
     EXPECT_THROW(TFileIO::WriteAllBytes(Path("no/such/dir/f"), "x"), EFileIOError);
     const QString src = Path("src");
     TFileIO::WriteAllBytes(src, QByteArray("\x00\x01\xFF", 3));

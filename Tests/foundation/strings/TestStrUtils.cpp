@@ -196,6 +196,10 @@ TEST(StrLineBreaks, TableOfCases)
         {"\n\r", "\n\n", "\r\n\r\n"}, // LF CR is two breaks
         {"none", "none", "none"},
         {"", "", ""},
+        {"\n", "\n", "\r\n"},
+        {"x\r", "x\n", "x\r\n"},
+        {"a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n"}, // already Windows breaks
+        {"\xC3\xBC\r\n\n\xC3\x9F\r", "\xC3\xBC\n\n\xC3\x9F\n", "\xC3\xBC\r\n\r\n\xC3\x9F\r\n"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(StrUnixLineBreaks(U(c.str)), U(c.unix)) << c.unix;
