@@ -2,7 +2,9 @@
 
 #include "ActiveText.UHTMLRenderer.h"
 #include "Browser.UControl.h"
+#include "Browser.UController.h"
 #include "Browser.UIOMgr.h"
+#include "Browser.UUIMgr.h"
 #include "FrHTMLTpltDlg.h"
 #include "UCSSBuilder.h"
 #include "UCSSUtils.h"
@@ -41,6 +43,10 @@ TActiveTextPreviewDlg::TActiveTextPreviewDlg(QWidget* owner, const IActiveTextPt
     // The page is laid out at the width it will show at, so that its height can be measured
     // before the dialog is on screen.
     frmPreview->setGeometry(0, 0, pnlBody->width(), pnlBody->height());
+    // The engine's way of hiding the page's scroll bars hides every scroll bar, the text box's
+    // too, and that one must show when the text is taller than the box. The page itself never
+    // scrolls (the style sheet clips it) and is sized to its content anyway.
+    frmPreview->WBController()->UIMgr()->SetScrollbarStyle(TWBScrollbarStyle::sbsNormal);
     // Every click on a link is the dialog's: the page never follows one. Shift-clicks stay
     // claimed as the frame claims them.
     frmPreview->Browser()->SetEventClaims({TWBEventClaim{QStringLiteral("click"), true, true},
@@ -85,6 +91,13 @@ void TActiveTextPreviewDlg::BuildCSS(QObject*, TCSSBuilder& css)
 {
     QFont contentFont;
     TFontHelper::SetContentFont(contentFont);
+    css.AddSelector(QStringLiteral("html"))
+        ->AddProperty(TCSS::OverflowProp(TCSSOverflowValue::covHidden));
+    // The dialog is as tall as the page's body: a top margin of the first paragraph would
+    // collapse through the body and fall outside that height, cutting off the foot of the box.
+    css.AddSelector(QStringLiteral("body > p:first-child"))
+        ->AddProperty(TCSS::MarginProp(TCSSMarginSide::cmsTop, 0));
+
     TCSSSelector* content = css.AddSelector(QStringLiteral("#content"));
     content->AddProperty(TCSS::FontProps(contentFont, clWindowText));
     content->AddProperty(TCSS::BackgroundColorProp(clWindow));

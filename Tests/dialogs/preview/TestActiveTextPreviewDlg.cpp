@@ -119,6 +119,8 @@ TEST(ActiveTextPreviewDlg, TextIsAtMost240PixelsHighAndTheDialogFitsThePage)
         int BodyHeight = 0;    // the dialog's body panel
         int DocHeight = 0;     // the page's
         int DlgHeight = 0;
+        int ScrollBarWidth = 0; // the box's vertical scroll bar
+        bool Fits = false;      // the whole page shows in the frame
     };
     auto show = [&](const IActiveTextPtr& text) {
         TShown shown;
@@ -129,11 +131,18 @@ TEST(ActiveTextPreviewDlg, TextIsAtMost240PixelsHighAndTheDialogFitsThePage)
                     Eval(dlg, QStringLiteral("var c = document.getElementById('content');"
                                              " return [parseFloat(getComputedStyle(c).height),"
                                              " c.scrollHeight - c.clientHeight,"
-                                             " document.body.scrollHeight];"))
+                                             " document.body.scrollHeight,"
+                                             " c.offsetWidth - c.clientWidth - 2,"
+                                             " c.getBoundingClientRect().bottom <="
+                                             " window.innerHeight &&"
+                                             " document.documentElement.scrollHeight <="
+                                             " window.innerHeight];"))
                         .toList();
                 shown.ContentHeight = h.value(0).toInt();
                 shown.HiddenHeight = h.value(1).toInt();
                 shown.DocHeight = h.value(2).toInt();
+                shown.ScrollBarWidth = h.value(3).toInt();
+                shown.Fits = h.value(4).toBool();
                 shown.BodyHeight = dlg->findChild<QWidget*>(QStringLiteral("pnlBody"))->height();
                 shown.DlgHeight = dlg->height();
             });
@@ -142,12 +151,16 @@ TEST(ActiveTextPreviewDlg, TextIsAtMost240PixelsHighAndTheDialogFitsThePage)
     const TShown longOne = show(MakeText(many));
     EXPECT_EQ(longOne.ContentHeight, 240);
     EXPECT_GT(longOne.HiddenHeight, 240) << "the rest scrolls";
+    EXPECT_GT(longOne.ScrollBarWidth, 0) << "with a scroll bar";
     EXPECT_EQ(longOne.BodyHeight, longOne.DocHeight);
+    EXPECT_TRUE(longOne.Fits) << "the foot of the box shows";
 
     const TShown shortOne = show(MakeText({QStringLiteral("One line.")}));
     EXPECT_LT(shortOne.ContentHeight, 100);
     EXPECT_EQ(shortOne.HiddenHeight, 0) << "nothing to scroll";
+    EXPECT_EQ(shortOne.ScrollBarWidth, 0);
     EXPECT_EQ(shortOne.BodyHeight, shortOne.DocHeight) << "only as tall as the page";
+    EXPECT_TRUE(shortOne.Fits);
     EXPECT_EQ(longOne.DlgHeight - shortOne.DlgHeight, longOne.DocHeight - shortOne.DocHeight);
 }
 
