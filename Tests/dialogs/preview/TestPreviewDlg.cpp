@@ -5,6 +5,7 @@
 #include "FmPreviewDlg.h"
 #include "FrHTMLPreview.h"
 #include "ModalDriver.h"
+#include "UMenus.h"
 #include "URTFUtils.h"
 
 #include <QAction>
@@ -37,6 +38,18 @@ QString ShownText(QDialog* dlg)
                                                              "document.body.innerText; }"))
             .toString();
     return QString();
+}
+
+// The pop-up menu of the control that shows the document.
+QMenu* ViewerMenu(QDialog* dlg)
+{
+    for (const char* name : {"edDisplay", "reView"})
+        if (auto* ctrl = dlg->findChild<QWidget*>(QString::fromLatin1(name));
+            ctrl && ctrl->isVisible())
+            return PopupMenu(ctrl);
+    if (auto* fr = dlg->findChild<THTMLPreviewFrame*>(QStringLiteral("frHTML")))
+        return PopupMenu(fr->Browser());
+    return nullptr;
 }
 
 QAction* Action(QDialog* dlg, const char* name)
@@ -73,6 +86,12 @@ TEST_P(PreviewDocs, ShowsTheDocumentAndCopiesIt)
             EXPECT_EQ(pages->currentWidget()->objectName(), QString::fromLatin1(c.Page));
             EXPECT_EQ(ShownText(dlg).trimmed().split(u'\n'), c.Shown);
             EXPECT_FALSE(dlg->findChild<QWidget*>(QStringLiteral("btnHelp"))->isVisible());
+            QMenu* menu = ViewerMenu(dlg);
+            ASSERT_NE(menu, nullptr) << "the viewer has the dialog's menu";
+            QStringList items;
+            for (QAction* item : menu->actions())
+                items << item->text();
+            EXPECT_EQ(items, (QStringList{QStringLiteral("&Copy"), QStringLiteral("Select All")}));
 
             // Nothing is selected yet: Select All is offered, Copy is not.
             QAction* copy = Action(dlg, "actCopy");
