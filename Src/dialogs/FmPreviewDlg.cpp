@@ -5,7 +5,6 @@
 #include "FrTextPreview.h"
 #include "IntfFrameMgrs.h"
 #include "UExceptions.h"
-#include "UMenus.h"
 
 #include <QAction>
 #include <QFrame>
@@ -96,11 +95,10 @@ TPreviewDlg::TPreviewDlg(QWidget* owner, const TEncodedData& docContent, const Q
 
     mnuPreview = new QMenu(this);
     mnuPreview->setObjectName(QStringLiteral("mnuPreview"));
-    auto* miCopy = CreateMenuItem(mnuPreview, actCopy);
-    miCopy->setObjectName(QStringLiteral("miCopy"));
-    auto* miSelectAll = CreateMenuItem(mnuPreview, actSelectAll);
-    miSelectAll->setObjectName(QStringLiteral("miSelectAll"));
-    mnuPreview->addActions({miCopy, miSelectAll});
+    // The menu shows the actions themselves: items of their own would be items of the form
+    // without update handlers, and the form's state manager would enable them whatever the
+    // document allows.
+    mnuPreview->addActions({actCopy, actSelectAll});
     connect(mnuPreview, &QMenu::aboutToShow, this, &TPreviewDlg::UpdateActions);
 
     fIdleTimer = new QTimer(this);

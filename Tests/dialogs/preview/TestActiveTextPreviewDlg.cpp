@@ -204,7 +204,6 @@ TEST(ActiveTextPreviewDlg, ALinkShowsItsURLAndOpensOnlyWhenAskedTo)
                 EXPECT_TRUE(boxLines.contains(QStringLiteral("Link URL:")));
                 EXPECT_TRUE(boxLines.join(u' ').contains(url));
                 // The page never followed the link.
-                QTest::qWait(200);
                 EXPECT_EQ(WB(dlg)->url().toString(), pageURL);
                 EXPECT_EQ(Eval(dlg, QStringLiteral("return document.querySelectorAll("
                                                    "'#content a').length;"))

@@ -163,10 +163,15 @@ TEST(PreviewDlg, EmptyDocumentOffersNeitherCopyNorSelectAll)
         WithModal(
             "TPreviewDlg", [&] { TPreviewDlg::Execute(nullptr, doc, QString(), docType); },
             [&](QDialog* dlg) {
-                QAction* selectAll = Action(dlg, "actSelectAll");
-                // Give the idle updates time to run more than once.
-                QTest::qWait(300);
-                EXPECT_FALSE(selectAll->isEnabled());
+                // As the user sees them: on the viewer's menu.
+                QMenu* menu = ViewerMenu(dlg);
+                ASSERT_NE(menu, nullptr);
+                menu->popup(dlg->mapToGlobal(QPoint(20, 20)));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+                for (QAction* item : menu->actions())
+                    EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+                menu->hide();
+                EXPECT_FALSE(Action(dlg, "actSelectAll")->isEnabled());
                 EXPECT_FALSE(Action(dlg, "actCopy")->isEnabled());
                 // Their shortcuts do nothing either.
                 QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
