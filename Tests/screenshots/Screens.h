@@ -63,6 +63,13 @@ std::unique_ptr<QWidget> MakeDetailWelcomeScreen();
 // Factories of the dialogs' browser frames (FrameScreens.cpp).
 std::unique_ptr<QWidget> MakeHTMLDialogScreen();
 
+// Factories of the preview dialogs (PreviewScreens.cpp).
+std::unique_ptr<QWidget> MakePreviewTextScreen();
+std::unique_ptr<QWidget> MakePreviewRTFScreen();
+std::unique_ptr<QWidget> MakePreviewHTMLScreen();
+std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
+std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
