@@ -88,7 +88,7 @@ TEST(HTMLTemplate, MissingTemplateIsAResourceError)
 }
 
 // Every template, with each placeholder resolved to plain text, is a well-formed XHTML document,
-// and the style sheet it links is there.
+// and the style sheet a detail page links is there (a dialog's page gets its style from its frame).
 TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
 {
     const QRegularExpression placeholder(QStringLiteral("<%([A-Za-z0-9]+)%>"));
@@ -99,7 +99,9 @@ TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
         SCOPED_TRACE(name.toStdString());
         ++templates;
         THTMLTemplate tplt(TModuleHandle::Program(), RT_HTML, name);
-        EXPECT_TRUE(tplt.HTML().contains(QStringLiteral("href=\"<%ResourcePath%>detail.css\"")));
+        if (!name.startsWith(QLatin1String("dlg-")))
+            EXPECT_TRUE(
+                tplt.HTML().contains(QStringLiteral("href=\"<%ResourcePath%>detail.css\"")));
         QRegularExpressionMatchIterator m = placeholder.globalMatch(tplt.HTML());
         while (m.hasNext()) {
             const QString ph = m.next().captured(1);
@@ -108,6 +110,6 @@ TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
         EXPECT_FALSE(tplt.HTML().contains(QStringLiteral("<%")));
         EXPECT_EQ(XmlLintErrors(tplt.HTML()).toStdString(), "");
     }
-    EXPECT_EQ(templates, 5);
+    EXPECT_EQ(templates, 6);
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/html/detail.css")));
 }
