@@ -5,6 +5,9 @@
 #include "DB.UDatabaseIO.h"
 #include "DB.UMain.h"
 #include "DBIO.UXMLDataIO.h"
+#include "UAppInfo.h"
+#include "UDatabaseLoader.h"
+#include "UQuery.h"
 #include "USnippetExtraHelper.h"
 
 #include <QDir>
@@ -130,6 +133,22 @@ inline const TGenerated& Databases(int mainCount, int userCount)
         GenerateUserDB(slot->UserDir, userCount, mainCount);
     }
     return *slot;
+}
+
+// Generates the databases where the program looks for them and loads them as it does, once per
+// run.
+inline void LoadProgramDatabase(int mainCount, int userCount)
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    GenerateMainDB(TAppInfo::AppDataDir(), mainCount);
+    GenerateUserDB(TAppInfo::UserDataDir(), userCount, mainCount);
+    UDatabaseLoader::TDatabaseLoader::Load();
+    Query()->Reset();
+    if (Database()->GetSnippets()->Count() != mainCount + userCount)
+        qFatal("the generated database did not load whole");
 }
 
 // The peak memory of this process so far.

@@ -30,19 +30,9 @@ using namespace BenchDB;
 constexpr int cMainCount = 10000;
 constexpr int cUserCount = 2000;
 
-// Generates the databases where the program looks for them and loads them as it does.
 void LoadProgramDatabase()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    GenerateMainDB(TAppInfo::AppDataDir(), cMainCount);
-    GenerateUserDB(TAppInfo::UserDataDir(), cUserCount, cMainCount);
-    UDatabaseLoader::TDatabaseLoader::Load();
-    Query()->Reset();
-    if (Database()->GetSnippets()->Count() != cMainCount + cUserCount)
-        qFatal("the generated database did not load whole");
+    BenchDB::LoadProgramDatabase(cMainCount, cUserCount);
 }
 
 // The resident memory of the engine's processes: every process descending from this one.
