@@ -55,7 +55,9 @@ void TCompilersDlgLogFrame::ArrangeControls()
     TCtrlArranger::SetLabelHeight(lblLogPrefixes);
     lblLogPrefixes->move(0, 0);
     const QFontMetrics fm(vleLogPrefixes->font());
-    int keyWidth = 0;
+    // The column's title must fit too, or it is cut.
+    int keyWidth = vleLogPrefixes->horizontalHeader()->fontMetrics().horizontalAdvance(
+        vleLogPrefixes->horizontalHeaderItem(0)->text());
     for (int row = 0; row < 3; ++row)
         keyWidth = qMax(keyWidth, fm.horizontalAdvance(vleLogPrefixes->item(row, 0)->text()));
     vleLogPrefixes->setColumnWidth(0, keyWidth + 16);

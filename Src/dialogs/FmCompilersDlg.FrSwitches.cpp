@@ -108,8 +108,9 @@ void TCompilersDlgSwitchesFrame::UpdateCompiler()
 
 void TCompilersDlgSwitchesFrame::ArrangeControls()
 {
+    // The buttons' column is wide enough for the explanation under them to fit in a few lines.
     for (QPushButton* btn : {btnAdd, btnReplace, btnDelete, btnDefaults})
-        btn->resize(qMax(75, btn->sizeHint().width()), 25);
+        btn->resize(qMax(130, btn->sizeHint().width()), 25);
     const int btnLeft = width() - btnAdd->width();
     const int listWidth = btnLeft - 8;
     TCtrlArranger::SetLabelHeight(lblEdit);
@@ -123,8 +124,7 @@ void TCompilersDlgSwitchesFrame::ArrangeControls()
     const int listTop = qMax(TCtrlArranger::BottomOf(btnDelete, 12),
                              TCtrlArranger::BottomOf(edItem, 16) + lblList->height() + 4);
     lblList->move(0, listTop - 4 - lblList->height());
-    lblExplain->setFixedWidth(btnAdd->width());
-    lblExplain->adjustSize();
+    lblExplain->resize(btnAdd->width(), lblExplain->heightForWidth(btnAdd->width()));
     lblExplain->move(btnLeft, listTop);
     btnDefaults->move(btnLeft, height() - btnDefaults->height());
     lbItems->setGeometry(0, listTop, listWidth, height() - listTop);

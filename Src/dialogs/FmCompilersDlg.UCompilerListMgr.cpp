@@ -19,7 +19,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return {option.rect.width(), TCompilerListMgr::ItemHeight};
+        return {fLB->viewport()->width(), TCompilerListMgr::ItemHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -75,6 +75,7 @@ TCompilerListMgr::TCompilerListMgr(QListWidget* lb, std::shared_ptr<ICompilers> 
     Assert(fCompilers != nullptr, "TCompilerListMgr.Create: Compilers is nil");
     fLB->setItemDelegate(new TCompilerItemDelegate(fLB, fCompilers));
     fLB->setUniformItemSizes(true);
+    fLB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fLB->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(fLB, &QListWidget::currentRowChanged, this, [this] {
         if (OnSelect)

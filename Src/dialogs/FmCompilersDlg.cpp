@@ -18,10 +18,11 @@
 
 namespace
 {
-// Every page frame has this size; the pages and the dialog are sized round it.
-constexpr int kFrameWidth = 380;
-constexpr int kFrameHeight = 230;
-constexpr int kListWidth = 160;
+// Every page frame has this size, wide enough for all five tabs; the pages and the dialog are
+// sized round it.
+constexpr int kFrameWidth = 440;
+constexpr int kFrameHeight = 260;
+constexpr int kListWidth = 180;
 constexpr int kBannerHeight = 28;
 } // namespace
 
@@ -80,6 +81,8 @@ TCompilersDlg::TCompilersDlg(QWidget* aOwner)
     fBannerMgr = std::make_unique<TCompilerBannerMgr>(pbBanner);
     SetCompilers(fLocalCompilers);
 }
+
+TCompilersDlg::~TCompilersDlg() = default;
 
 void TCompilersDlg::SetCompilers(const std::shared_ptr<ICompilers>& compilers)
 {

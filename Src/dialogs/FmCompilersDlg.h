@@ -26,6 +26,7 @@ public:
 
 protected:
     explicit TCompilersDlg(QWidget* aOwner);
+    ~TCompilersDlg() override;
 
     void ArrangeForm() override;
     void InitForm() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Compilers.UGlobals.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,6 +71,9 @@ std::unique_ptr<QWidget> MakePreviewRTFScreen();
 std::unique_ptr<QWidget> MakePreviewHTMLScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
+
+// The compilers dialog with Compiler selected, on its page named Page (CompilersScreens.cpp).
+std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* page);
 
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
