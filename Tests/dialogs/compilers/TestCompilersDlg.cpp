@@ -9,6 +9,7 @@
 #include "USettings.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -311,6 +312,85 @@ TEST_F(CompilersDlg, AnInvalidNamespaceIsRefused)
             EXPECT_TRUE(fHandled[0].startsWith("Invalid namespace.")) << bad;
             EXPECT_EQ(Items(frm, "lbNamespaces"), before) << bad;
         }
+    });
+}
+
+// The banner's colour at its left edge: the bright title colour for an available compiler.
+QColor BannerColour(QDialog* dlg)
+{
+    auto* banner = Child<QWidget>(dlg, "pbBanner");
+    return banner->grab().toImage().pixelColor(1, banner->height() / 2);
+}
+
+// Colours as the picture holds them, a gradient's first steps allowed for.
+bool Near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 6;
+}
+
+TEST_F(CompilersDlg, ClearingThePathShowsTheCompilerUnavailableAtOnce)
+{
+    Run([&](QDialog* dlg) {
+        Select(dlg, TCompilerID::ciFPC);
+        auto* banner = Child<QWidget>(dlg, "pbBanner");
+        const QColor active = banner->palette().color(QPalette::Active, QPalette::Highlight);
+        EXPECT_TRUE(Near(BannerColour(dlg), active));
+        Click(Child<QWidget>(dlg, "frmCompiler"), "btnClear");
+        EXPECT_TRUE(Near(BannerColour(dlg), banner->palette().color(QPalette::Mid)));
+        // Typing the path back counts once the edit is left.
+        auto* ed = Child<QLineEdit>(dlg, "edCompilerPath");
+        ed->setText(fFpc);
+        Q_EMIT ed->editingFinished();
+        EXPECT_TRUE(Near(BannerColour(dlg), active));
+    });
+}
+
+TEST_F(CompilersDlg, SwitchesAreReplacedAndRestored)
+{
+    Run([&](QDialog* dlg) {
+        Select(dlg, TCompilerID::ciFPC);
+        auto* frm = Child<QWidget>(dlg, "frmSwitches");
+        auto* lb = Child<QListWidget>(frm, "lbSwitches");
+        EXPECT_FALSE(Child<QPushButton>(frm, "btnReplace")->isEnabled());
+        QTest::mouseClick(lb->viewport(), Qt::LeftButton, {},
+                          lb->visualItemRect(lb->item(1)).center());
+        EXPECT_EQ(EditText(frm, "edSwitch"), "-B") << "a clicked switch is copied to the edit";
+        SetEdit(frm, "edSwitch", "-vw");
+        Click(frm, "btnReplace");
+        EXPECT_EQ(Items(frm, "lbSwitches"), (QStringList{"-Sd", "-vw"}));
+        EXPECT_TRUE(EditText(frm, "edSwitch").isEmpty());
+        Click(frm, "btnDefaults");
+        EXPECT_EQ(Items(frm, "lbSwitches").join(u','), Fpc()->GetDefaultSwitches());
+    });
+}
+
+TEST_F(CompilersDlg, SearchPathsMoveAndDeleteKeepingASelection)
+{
+    Fpc()->SetSearchDirs(std::make_shared<TSearchDirs>(QStringList{"/a", "/b", "/c"}));
+    Run([&](QDialog* dlg) {
+        Select(dlg, TCompilerID::ciFPC);
+        auto* frm = Child<QWidget>(dlg, "frmSearchDirs");
+        auto* lb = Child<QListWidget>(frm, "lbPaths");
+        auto* actUp = frm->findChild<QAction*>(QStringLiteral("actUp"));
+        auto* actDown = frm->findChild<QAction*>(QStringLiteral("actDown"));
+        ASSERT_TRUE(actUp && actDown);
+        EXPECT_FALSE(actUp->isEnabled()) << "the first is selected";
+        actDown->trigger();
+        actDown->trigger();
+        EXPECT_EQ(Items(frm, "lbPaths"), (QStringList{"/b", "/c", "/a"}));
+        EXPECT_FALSE(actDown->isEnabled()) << "the moved folder is selected, and last";
+        Click(frm, "btnDelete");
+        EXPECT_EQ(lb->currentRow(), 1) << "the new last";
+        EXPECT_EQ(EditText(frm, "edPath"), "/c");
+        lb->setCurrentRow(0);
+        SetEdit(frm, "edPath", " /d/ ");
+        Click(frm, "btnReplace");
+        Click(frm, "btnDelete");
+        EXPECT_EQ(EditText(frm, "edPath"), "/c") << "the folder now at that place";
+        Click(frm, "btnDelete");
+        EXPECT_EQ(lb->currentRow(), -1);
+        EXPECT_TRUE(EditText(frm, "edPath").isEmpty());
+        EXPECT_FALSE(Child<QPushButton>(frm, "btnDelete")->isEnabled());
     });
 }
 
