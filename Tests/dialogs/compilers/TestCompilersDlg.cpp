@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -430,6 +431,34 @@ TEST_F(CompilersDlg, ExecutablesAreProgramsScriptsOrWindowsPrograms)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(IsCompilerExecutable(c.file), c.expected) << c.file.toStdString();
+}
+
+TEST_F(CompilersDlg, TheBrowseDialogTakesOnlyAnExecutable)
+{
+    const QString text = Write("text.txt", "program P;\n", true);
+    const QString newExe = Write("fpc2", "#!/bin/sh\n", true);
+    Run([&](QDialog* dlg) {
+        Select(dlg, TCompilerID::ciFPC);
+        bool browsed = false;
+        WhenModalUp("TFileDialogEx", [&](QDialog* open) {
+            auto* files = qobject_cast<QFileDialog*>(open);
+            ASSERT_NE(files, nullptr);
+            EXPECT_EQ(files->windowTitle(), "Select Compiler");
+            QString message;
+            files->selectFile(text);
+            AnswerMessageBox(0, &message);
+            QMetaObject::invokeMethod(files, "accept");
+            EXPECT_EQ(message, "File is not executable.");
+            EXPECT_TRUE(open->isVisible());
+            files->selectFile(newExe);
+            QMetaObject::invokeMethod(files, "accept");
+            EXPECT_FALSE(open->isVisible());
+            browsed = true;
+        });
+        Click(Child<QWidget>(dlg, "frmCompiler"), "btnBrowse");
+        EXPECT_TRUE(browsed);
+        EXPECT_EQ(EditText(dlg, "edCompilerPath"), newExe);
+    });
 }
 
 TEST_F(CompilersDlg, OkStaysOpenOnAnExecutableThatWillNotDo)
