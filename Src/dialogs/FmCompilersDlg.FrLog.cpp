@@ -4,7 +4,52 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+
+namespace
+{
+// Draws the cells: the message types as fixed cells with an arrow by the current row, the
+// prefixes on the editor's colour, both 2 pixels in from the left and centred vertically.
+class TLogPrefixDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TLogPrefixDelegate(QTableWidget* table) : QStyledItemDelegate(table), fTable(table) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QPalette& pal = option.palette;
+        const QRect r = option.rect;
+        const bool fixed = index.column() == 0;
+        painter->save();
+        painter->fillRect(r, pal.color(fixed ? QPalette::Button : QPalette::Base));
+        if (fixed) {
+            painter->setPen(pal.color(QPalette::Dark));
+            painter->drawLine(r.topRight(), r.bottomRight());
+        }
+        painter->setPen(pal.color(fixed ? QPalette::ButtonText : QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data().toString());
+        if (fixed && index.row() == fTable->currentRow()) {
+            // A small arrow pointing at the prefix being edited.
+            constexpr int size = 4;
+            const int x = r.right() - 8;
+            const int y = r.center().y();
+            const QPolygon arrow{{x - size, y - size}, {x, y}, {x - size, y + size}};
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(pal.color(QPalette::Highlight));
+            painter->drawPolygon(arrow);
+        }
+        painter->restore();
+    }
+
+private:
+    QTableWidget* fTable;
+};
+} // namespace
 
 TCompilersDlgLogFrame::TCompilersDlgLogFrame(QWidget* parent) : TCompilersDlgBaseFrame(parent)
 {
@@ -22,6 +67,9 @@ TCompilersDlgLogFrame::TCompilersDlgLogFrame(QWidget* parent) : TCompilersDlgBas
     vleLogPrefixes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vleLogPrefixes->setSelectionMode(QAbstractItemView::SingleSelection);
     vleLogPrefixes->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    vleLogPrefixes->setItemDelegate(new TLogPrefixDelegate(vleLogPrefixes));
+    connect(vleLogPrefixes, &QTableWidget::currentCellChanged, vleLogPrefixes->viewport(),
+            qOverload<>(&QWidget::update));
     const QStringList keys{tr("Fatal Error"), tr("Error"), tr("Warning")};
     for (int row = 0; row < keys.size(); ++row) {
         auto* key = new QTableWidgetItem(keys[row]);

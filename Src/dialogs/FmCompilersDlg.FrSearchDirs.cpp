@@ -79,7 +79,8 @@ TCompilersDlgSearchDirsFrame::TCompilersDlgSearchDirsFrame(QWidget* parent)
 QString TCompilersDlgSearchDirsFrame::NormalisePath(const QString& text)
 {
     QString path = text.trimmed();
-    while (path.size() > 1 && path.endsWith(u'/'))
+    // A Delphi compiler run through Wine may be given Windows folders, which end in "\\".
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\')))
         path.chop(1);
     return path;
 }

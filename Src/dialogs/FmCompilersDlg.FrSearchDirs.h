@@ -21,7 +21,8 @@ public:
     void ArrangeControls() override;
     void UpdateCompiler() override;
 
-    // Text as a folder: trimmed and without a trailing separator (the root keeps its own).
+    // Text as a folder: trimmed and without a trailing separator, "/" or "\\" (the root keeps
+    // its own).
     static QString NormalisePath(const QString& text);
 
 private:

@@ -10,9 +10,11 @@
 #include "FmCompilersDlg.UCompilerListMgr.h"
 #include "UMessageBox.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,20 +81,30 @@ TCompilersDlg::TCompilersDlg(QWidget* aOwner)
     connect(btnDetect, &QPushButton::clicked, this, &TCompilersDlg::DetectCompilers);
 
     fBannerMgr = std::make_unique<TCompilerBannerMgr>(pbBanner);
-    SetCompilers(fLocalCompilers);
+    fCompListMgr = std::make_unique<TCompilerListMgr>(lbCompilers, fLocalCompilers);
+    fCompListMgr->OnSelect = [this] { SelectCompiler(); };
+    fCompListMgr->Initialise();
+
+    // A press on a tab takes the focus to the pages, not to the control last used on them.
+    pcCompiler->tabBar()->installEventFilter(this);
 }
 
 TCompilersDlg::~TCompilersDlg() = default;
 
 void TCompilersDlg::SetCompilers(const std::shared_ptr<ICompilers>& compilers)
 {
+    // The copy keeps its identity, so the list manager goes on drawing it.
     if (compilers != fLocalCompilers)
         dynamic_cast<IAssignable&>(*fLocalCompilers).Assign(*compilers);
     fCurCompiler.reset();
-    fCompListMgr.reset();
-    fCompListMgr = std::make_unique<TCompilerListMgr>(lbCompilers, fLocalCompilers);
-    fCompListMgr->OnSelect = [this] { SelectCompiler(); };
     fCompListMgr->Initialise();
+}
+
+bool TCompilersDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (pcCompiler && watched == pcCompiler->tabBar() && event->type() == QEvent::MouseButtonPress)
+        pcCompiler->setFocus();
+    return TGenericOKDlg::eventFilter(watched, event);
 }
 
 void TCompilersDlg::InitForm()

@@ -31,6 +31,7 @@ protected:
     void ArrangeForm() override;
     void InitForm() override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<ICompilers> LocalCompilers() const { return fLocalCompilers; }
     void SetCompilers(const std::shared_ptr<ICompilers>& compilers);
@@ -50,7 +51,7 @@ private:
 
     QListWidget* lbCompilers;
     QWidget* pbBanner;
-    QTabWidget* pcCompiler;
+    QTabWidget* pcCompiler = nullptr;
     QWidget* tsCompiler;
     QWidget* tsSwitches;
     QWidget* tsNamespaces;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace
 {
@@ -34,5 +35,7 @@ std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* p
         ->setCurrentRow(static_cast<int>(compiler));
     auto* pc = dlg->findChild<QTabWidget*>(QStringLiteral("pcCompiler"));
     pc->setCurrentWidget(pc->findChild<QWidget*>(QString::fromLatin1(page)));
+    if (auto* vle = dlg->findChild<QTableWidget*>(QStringLiteral("vleLogPrefixes")))
+        vle->setCurrentCell(1, 1);
     return dlg;
 }

@@ -3,6 +3,7 @@
 #include "Compilers.UCompilers.h"
 #include "Compilers.USearchDirs.h"
 #include "FmCompilersDlg.FrCompiler.h"
+#include "FmCompilersDlg.FrSearchDirs.h"
 #include "FmCompilersDlg.h"
 #include "UAppInfo.h"
 #include "UExceptionHandler.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -350,6 +352,13 @@ TEST_F(CompilersDlg, SwitchesAreReplacedAndRestored)
 {
     Run([&](QDialog* dlg) {
         Select(dlg, TCompilerID::ciFPC);
+        // A press on the tab takes the focus from the list to the pages.
+        auto* pc = Child<QTabWidget>(dlg, "pcCompiler");
+        Child<QListWidget>(dlg, "lbCompilers")->setFocus();
+        QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {},
+                          pc->tabBar()->tabRect(TabOf(dlg, "tsSwitches")).center());
+        EXPECT_TRUE(pc->hasFocus());
+        EXPECT_EQ(pc->currentWidget(), Child<QWidget>(dlg, "tsSwitches"));
         auto* frm = Child<QWidget>(dlg, "frmSwitches");
         auto* lb = Child<QListWidget>(frm, "lbSwitches");
         EXPECT_FALSE(Child<QPushButton>(frm, "btnReplace")->isEnabled());
@@ -393,6 +402,16 @@ TEST_F(CompilersDlg, SearchPathsMoveAndDeleteKeepingASelection)
         EXPECT_TRUE(EditText(frm, "edPath").isEmpty());
         EXPECT_FALSE(Child<QPushButton>(frm, "btnDelete")->isEnabled());
     });
+}
+
+TEST(CompilersDlgSearchDirs, AnEditedFolderLosesSpacesAndItsTrailingSeparator)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  /opt/units/  ", "/opt/units"}, {"/opt/units//", "/opt/units"}, {"/", "/"},
+        {"C:\\Lib\\", "C:\\Lib"},          {"/opt/Units", "/opt/Units"},   {"   ", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(TCompilersDlgSearchDirsFrame::NormalisePath(text), expected) << text;
 }
 
 // A minimal 32-bit Windows program header: DOS stub pointing at a PE header.
