@@ -4,6 +4,8 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 namespace
@@ -59,6 +61,13 @@ public:
         painter->setFont(font);
         painter->setPen(text);
         painter->drawText(r, Qt::AlignCenter, compiler->GetName());
+        if (focused) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(fLB);
+            focus.rect = r;
+            focus.backgroundColor = fill;
+            fLB->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, fLB);
+        }
         painter->restore();
     }
 

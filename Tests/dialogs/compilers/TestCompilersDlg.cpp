@@ -300,6 +300,21 @@ TEST_F(CompilersDlg, CancelLeavesListAndSettingsUnchanged)
     EXPECT_TRUE(Saved()->GetCompiler(TCompilerID::ciFPC)->GetExecFile().isEmpty());
 }
 
+TEST_F(CompilersDlg, TheNamespacesPageShowsOnlyFromDelphiXE2On)
+{
+    const std::pair<TCompilerID, bool> cases[] = {
+        {TCompilerID::ciD2, false},  {TCompilerID::ciD7, false},   {TCompilerID::ciDXE, false},
+        {TCompilerID::ciDXE2, true}, {TCompilerID::ciD101B, true}, {TCompilerID::ciFPC, false},
+    };
+    Run([&](QDialog* dlg) {
+        auto* pc = Child<QTabWidget>(dlg, "pcCompiler");
+        for (const auto& [id, shown] : cases) {
+            Select(dlg, id);
+            EXPECT_EQ(pc->isTabVisible(TabOf(dlg, "tsNamespaces")), shown) << int(id);
+        }
+    });
+}
+
 TEST_F(CompilersDlg, AnInvalidNamespaceIsRefused)
 {
     Run([&](QDialog* dlg) {
