@@ -2,6 +2,7 @@
 // executable test, and detecting Delphi in a Wine prefix.
 #include "Compilers.UCompilers.h"
 #include "Compilers.USearchDirs.h"
+#include "EnvGuard.h"
 #include "FmCompilersDlg.FrCompiler.h"
 #include "FmCompilersDlg.FrSearchDirs.h"
 #include "FmCompilersDlg.h"
@@ -32,23 +33,18 @@
 
 #include <functional>
 
+// Failures show strings as text.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
 namespace
 {
-// Sets an environment variable for the life of the guard.
-class TEnvGuard
-{
-public:
-    TEnvGuard(const char* name, const QByteArray& value) : fName(name), fOld(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~TEnvGuard() { qputenv(fName, fOld); }
-
-private:
-    const char* fName;
-    QByteArray fOld;
-};
-
 // Runs Drive on the first modal window of class ClassName that comes up within five seconds.
 void WhenModalUp(const char* className, std::function<void(QDialog*)> drive)
 {
