@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -423,6 +424,27 @@ TEST(CompilersDlgSearchDirs, AnEditedFolderLosesSpacesAndItsTrailingSeparator)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TCompilersDlgSearchDirsFrame::NormalisePath(text), expected) << text;
+}
+
+TEST_F(CompilersDlg, TheFolderPickerFillsThePathEdit)
+{
+    Run([&](QDialog* dlg) {
+        Select(dlg, TCompilerID::ciFPC);
+        auto* frm = Child<QWidget>(dlg, "frmSearchDirs");
+        ASSERT_TRUE(QDir(fHome.path()).mkdir(QStringLiteral("lib")));
+        QString headline;
+        WhenModalUp("QFileDialog", [&](QDialog* picker) {
+            headline = Child<QLabel>(picker, "lblHeadline")->text();
+            qobject_cast<QFileDialog*>(picker)->setDirectory(fHome.path());
+            qobject_cast<QFileDialog*>(picker)->selectFile(QStringLiteral("lib"));
+            QMetaObject::invokeMethod(picker, "accept");
+        });
+        Click(frm, "btnBrowse");
+        EXPECT_EQ(headline, "Choose search directory");
+        EXPECT_EQ(QFileInfo(EditText(frm, "edPath")).canonicalFilePath(),
+                  QFileInfo(fHome.path() + "/lib").canonicalFilePath());
+        EXPECT_TRUE(Child<QPushButton>(frm, "btnAdd")->isEnabled());
+    });
 }
 
 // A minimal 32-bit Windows program header: DOS stub pointing at a PE header.
