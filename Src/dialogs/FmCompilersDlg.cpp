@@ -120,7 +120,10 @@ void TCompilersDlg::ArrangeForm()
     pbBanner->setGeometry(kListWidth + 8, 0, pcCompiler->width(), kBannerHeight);
     pcCompiler->move(kListWidth + 8, kBannerHeight + 4);
     const int bodyHeight = pcCompiler->y() + pcCompiler->height();
-    lbCompilers->setGeometry(0, 0, kListWidth, bodyHeight);
+    // Whole items only: the list is cut to a multiple of the item height.
+    const int frame = 2 * lbCompilers->frameWidth();
+    const int items = (bodyHeight - frame) / TCompilerListMgr::ItemHeight;
+    lbCompilers->setGeometry(0, 0, kListWidth, frame + items * TCompilerListMgr::ItemHeight);
     pnlBody->resize(kListWidth + 8 + pcCompiler->width(), bodyHeight);
     for (TCompilersDlgBaseFrame* frame : fFrames)
         frame->ArrangeControls();
