@@ -2,6 +2,7 @@
 // OK without edits keeping them, edits and Cancel, and margins that leave no paper.
 #include "../../output/saveprint/SavePrintTestDB.h"
 
+#include "ModalDriver.h"
 #include "UPageSetupDialogEx.h"
 #include "UPreferences.h"
 #include "UPrintInfo.h"
@@ -21,31 +22,6 @@ using namespace saveprinttest;
 
 namespace
 {
-
-// Runs Drive on the first modal widget other than Not once it is up, from the loop that runs it.
-void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis = nullptr)
-{
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [drive = std::move(drive), tries, poll, notThis] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        if (dlg && dlg != notThis && dlg->isVisible()) {
-            drive(dlg);
-            *poll = nullptr;
-            return;
-        }
-        if (++*tries > 500) {
-            ADD_FAILURE() << "no modal dialog";
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(10, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
 
 QDoubleSpinBox* Edit(QWidget* dlg, const char* name)
 {

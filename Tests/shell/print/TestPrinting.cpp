@@ -3,6 +3,7 @@
 #include "../../output/saveprint/SavePrintTestDB.h"
 
 #include "CIGuard.h"
+#include "ModalDriver.h"
 
 #include "UColours.h"
 #include "UPreferences.h"
@@ -14,6 +15,7 @@
 #include "USearch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -211,4 +213,17 @@ TEST_F(PrintingTest, ColourAndSyntaxOptionsReachThePaper)
                                                  QRegularExpression::CaseInsensitiveOption);
         EXPECT_EQ(fonts.contains(boldMono), c.BoldSource) << fonts.toStdString();
     }
+}
+
+TEST_F(PrintingTest, ProgramAsksForThePrinterAndCancelPrintsNothing)
+{
+    InstallPrinterFactory();
+    QString shown;
+    WhenModal([&](QWidget* dlg) {
+        shown = dlg->objectName();
+        QMetaObject::invokeMethod(dlg, "reject");
+    });
+    EXPECT_FALSE(TPrintMgr::Print(SnippetView(QStringLiteral("ByteToHex"))));
+    EXPECT_EQ(shown, QStringLiteral("PrintDialog"));
+    EXPECT_FALSE(QFile::exists(PdfPath()));
 }
