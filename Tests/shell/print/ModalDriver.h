@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Runs Drive on the first modal widget other than NotThis once it is up, from the loop that runs it.
+// Runs Drive on the first modal widget other than NotThis once it is up, from the loop that
+// runs it.
 inline void WhenModal(std::function<void(QWidget*)> drive, QWidget* notThis = nullptr)
 {
     auto tries = std::make_shared<int>(0);
