@@ -3,6 +3,7 @@
 #include "../../output/saveprint/SavePrintTestDB.h"
 
 #include "ModalDriver.h"
+#include "UHelpMgr.h"
 #include "UPageSetupDialogEx.h"
 #include "UPreferences.h"
 #include "UPrintInfo.h"
@@ -37,6 +38,14 @@ void Click(QWidget* dlg, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+class TFakeHelpMgr : public IHelpMgr
+{
+public:
+    void ShowHelp(const QString& keyword) override { Topics.append(keyword); }
+    void ShowContents() override {}
+    QStringList Topics;
+};
+
 class PageSetupDlgTest : public DBTest
 {
 protected:
@@ -44,6 +53,7 @@ protected:
     {
         DBTest::SetUp();
         InstallPageSetupDlg();
+        RegisterHelpMgr(Help);
         PrintInfo()->SetPageMargins(TPageMargins(25, 25, 25, 25));
     }
     void TearDown() override
@@ -52,6 +62,7 @@ protected:
         PrintInfo()->LoadDefaults();
         DBTest::TearDown();
     }
+    std::shared_ptr<TFakeHelpMgr> Help = std::make_shared<TFakeHelpMgr>();
 };
 
 } // namespace
@@ -90,10 +101,15 @@ TEST_F(PageSetupDlgTest, OKWithoutEditsKeepsTheMarginsInEitherUnit)
                 EXPECT_DOUBLE_EQ(edit->value(), c.Shown) << name;
                 EXPECT_EQ(edit->suffix(), QString::fromLatin1(c.Suffix));
             }
+            // Help shows the dialog's topic and leaves it open.
+            Click(dlg, "btnHelp");
+            EXPECT_TRUE(dlg->isVisible());
             Click(dlg, "btnOK");
         });
+        Help->Topics.clear();
         EXPECT_TRUE(TPageSetupDlgMgr::Execute());
         EXPECT_TRUE(driven);
+        EXPECT_EQ(Help->Topics, QStringList{QStringLiteral("PageSetupDlg")});
         const TPageMargins m = PrintInfo()->GetPageMargins();
         for (double v : {m.Left, m.Top, m.Right, m.Bottom})
             EXPECT_NEAR(v, c.MM, 1e-9);
