@@ -70,6 +70,10 @@ std::unique_ptr<QWidget> MakePreviewHTMLScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 
+// Factories of the page-setup dialog (PrintScreens.cpp).
+std::unique_ptr<QWidget> MakePageSetupMMScreen();
+std::unique_ptr<QWidget> MakePageSetupInchesScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
