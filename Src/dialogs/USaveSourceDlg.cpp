@@ -94,6 +94,7 @@ void TSaveSourceDlg::BuildControls()
         box->removeButton(HelpButton());
         grid->addWidget(HelpButton(), row + 1, 2);
     }
+    HelpButton()->setVisible(WantsHelpButton());
     grid->addWidget(chkTruncateComment, row + 2, 1);
     grid->addWidget(lblEncoding, row + 3, 0);
     // The encoding names are short: three quarters of the file-type box is enough.

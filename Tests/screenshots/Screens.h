@@ -70,6 +70,10 @@ std::unique_ptr<QWidget> MakePreviewHTMLScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 
+// Factories of the save dialog of source code (SaveSourceScreens.cpp).
+std::unique_ptr<QWidget> MakeSaveUnitScreen();
+std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
