@@ -26,6 +26,9 @@ public:
     // The runner the managers use: the dialog over the active window.
     static bool Run(TSaveSourceDlgParams& params);
 
+    // Save: asks the manager about the name typed first; a refused name keeps the dialog open.
+    void accept() override;
+
     // ISaveSourceDlgUI
     void ShowError(const QString& message) override;
     bool Confirm(const QString& question) override;
@@ -37,7 +40,6 @@ protected:
     void LoadParams(TSaveSourceDlgParams& params);
 
     bool WantsHelpButton() const override;
-    void accept() override;
     void showEvent(QShowEvent* event) override;
 
 private:
