@@ -29,6 +29,8 @@ const std::vector<TScreen>& Screens()
         {"activetext-preview-long", MakeActiveTextPreviewLongScreen},
         {"page-setup-mm", MakePageSetupMMScreen},
         {"page-setup-inches", MakePageSetupInchesScreen},
+        {"save-unit", MakeSaveUnitScreen},
+        {"save-snippet-html", MakeSaveSnippetHTMLScreen},
         {"overview-categorised", MakeOverviewCategorisedScreen},
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},

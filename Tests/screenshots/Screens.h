@@ -74,6 +74,10 @@ std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 std::unique_ptr<QWidget> MakePageSetupMMScreen();
 std::unique_ptr<QWidget> MakePageSetupInchesScreen();
 
+// Factories of the save dialog of source code (SaveSourceScreens.cpp).
+std::unique_ptr<QWidget> MakeSaveUnitScreen();
+std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
