@@ -72,6 +72,14 @@ std::unique_ptr<QWidget> MakePreviewHTMLScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 
+// Factories of the page-setup dialog (PrintScreens.cpp).
+std::unique_ptr<QWidget> MakePageSetupMMScreen();
+std::unique_ptr<QWidget> MakePageSetupInchesScreen();
+
+// Factories of the save dialog of source code (SaveSourceScreens.cpp).
+std::unique_ptr<QWidget> MakeSaveUnitScreen();
+std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();
+
 // The compilers dialog with Compiler selected, on its page named Page (CompilersScreens.cpp).
 std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* page);
 
