@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Compilers.UGlobals.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -77,6 +79,9 @@ std::unique_ptr<QWidget> MakePageSetupInchesScreen();
 // Factories of the save dialog of source code (SaveSourceScreens.cpp).
 std::unique_ptr<QWidget> MakeSaveUnitScreen();
 std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();
+
+// The compilers dialog with Compiler selected, on its page named Page (CompilersScreens.cpp).
+std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* page);
 
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
