@@ -35,8 +35,13 @@ TCheckedFileDialog::TCheckedFileDialog(QWidget* aOwner, TFileDlgKind kind)
 void TCheckedFileDialog::SetCanClose(TCanClose canClose)
 {
     fCanClose = std::move(canClose);
-    // The check decides about replacing a file; Qt's own question would come a second time.
-    setOption(QFileDialog::DontConfirmOverwrite, fCanClose != nullptr);
+    // The check decides which names will do: an open dialog must let a name that names no file
+    // reach it (for its message), and a save dialog must not ask about replacing a file a
+    // second time.
+    const bool checked = fCanClose != nullptr;
+    if (acceptMode() == QFileDialog::AcceptOpen)
+        setFileMode(checked ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    setOption(QFileDialog::DontConfirmOverwrite, checked);
 }
 
 QString TCheckedFileDialog::TypedFileName() const
