@@ -70,6 +70,10 @@ std::unique_ptr<QWidget> MakePreviewHTMLScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 
+// The selection files' load and save dialogs (SelectionScreens.cpp).
+std::unique_ptr<QWidget> MakeLoadSelectionScreen();
+std::unique_ptr<QWidget> MakeSaveSelectionScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
