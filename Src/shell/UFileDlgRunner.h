@@ -37,8 +37,9 @@ public:
     // Lets a caller add to the dialog (extra controls, connections) before it is shown.
     using TCustomiser = std::function<void(TCheckedFileDialog& dlg)>;
 
-    // Shows the dialog Params describe over Owner until the user
-    // closes it; on OK, Params' FileName and FilterIndex hold the choice and True is answered.
+    // Shows the dialog Params describe over Owner until the user closes it; on OK, Params'
+    // FileName and FilterIndex hold the choice and True is answered. A name the check refuses
+    // keeps the dialog open; an open dialog with a check leaves the test for a missing file to it.
     static bool Run(TFileDlgParams& params, QWidget* aOwner = nullptr,
                     const TCustomiser& customise = {});
     // A runner for a manager's SetDialogRunner: Run with no owner.
