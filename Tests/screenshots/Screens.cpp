@@ -53,6 +53,8 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-snippet", MakeDetailSnippetScreen},
         {"detail-pane-category", MakeDetailCategoryScreen},
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
+        {"load-selection", MakeLoadSelectionScreen},
+        {"save-selection", MakeSaveSelectionScreen},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},
