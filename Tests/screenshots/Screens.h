@@ -82,6 +82,7 @@ std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();
 
 // The compilers dialog with Compiler selected, on its page named Page (CompilersScreens.cpp).
 std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* page);
+
 // The selection files' load and save dialogs (SelectionScreens.cpp).
 std::unique_ptr<QWidget> MakeLoadSelectionScreen();
 std::unique_ptr<QWidget> MakeSaveSelectionScreen();

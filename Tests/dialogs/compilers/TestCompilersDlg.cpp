@@ -192,6 +192,9 @@ protected:
         bool driven = false;
         WhenModalUp("TCompilersDlg", [&](QDialog* dlg) {
             QPointer<QDialog> guard(dlg);
+            // Focus moves only inside the active window, which the dialog may not be yet.
+            dlg->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
             drive(dlg);
             driven = true;
             if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard)
