@@ -149,7 +149,8 @@ void THTMLHiliteRenderer::AfterElem(THiliteElement elem)
     fBuilder->AddHTML(QUtf8StringView(tags.Close, tags.CloseLength));
 }
 
-void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text, QStringView source)
+Q_ALWAYS_INLINE void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text,
+                                                    QStringView source)
 {
     // Most elements are a few characters of plain ASCII, with or without a span: those are
     // written here, with no call and no test of the element's kind; the tags are copied whole
@@ -157,9 +158,9 @@ void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text, QStri
     const TElemTags& tags = fTags[std::size_t(elem)];
     const qsizetype length = text.size();
     if (length > cShortText) {
-        BeforeElem(elem);
+        THTMLHiliteRenderer::BeforeElem(elem);
         fBuilder->AddText(text);
-        AfterElem(elem);
+        THTMLHiliteRenderer::AfterElem(elem);
         return;
     }
     char* out = fBuilder->Room(TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength +
@@ -277,59 +278,60 @@ namespace
 {
 
 // A parser that hands what it finds straight to the renderer. The XHTML and RTF renderers, the
-// ones used for the most and the largest sources, are called without going through their
-// interface; a renderer derived from one of them may do things its own way and goes through it.
+// ones used for the most and the largest sources, are called in line, without going through
+// their interface; a renderer derived from one of them may do things its own way and goes
+// through it.
 class TRenderingParser final : public THilitePasParser
 {
 public:
-    explicit TRenderingParser(IHiliteRenderer* renderer)
-        : fRenderer(renderer), fHTML(typeid(*renderer) == typeid(THTMLHiliteRenderer)
-                                         ? static_cast<THTMLHiliteRenderer*>(renderer)
-                                         : nullptr),
-          fRTF(typeid(*renderer) == typeid(TRTFHiliteRenderer)
-                   ? static_cast<TRTFHiliteRenderer*>(renderer)
-                   : nullptr)
+    explicit TRenderingParser(IHiliteRenderer* renderer) : fRenderer(renderer) {}
+
+    void Run(const QString& source)
     {
+        if (typeid(*fRenderer) == typeid(THTMLHiliteRenderer)) {
+            THTMLEvents events{*this, *static_cast<THTMLHiliteRenderer*>(fRenderer)};
+            ParseTo(source, events);
+        } else if (typeid(*fRenderer) == typeid(TRTFHiliteRenderer)) {
+            TRTFEvents events{*static_cast<TRTFHiliteRenderer*>(fRenderer)};
+            ParseTo(source, events);
+        } else
+            Parse(source);
     }
 
 protected:
-    void DoElement(THiliteElement elem, QStringView elemText) override
+    void DoElement(THiliteElement elem, QStringView) override
     {
-        if (fHTML)
-            fHTML->WriteElem(elem, elemText, SourceText());
-        else if (fRTF)
-            fRTF->WriteElem(elem, elemText);
-        else {
-            fRenderer->BeforeElem(elem);
-            fRenderer->WriteElemText(ElemStr());
-            fRenderer->AfterElem(elem);
-        }
+        fRenderer->BeforeElem(elem);
+        fRenderer->WriteElemText(ElemStr());
+        fRenderer->AfterElem(elem);
     }
-    void DoLineBegin() override
-    {
-        if (fHTML)
-            fHTML->THTMLHiliteRenderer::BeginLine();
-        else if (fRTF)
-            fRTF->TRTFHiliteRenderer::BeginLine();
-        else
-            fRenderer->BeginLine();
-    }
-    void DoLineEnd() override
-    {
-        if (fHTML)
-            fHTML->THTMLHiliteRenderer::EndLine();
-        else if (fRTF)
-            fRTF->TRTFHiliteRenderer::EndLine();
-        else
-            fRenderer->EndLine();
-    }
+    void DoLineBegin() override { fRenderer->BeginLine(); }
+    void DoLineEnd() override { fRenderer->EndLine(); }
 
 private:
-    IHiliteRenderer* fRenderer;
-    // The renderers of the program's own documents, called without going through their
-    // interface; a renderer derived from one of them goes through the interface.
-    THTMLHiliteRenderer* fHTML;
-    TRTFHiliteRenderer* fRTF;
+    struct THTMLEvents
+    {
+        TRenderingParser& Parser;
+        THTMLHiliteRenderer& Renderer;
+        void Element(THiliteElement elem, QStringView elemText)
+        {
+            Renderer.WriteElem(elem, elemText, Parser.SourceText());
+        }
+        void LineBegin() { Renderer.THTMLHiliteRenderer::BeginLine(); }
+        void LineEnd() { Renderer.THTMLHiliteRenderer::EndLine(); }
+    };
+    struct TRTFEvents
+    {
+        TRTFHiliteRenderer& Renderer;
+        void Element(THiliteElement elem, QStringView elemText)
+        {
+            Renderer.WriteElem(elem, elemText);
+        }
+        void LineBegin() { Renderer.TRTFHiliteRenderer::BeginLine(); }
+        void LineEnd() { Renderer.TRTFHiliteRenderer::EndLine(); }
+    };
+
+    IHiliteRenderer* fRenderer; // the caller's
 };
 
 } // namespace
@@ -338,7 +340,7 @@ void TSyntaxHiliter::DoHilite(const QString& rawCode)
 {
     TRenderingParser parser(fRenderer);
     fRenderer->Initialise();
-    parser.Parse(rawCode);
+    parser.Run(rawCode);
     fRenderer->Finalise();
 }
 

@@ -72,7 +72,7 @@ public:
     // BeforeElem, WriteElemText and AfterElem in one: what the highlighter calls for each
     // element when it drives this renderer. Source is a text that stays in memory while the
     // renderer runs and that Text may lie in: Text is then read in blocks that can go past its
-    // end, but not past Source's.
+    // end, but not past Source's. Made in line where the highlighter calls it, the one caller.
     void WriteElem(THiliteElement elem, QStringView text, QStringView source = {});
 
     // What is written around the text of each kind of element: its span's opening and closing

@@ -126,7 +126,7 @@ void THilitePasParser::DoLineEnd()
         OnLineEnd(*this);
 }
 
-void THilitePasParser::Parse(const QString& source)
+void THilitePasParser::BeginParse(const QString& source)
 {
     using enum TParserState;
     // The highlighted source is shown whole: a NUL in it is shown as other control characters
@@ -134,44 +134,39 @@ void THilitePasParser::Parse(const QString& source)
     fLexer = std::make_unique<THilitePasLexer>(source, THilitePasLexer::TNulChar::IsControlChar);
     fSourceText = fLexer->Text();
     fState = {psPreamble, psBetweenLines};
-    THilitePasToken token;
-    while ((token = fLexer->NextToken()) != tkEOF) {
-        if (fState.Contains(psPreamble)) {
-            switch (token) {
-            case tkComment:
-            case tkCompilerDir:
-            case tkWhitespace:
-            case tkEOL:
-            case tkError:
-                break;
-            default:
-                fState.Exclude(psPreamble);
-                if (SameText(fLexer->TokenView(), u"package"))
-                    fState.Include(psInPackage);
-            }
-        }
-        if (token == tkEOL) {
-            // The line end itself is not an element.
-            if (fState.Contains(psBetweenLines)) {
-                DoLineBegin();
-                fState.Exclude(psBetweenLines);
-            }
-            DoLineEnd();
-            fState.Include(psBetweenLines);
-            continue;
-        }
-        // An escape covers exactly the one token after the &: it is dropped here and only an &
-        // classed now sets it again.
-        const bool escaped = fState.Contains(psKeywordEscape);
-        fState.Exclude(psKeywordEscape);
-        const THiliteElement elem =
-            fState.Contains(psInASM) ? ParseASMElem() : ParsePascalElem(escaped);
-        if (fState.Contains(psBetweenLines)) {
-            DoLineBegin();
-            fState.Exclude(psBetweenLines);
-        }
-        DoElement(elem, fLexer->TokenView());
+}
+
+void THilitePasParser::ReadPreamble(THilitePasToken token)
+{
+    switch (token) {
+    case tkComment:
+    case tkCompilerDir:
+    case tkWhitespace:
+    case tkEOL:
+    case tkError:
+        break;
+    default:
+        fState.Exclude(TParserState::psPreamble);
+        if (SameText(fLexer->TokenView(), u"package"))
+            fState.Include(TParserState::psInPackage);
     }
+}
+
+void THilitePasParser::Parse(const QString& source)
+{
+    // The events of the parser's own interface.
+    struct TEvents
+    {
+        THilitePasParser& Parser;
+        void Element(THiliteElement elem, QStringView elemText)
+        {
+            Parser.DoElement(elem, elemText);
+        }
+        void LineBegin() { Parser.DoLineBegin(); }
+        void LineEnd() { Parser.DoLineEnd(); }
+    };
+    TEvents events{*this};
+    ParseTo(source, events);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hiliter.UGlobals.h"
+#include "Hiliter.UPasLexer.h"
 
 #include <QList>
 #include <QString>
@@ -8,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class THilitePasLexer;
 
 // Classes the tokens of Pascal source as highlighter elements, with the little context that
 // changes a token's meaning: assembler blocks, property declarations, exports and external
@@ -104,7 +103,16 @@ protected:
     // inside it stays valid, unchanged, until Parse is called again or the parser is destroyed.
     QStringView SourceText() const { return fSourceText; }
 
+    // Parse with the events handed to Sink in place of DoElement, DoLineBegin and DoLineEnd: its
+    // Element(elem, elemText), LineBegin() and LineEnd(), called in line. The highlighter calls
+    // them for every token of whole files, where a virtual call apiece is a good part of the time.
+    template <typename TSink> void ParseTo(const QString& source, TSink& sink);
+
 private:
+    // Makes the lexer for Source and sets the state of a fresh parse.
+    void BeginParse(const QString& source);
+    // Follows the token while only comments, directives, white space and errors have been read.
+    void ReadPreamble(THilitePasToken token);
     // Escaped: the token follows an &.
     THiliteElement ParsePascalElem(bool escaped);
     THiliteElement ParseASMElem();
@@ -113,3 +121,36 @@ private:
     QStringView fSourceText; // the lexer's
     TParserStates fState;
 };
+
+template <typename TSink> void THilitePasParser::ParseTo(const QString& source, TSink& sink)
+{
+    using enum TParserState;
+    BeginParse(source);
+    THilitePasLexer& lexer = *fLexer;
+    THilitePasToken token;
+    while ((token = lexer.NextToken()) != THilitePasToken::tkEOF) {
+        if (fState.Contains(psPreamble)) [[unlikely]]
+            ReadPreamble(token);
+        if (token == THilitePasToken::tkEOL) {
+            // The line end itself is not an element.
+            if (fState.Contains(psBetweenLines)) {
+                sink.LineBegin();
+                fState.Exclude(psBetweenLines);
+            }
+            sink.LineEnd();
+            fState.Include(psBetweenLines);
+            continue;
+        }
+        // An escape covers exactly the one token after the &: it is dropped here and only an &
+        // classed now sets it again.
+        const bool escaped = fState.Contains(psKeywordEscape);
+        fState.Exclude(psKeywordEscape);
+        const THiliteElement elem =
+            fState.Contains(psInASM) ? ParseASMElem() : ParsePascalElem(escaped);
+        if (fState.Contains(psBetweenLines)) {
+            sink.LineBegin();
+            fState.Exclude(psBetweenLines);
+        }
+        sink.Element(elem, lexer.TokenView());
+    }
+}
