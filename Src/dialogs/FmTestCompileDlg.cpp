@@ -159,7 +159,8 @@ void TTestCompileDlg::ConfigForm()
         if (!compiler->IsAvailable())
             continue;
         auto* ctrl = new TCompilerCtrl(compiler, pnlCompilers);
-        ctrl->setAutoFillBackground(false);
+        // Made while the dialog is being shown, after its children were: shown by hand.
+        ctrl->show();
         fCompilerCtrlList.append(ctrl);
     }
     QFont nameFont;

@@ -45,6 +45,9 @@ public:
         TCompileResult fCompileResult = TCompileResult::crQuery;
     };
 
+    // The compiler lines, in compiler order.
+    const QList<TCompilerCtrl*>& CompilerCtrls() const { return fCompilerCtrlList; }
+
 protected:
     TTestCompileDlg(QWidget* aOwner, TCompileMgr* aCompileMgr, const TSnippet* aSnippet);
 

@@ -27,6 +27,8 @@ const std::vector<TScreen>& Screens()
         {"preview-html", MakePreviewHTMLScreen},
         {"activetext-preview", MakeActiveTextPreviewScreen},
         {"activetext-preview-long", MakeActiveTextPreviewLongScreen},
+        {"test-compile", MakeTestCompileScreen},
+        {"compiler-errors", MakeCompErrorScreen},
         {"overview-categorised", MakeOverviewCategorisedScreen},
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},

@@ -75,8 +75,7 @@ bool Always(QDialog*)
 
 QList<TTestCompileDlg::TCompilerCtrl*> Lines(QDialog* dlg)
 {
-    return dlg->findChild<QWidget*>(QStringLiteral("pnlCompilers"))
-        ->findChildren<TTestCompileDlg::TCompilerCtrl*>();
+    return qobject_cast<TTestCompileDlg*>(dlg)->CompilerCtrls();
 }
 
 bool Compiled(QDialog* dlg)
@@ -147,8 +146,10 @@ TEST_F(CompileDlgTest, TwelveCompilersShowEightLinesAndTheListScrolls)
         [&](QDialog* dlg) {
             const auto lines = Lines(dlg);
             ASSERT_EQ(lines.size(), 12);
-            for (auto* line : lines)
+            for (auto* line : lines) {
                 EXPECT_EQ(line->CompileResult(), TCompileResult::crSuccess);
+                EXPECT_TRUE(line->isVisibleTo(dlg));
+            }
             auto* box = dlg->findChild<QScrollArea*>(QStringLiteral("sbCompilers"));
             const int lineHeight = lines.first()->height();
             EXPECT_EQ(box->viewport()->height(), 8 * lineHeight);

@@ -706,8 +706,7 @@ bool WithModalDialog(const char* className, const std::function<bool(QDialog*)>&
 
 QList<TTestCompileDlg::TCompilerCtrl*> CompilerLines(QDialog* dlg)
 {
-    return dlg->findChild<QWidget*>(QStringLiteral("pnlCompilers"))
-        ->findChildren<TTestCompileDlg::TCompilerCtrl*>();
+    return qobject_cast<TTestCompileDlg*>(dlg)->CompilerCtrls();
 }
 
 // The compile has run and the dialog is the user's again.
