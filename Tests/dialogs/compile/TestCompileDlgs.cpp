@@ -10,6 +10,7 @@
 #include "UAppInfo.h"
 #include "UCompileMgr.h"
 #include "UExceptions.h"
+#include "UTestCompileUI.h"
 #include "UView.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -241,7 +243,53 @@ TEST_F(CompileDlgTest, TheErrorsDialogHasATabPerReportingCompilerWithItsStatusAn
     EXPECT_TRUE(driven);
 }
 
-TEST_F(CompileDlgTest, ChangingOrDeletingTheCompiledSnippetForgetsIt)
+TEST_F(CompileDlgTest, AFileTheSystemCannotRunGivesTheCantRunMessage)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray content;
+        bool executable;
+    };
+    const Case cases[] = {
+        {"text without the permission to run", "just text\n", false},
+        {"runnable, but neither a program nor a script", "just text\n", true},
+        {"a program of another machine", QByteArray("MZ\x90\x00\x03", 5) + QByteArray(200, 0),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = tmp.filePath(QString::fromLatin1(c.what).left(8));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        f.setPermissions(c.executable ? f.permissions() | QFile::ExeOwner
+                                      : f.permissions() & ~QFile::ExeOwner);
+        const auto compilers = TCompilersFactory::CreateCompilers();
+        compilers->GetCompiler(TCompilerID::ciD7)->SetExecFile(path);
+        QString message;
+        try {
+            TTestCompileUI::Execute(nullptr, compilers, Snippet("Two", true));
+        } catch (const EPelorin& e) {
+            message = e.Message();
+        }
+        // A program built for another machine runs through its loader when that is installed;
+        // it then fails like any compiler rather than not starting.
+        if (c.content.startsWith("MZ") && !message.startsWith(QStringLiteral("Can't run")))
+            continue;
+        EXPECT_EQ(message, QStringLiteral("Can't run Delphi 7.\n\nPlease open the Configure "
+                                          "Compilers dialogue box from the Tools menu and change "
+                                          "the path to the compiler's executable file."));
+    }
+    // The codes of the system that say a file is no program, and one that says something else.
+    for (int code : {ENOEXEC, EACCES, ENOENT, 193})
+        EXPECT_TRUE(TTestCompileUI::IsCantRunError(code)) << code;
+    EXPECT_FALSE(TTestCompileUI::IsCantRunError(EINTR));
+}
+
+// Deletes snippets of the suite's database: the last of the suite.
+TEST_F(CompileDlgTest, DeletingTheCompiledSnippetForgetsIt)
 {
     Configure({{TCompilerID::ciD2, Script(QStringLiteral("ok"), QStringLiteral("Done"), 0)}});
     TMainCompileMgr mgr(nullptr);
