@@ -5,6 +5,7 @@
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "FmCompErrorDlg.h"
+#include "FmCompilersDlg.h"
 #include "UExceptions.h"
 #include "USettings.h"
 #include "UTestCompileUI.h"
@@ -18,12 +19,6 @@ namespace
 {
 // Where the system's Free Pascal package puts the compiler.
 const QString cSystemFPC = QStringLiteral("/usr/bin/fpc");
-
-TMainCompileMgr::TConfigRunner& ConfigRunner()
-{
-    static TMainCompileMgr::TConfigRunner runner;
-    return runner;
-}
 
 TSnippet* ViewSnippet(const std::shared_ptr<IView>& view)
 {
@@ -137,12 +132,5 @@ bool TMainCompileMgr::IsLastCompiledView(const std::shared_ptr<IView>& view) con
 
 bool TMainCompileMgr::ConfigCompilers()
 {
-    if (!ConfigRunner())
-        return false;
-    return ConfigRunner()(qobject_cast<QWidget*>(parent()), Compilers());
-}
-
-void TMainCompileMgr::SetConfigCompilersRunner(TConfigRunner runner)
-{
-    ConfigRunner() = std::move(runner);
+    return TCompilersDlg::Execute(qobject_cast<QWidget*>(parent()), Compilers());
 }

@@ -63,10 +63,6 @@ public:
     bool CanCompile(const std::shared_ptr<IView>& view) const;
     // View shows the snippet compiled last.
     bool IsLastCompiledView(const std::shared_ptr<IView>& view) const;
-    // Opens the compilers' configuration; true when the user changed it. Until that dialog is
-    // installed with SetConfigCompilersRunner it changes nothing.
+    // Opens the compilers' configuration on the manager's list; true when the user changed it.
     bool ConfigCompilers();
-
-    using TConfigRunner = std::function<bool(QWidget* owner, const std::shared_ptr<ICompilers>&)>;
-    static void SetConfigCompilersRunner(TConfigRunner runner);
 };

@@ -2,7 +2,6 @@
 
 #include "UMeasurement.h"
 #include "UPrintInfo.h"
-#include "URTFDocReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -53,9 +52,8 @@ bool TPrintEngine::Print(const QByteArray& document)
 
 void TPrintEngine::Print(const QByteArray& document, QPagedPaintDevice& device)
 {
-    QTextDocument doc;
-    TRTFDocReader::Read(document, doc);
-    doc.setDocumentMargin(0);
+    Load(document);
+    QTextDocument& doc = RichEdit();
 
     // We place the margins ourselves, measured from the paper's edges; the device keeps what it
     // cannot print on (a printer's least margins) and the painter starts inside that.
@@ -78,6 +76,12 @@ void TPrintEngine::Print(const QByteArray& document, QPagedPaintDevice& device)
     if (body.width() <= 0 || body.height() <= 0)
         throw EPrintEngine(Tr("The page margins leave no room to print on"));
 
+    // The document outlives the device: it must not lay out on it once this print is over.
+    struct TPaintDeviceUse
+    {
+        QTextDocument& Doc;
+        ~TPaintDeviceUse() { Doc.documentLayout()->setPaintDevice(nullptr); }
+    } deviceUse{doc};
     doc.documentLayout()->setPaintDevice(&device);
     doc.setPageSize(body.size());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UExceptions.h"
+#include "UHiddenRichEdit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,7 @@ using TPrinterFactory = std::function<std::unique_ptr<QPagedPaintDevice>(const Q
 
 // Prints an RTF document of the program through our own RTF reader, with the page margins of
 // the print information, page after page.
-class TPrintEngine
+class TPrintEngine : public THiddenRichEdit
 {
 public:
     TPrintEngine() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Compilers.UGlobals.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,6 +71,21 @@ std::unique_ptr<QWidget> MakePreviewRTFScreen();
 std::unique_ptr<QWidget> MakePreviewHTMLScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewScreen();
 std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
+
+// Factories of the page-setup dialog (PrintScreens.cpp).
+std::unique_ptr<QWidget> MakePageSetupMMScreen();
+std::unique_ptr<QWidget> MakePageSetupInchesScreen();
+
+// Factories of the save dialog of source code (SaveSourceScreens.cpp).
+std::unique_ptr<QWidget> MakeSaveUnitScreen();
+std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();
+
+// The compilers dialog with Compiler selected, on its page named Page (CompilersScreens.cpp).
+std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* page);
+
+// The selection files' load and save dialogs (SelectionScreens.cpp).
+std::unique_ptr<QWidget> MakeLoadSelectionScreen();
+std::unique_ptr<QWidget> MakeSaveSelectionScreen();
 
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();

@@ -80,8 +80,20 @@ TEST_F(CopyTest, InfoOfSnippetWithoutHighlightingHasPlainSource)
 {
     const TSnippet* snippet = Snippet(QStringLiteral("MyPlain"), true);
     TCopyInfoMgr::Execute(SnippetView(QStringLiteral("MyPlain"), true));
+    const QByteArray plain =
+        TRTFSnippetDoc(THiliteAttrsFactory::CreateNulAttrs(), true).Generate(snippet).Data();
+    EXPECT_EQ(Clipboard().RTF, plain);
+    // The styles differ for this source, so the flag is what chose.
+    EXPECT_NE(
+        plain,
+        TRTFSnippetDoc(THiliteAttrsFactory::CreateUserAttrs(), true).Generate(snippet).Data());
+
+    // The bare source is always highlighted in the user's style: the flag is the document's.
+    TCopySourceMgr::Execute(SnippetView(QStringLiteral("MyPlain"), true));
     EXPECT_EQ(Clipboard().RTF,
-              TRTFSnippetDoc(THiliteAttrsFactory::CreateNulAttrs(), true).Generate(snippet).Data());
+              TRTFDocumentHiliter::Hilite(snippet->SourceCode(),
+                                          THiliteAttrsFactory::CreateUserAttrs(), QString())
+                  .Data());
 }
 
 TEST_F(CopyTest, SourceIsCopiedAsItIsAndHighlighted)
@@ -143,6 +155,77 @@ TEST_F(CopyTest, AnnotatedSourceOfCategoryListsConstantsAndUsesTheSelection)
     EXPECT_FALSE(TCopySnippetMgr::CanHandleView(hex));
 }
 
+// The header says "user-defined" exactly when no snippet of the main database is in the file;
+// both formats on the clipboard carry it.
+TEST_F(CopyTest, AnnotatedSourceHeaderNamesUserDefinedCode)
+{
+    const QString mainHeader = QStringLiteral("{\r\n * This include file was generated");
+    const QString userHeader =
+        QStringLiteral("{\r\n * This user-defined include file was generated automatically.");
+    const struct
+    {
+        const char* Name;
+        IViewPtr View;
+        QList<TSnippet*> Selection; // none: no search
+        const QString& Header;
+    } cases[] = {
+        {"main snippet", SnippetView(QStringLiteral("ByteToHex")), {}, mainHeader},
+        {"user snippet", SnippetView(QStringLiteral("Twice"), true), {}, userHeader},
+        {"user snippet without highlighting",
+         SnippetView(QStringLiteral("MyPlain"), true),
+         {},
+         userHeader},
+        {"category of main and user snippets", CategoryView(QStringLiteral("hex")), {}, mainHeader},
+        {"user category, its freeform snippet left out",
+         CategoryView(QStringLiteral("mine")),
+         {Snippet(QStringLiteral("MyPlain"), true), Snippet(QStringLiteral("Note"), true)},
+         userHeader},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Selection.isEmpty())
+            Query()->Reset();
+        else
+            SelectBySearch(c.Selection);
+        ASSERT_TRUE(TCopySnippetMgr::CanHandleView(c.View));
+        TCopySnippetMgr::Execute(c.View);
+        const TClipboardContent clip = Clipboard();
+        EXPECT_TRUE(clip.Text.startsWith(c.Header)) << clip.Text.toStdString();
+        const QString firstLine = c.Header.mid(c.Header.lastIndexOf(u'*') + 2);
+        EXPECT_TRUE(RTFText(clip.RTF).contains(firstLine)) << clip.RTF.toStdString();
+    }
+}
+
+namespace
+{
+
+// A copy manager whose rich text is not ASCII, as a faulty generator would make it.
+class TNonASCIIRichTextMgr : public TCopyViewMgrOf<TNonASCIIRichTextMgr>
+{
+public:
+    static QString ClassName() { return QStringLiteral("TNonASCIIRichTextMgr"); }
+    static bool CanHandleView(const IViewPtr&) { return true; }
+    static TEncodedData GeneratePlainText(const IViewPtr&)
+    {
+        return TEncodedData(QStringLiteral("caf\u00e9"), TEncodingType::etUnicode);
+    }
+    static TEncodedData GenerateRichText(const IViewPtr&)
+    {
+        return TEncodedData(QStringLiteral("{\\rtf1 caf\u00e9}"), TEncodingType::etUTF8);
+    }
+};
+
+} // namespace
+
+TEST_F(CopyTest, RichTextThatIsNotASCIIIsRefusedAndTheClipboardKept)
+{
+    TCopySourceMgr::Execute(SnippetView(QStringLiteral("ByteToHex")));
+    const TClipboardContent before = Clipboard();
+    EXPECT_ANY_THROW(TNonASCIIRichTextMgr::Execute(SnippetView(QStringLiteral("ByteToHex"))));
+    EXPECT_EQ(Clipboard().Text, before.Text);
+    EXPECT_EQ(Clipboard().RTF, before.RTF);
+}
+
 TEST_F(CopyTest, ExecuteRefusesMissingAndUnsupportedViews)
 {
     const struct
@@ -157,6 +240,8 @@ TEST_F(CopyTest, ExecuteRefusesMissingAndUnsupportedViews)
          "TCopySourceMgr.Execute: View not supported"},
         {[] { TCopySnippetMgr::Execute(CategoryView(QStringLiteral("empty"))); },
          "TCopySnippetMgr.Execute: View not supported"},
+        {[] { TCopyInfoMgr::GenerateRichText(CategoryView(QStringLiteral("hex"))); },
+         "TCopyInfoMgr.GenerateRichText: View is not a snippet view"},
     };
     for (const auto& c : cases) {
         try {
@@ -192,4 +277,16 @@ TEST_F(CopyTest, ShareManagerPreselectsOnlyUserSnippets)
 
     TCodeShareMgr::SetDialogs({});
     EXPECT_THROW(TCodeShareMgr::ImportCode(), EBug);
+}
+
+TEST_F(CopyTest, NothingToShareWithoutUserDefinedSnippets)
+{
+    ClearDatabase();
+    TSnippetData props;
+    props.Kind = TSnippetKind::skRoutine;
+    props.Cat = QStringLiteral("hex");
+    props.SourceCode = QStringLiteral("procedure Main;");
+    LoadTestDatabase({{"hex", "Hex Utilities", false}},
+                     {{QStringLiteral("Main"), false, props, TSnippetReferences()}});
+    EXPECT_FALSE(TCodeShareMgr::CanShare());
 }

@@ -911,3 +911,18 @@ TEST_F(MainFormBadCompilerPathTest, ACompilerPathThatIsNoProgramSaysItCannotRunI
                                           "the path to the compiler's executable file."));
     EXPECT_EQ(CompileMgr()->LastCompiledSnippet(), nullptr);
 }
+
+TEST_F(MainFormFreshCompileTest, ConfigureCompilersOpensTheCompilersDialogFromTheToolsMenu)
+{
+    EXPECT_EQ(Action("actCompilers")->text(), QStringLiteral("Configure Compilers..."));
+    ASSERT_TRUE(Child<QMenu>("miTools")->actions().contains(Action("actCompilers")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actCompilers")->isEnabled(); }, cWaitMs));
+    const QString before =
+        CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile();
+    const bool driven = WithModalDialog(
+        "TCompilersDlg", [](QDialog*) { return true; }, [&] { Action("actCompilers")->trigger(); },
+        [](QDialog* dlg) { dlg->reject(); });
+    EXPECT_TRUE(driven) << "the compilers dialog did not come up";
+    // Cancelled: the window's list is as it was.
+    EXPECT_EQ(CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile(), before);
+}

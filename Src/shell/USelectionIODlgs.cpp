@@ -1,0 +1,9 @@
+#include "USelectionIODlgs.h"
+
+#include "UFileDlgRunner.h"
+#include "USelectionIOMgr.h"
+
+void InstallSelectionIODlgs()
+{
+    TSelectionIOMgr::SetDialogRunner(TFileDlgUIRunner::Runner());
+}
