@@ -2,10 +2,12 @@
 
 #include "DB.UMain.h"
 #include "FmSplash.h"
+#include "FmTestCompileDlg.h"
 #include "FrDetail.h"
 #include "FrOverview.h"
 #include "UActionFactory.h"
 #include "UArgActions.h"
+#include "UCompileMgr.h"
 #include "UDatabaseLoader.h"
 #include "UDlgHelper.h"
 #include "UExceptionHandler.h"
@@ -76,6 +78,7 @@ enum TImageIdx
     iiExpand,
     iiCollapse,
     iiExit,
+    iiTestCompile,
 };
 } // namespace
 
@@ -127,6 +130,7 @@ void TMainForm::BuildControls()
     ilMain.Add(ThemeIcon("list-add", QStyle::SP_ToolBarVerticalExtensionButton));
     ilMain.Add(ThemeIcon("list-remove", QStyle::SP_ToolBarHorizontalExtensionButton));
     ilMain.Add(ThemeIcon("application-exit", QStyle::SP_DialogCloseButton));
+    ilMain.Add(ThemeIcon("system-run", QStyle::SP_MediaPlay));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -273,6 +277,16 @@ void TMainForm::BuildActions()
                              tr("Select all text in the Details pane"),
                              QKeySequence(Qt::CTRL | Qt::Key_A), iiSelectAll);
     actExit = NewAction("actExit", tr("Exit"), tr("Exit"), tr("Close the application"), {}, iiExit);
+    actTestCompile =
+        NewAction("actTestCompile", tr("Test Compile Snippet..."), tr("Test compile"),
+                  tr("Test compile the currently selected snippet using all configured compilers"),
+                  QKeySequence(Qt::Key_F9), iiTestCompile);
+    actViewCompErrs =
+        NewAction("actViewCompErrs", tr("View Compile Errors..."), tr("View compile errors"),
+                  tr("Display any errors and warnings resulting from the last test compilation"));
+    actCompilers =
+        NewAction("actCompilers", tr("Configure Compilers..."), tr("Configure compilers"),
+                  tr("Configure the program to use installed Delphi or Free Pascal compilers"));
 
     for (QAction* action : {actViewCategorised, actViewAlphabetical, actViewSnippetKinds})
         action->setCheckable(true);
@@ -339,6 +353,29 @@ void TMainForm::BuildActions()
 
     connect(actExit, &QAction::triggered, this, &QWidget::close);
 
+    // Test compiling: the compile manager says which views can be compiled and which one was.
+    connect(actTestCompile, &QAction::triggered, this, [this] {
+        const IViewPtr view = fMainDisplayMgr->CurrentView();
+        Assert(fCompileMgr->CanCompile(view),
+               "TMainForm.actTestCompileExecute: Can't compile current view");
+        TTestCompileDlg::Execute(this, fCompileMgr,
+                                 std::dynamic_pointer_cast<ISnippetView>(view)->GetSnippet());
+    });
+    SetUpdate(actTestCompile, [this] {
+        return fCompileMgr && fMainDisplayMgr &&
+               fCompileMgr->CanCompile(fMainDisplayMgr->CurrentView());
+    });
+    connect(actViewCompErrs, &QAction::triggered, this, [this] { fCompileMgr->ShowErrors(); });
+    SetUpdate(actViewCompErrs, [this] {
+        return fCompileMgr && fMainDisplayMgr &&
+               fCompileMgr->IsLastCompiledView(fMainDisplayMgr->CurrentView()) &&
+               fCompileMgr->HaveErrors();
+    });
+    connect(actCompilers, &QAction::triggered, this, [this] {
+        if (fCompileMgr->ConfigCompilers())
+            fMainDisplayMgr->Refresh();
+    });
+
     // A command changes what the others may do: bring them up to date at once rather than at
     // the next tick.
     for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
@@ -367,6 +404,8 @@ void TMainForm::BuildMenus()
              actViewSnippetKinds, nullptr, actNewDetailsTab, actCloseDetailsTab,
              actCloseAllDetailsTabs, nullptr, actCollapseNode, actExpandNode, actCollapseTree,
              actExpandTree});
+    addMenu("miCompile", tr("&Compile"), {actTestCompile, actViewCompErrs});
+    addMenu("miTools", tr("&Tools"), {actCompilers});
 }
 
 void TMainForm::BuildToolBar()
@@ -378,6 +417,8 @@ void TMainForm::BuildToolBar()
         if (auto* button = qobject_cast<QToolButton*>(tbarMain->widgetForAction(action)))
             button->setObjectName(QString::fromLatin1(name));
     }
+    tbarMain->addSeparator();
+    tbarMain->addAction(actTestCompile);
 }
 
 void TMainForm::UpdateActions()
@@ -492,6 +533,8 @@ void TMainForm::InitFormSteps()
         WBMenuKind::Default,    WBMenuKind::Image,  WBMenuKind::Control, WBMenuKind::Table,
         WBMenuKind::TextSelect, WBMenuKind::Anchor, WBMenuKind::Unknown};
     frmDetail->AddAction(actCopy, WBMenuKind::TextSelect);
+    frmDetail->AddAction(actTestCompile, allMenus);
+    frmDetail->AddSpacer(allMenus);
     frmDetail->AddAction(actSelectAll, allMenus);
     frmDetail->AddSpacer(allMenus);
     frmDetail->AddAction(actCloseDetailsTab, allMenus);
@@ -503,7 +546,8 @@ void TMainForm::InitFormSteps()
     frmOverview->AddAction(actCollapseNode, TOverviewFrame::cOverviewPopupMenu);
     frmOverview->AddAction(actExpandNode, TOverviewFrame::cOverviewPopupMenu);
 
-    fCompileMgr = std::make_shared<TNulMainCompileMgr>();
+    fCompileMgr = new TMainCompileMgr(this);
+    fCompileMgr->setObjectName(QStringLiteral("CompileMgr"));
 
     Database()->AddChangeEventHandler(TNotifyEventInfo::Bind<&TMainForm::DBChangeHandler>(this));
     fDBHandlerRegistered = true;

@@ -18,6 +18,7 @@ class QToolBar;
 class QToolButton;
 class TDetailFrame;
 class THistory;
+class TMainCompileMgr;
 class TMainDisplayMgr;
 class TMainWindowSettings;
 class TNotifier;
@@ -36,11 +37,6 @@ public:
     // Opens the preferences at the page of the named frame class; true when the display must be
     // drawn again.
     virtual bool ExecPreferencesDlg(const QString& pageClsName) = 0;
-};
-
-// Test compiling: made at start-up, when it reads the compilers' settings.
-class IMainCompileMgr : public virtual IInterface
-{
 };
 
 // The user's favourite snippets: read when made, written when freed.
@@ -69,10 +65,6 @@ class TNulDialogMgr final : public IDialogMgr
 {
 public:
     bool ExecPreferencesDlg(const QString&) override { return false; }
-};
-
-class TNulMainCompileMgr final : public IMainCompileMgr
-{
 };
 
 class TNulFavouritesMgr final : public IFavouritesMgr
@@ -192,6 +184,10 @@ private:
     QAction* actCopy;
     QAction* actSelectAll;
     QAction* actExit;
+    // Test compiling.
+    QAction* actTestCompile;
+    QAction* actViewCompErrs;
+    QAction* actCompilers;
 
     std::shared_ptr<TNotifier> fNotifier;
     std::unique_ptr<THistory> fHistory;
@@ -200,7 +196,8 @@ private:
     std::unique_ptr<TStatusBarMgr> fStatusBarMgr;
     std::shared_ptr<TWBExternal> fWBExternal;
     std::shared_ptr<IDialogMgr> fDialogMgr;
-    std::shared_ptr<IMainCompileMgr> fCompileMgr;
+    // Made at start-up, when it reads the compilers' settings; the window owns it.
+    TMainCompileMgr* fCompileMgr = nullptr;
     std::shared_ptr<IFavouritesMgr> fFavouritesMgr;
     std::shared_ptr<IUpdateCheckerMgr> fUpdateChecker;
     std::shared_ptr<INotificationDisplayMgr> fNotificationDisplay;

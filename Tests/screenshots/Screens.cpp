@@ -40,6 +40,8 @@ const std::vector<TScreen>& Screens()
         {"compilers-search-paths",
          [] { return MakeCompilersScreen(TCompilerID::ciFPC, "tsSearchDirs"); }},
         {"compilers-output-log", [] { return MakeCompilersScreen(TCompilerID::ciFPC, "tsLog"); }},
+        {"test-compile", MakeTestCompileScreen},
+        {"compiler-errors", MakeCompErrorScreen},
         {"overview-categorised", MakeOverviewCategorisedScreen},
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},

@@ -93,3 +93,7 @@ std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
 std::unique_ptr<QWidget> MakeOverviewSnippetKindScreen();
 // The main window's status bar (StatusBarScreens.cpp).
 std::unique_ptr<QWidget> MakeStatusBarScreen();
+
+// Factories of the test-compile dialogs (CompileScreens.cpp).
+std::unique_ptr<QWidget> MakeTestCompileScreen();
+std::unique_ptr<QWidget> MakeCompErrorScreen();

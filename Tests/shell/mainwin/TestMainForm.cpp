@@ -3,12 +3,18 @@
 // commands work through the window's actions.
 #include "Browser.UControl.h"
 #include "Browser.UControlHelper.h"
+#include "CIGuard.h"
+#include "Compilers.UCompilers.h"
+#include "Compilers.UIntfs.h"
 #include "DB.UMain.h"
+#include "FmCompErrorDlg.h"
 #include "FmMain.h"
+#include "FmTestCompileDlg.h"
 #include "FrDetail.h"
 #include "FrDetailView.h"
 #include "FrOverview.h"
 #include "UAppInfo.h"
+#include "UCompileMgr.h"
 #include "UDlgHelper.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
@@ -20,19 +26,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -58,10 +70,14 @@ struct MainFormTest : ::testing::Test
 
     std::unique_ptr<TMainForm> form;
 
+    // Runs on the fresh settings, before the window is made.
+    virtual void BeforeForm() {}
+
     void SetUp() override
     {
         // Each window starts from no stored state: no earlier test's size, splitter or tab.
         QFile::remove(TAppInfo::UserConfigFileName());
+        BeforeForm();
         form = std::make_unique<TMainForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -122,6 +138,17 @@ struct MainFormTest : ::testing::Test
     }
 
     bool Shows(const QString& name) const { return SnippetShown() == name; }
+
+    // How many elements the CSS selector finds in the detail pane's page.
+    int PageCount(const QString& selector) const
+    {
+        auto* view = Child<TDetailViewFrame>("frmDetailView");
+        return TWBControlHelper::CallFunction(
+                   view->Browser(), QStringLiteral("test.Count"),
+                   QStringLiteral("function (s) { return document.querySelectorAll(s).length; }"),
+                   {selector})
+            .toInt();
+    }
 };
 } // namespace
 
@@ -640,4 +667,262 @@ TEST(MainFormInitError, AFaultWhileTheWindowIsSetUpIsReportedAndTheWindowCloses)
     EXPECT_EQ(reported, QStringList{QStringLiteral("bug")});
     EXPECT_FALSE(form->isEnabled());
     form.reset();
+}
+
+namespace
+{
+// Calls Drive on the first modal dialog of class ClassName that comes up while Show runs, once
+// Ready holds for it, then closes it if Drive left it open. False when none was ready within the
+// time limit. Drive runs from the dialog's own loop, with no other wait below it on the stack.
+bool WithModalDialog(const char* className, const std::function<bool(QDialog*)>& ready,
+                     const std::function<void()>& show, const std::function<void(QDialog*)>& drive)
+{
+    bool driven = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!(dlg && dlg->inherits(className) && dlg->isVisible() && ready(dlg))) {
+            if (clock.hasExpired(60000)) {
+                timer.stop();
+                if (dlg && dlg->inherits(className))
+                    dlg->reject();
+            }
+            return;
+        }
+        timer.stop();
+        QPointer<QDialog> guard(dlg);
+        drive(dlg);
+        driven = true;
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    timer.start();
+    show();
+    return driven;
+}
+
+QList<TTestCompileDlg::TCompilerCtrl*> CompilerLines(QDialog* dlg)
+{
+    return qobject_cast<TTestCompileDlg*>(dlg)->CompilerCtrls();
+}
+
+// The compile has run and the dialog is the user's again.
+bool AllTested(QDialog* dlg)
+{
+    const auto lines = CompilerLines(dlg);
+    return dlg->isEnabled() && !lines.isEmpty() &&
+           std::all_of(lines.begin(), lines.end(),
+                       [](auto* line) { return line->CompileResult() != TCompileResult::crQuery; });
+}
+
+// Points Delphi 7 at Exe, and Free Pascal at the system's compiler, in fresh settings.
+void ConfigureDelphi7(const QString& exe)
+{
+    const auto compilers = TCompilersFactory::CreateAndLoadCompilers();
+    compilers->GetCompiler(TCompilerID::ciD7)->SetExecFile(exe);
+    compilers->GetCompiler(TCompilerID::ciFPC)->SetExecFile(QStringLiteral("/usr/bin/fpc"));
+    TPersistCompilers().Save(compilers);
+}
+
+struct MainFormCompileTest : MainFormTest
+{
+    QTemporaryDir tmp;
+    // What Delphi 7 is set to run; empty leaves it unset.
+    QString delphiExe;
+
+    void BeforeForm() override
+    {
+        if (!delphiExe.isEmpty())
+            ConfigureDelphi7(delphiExe);
+    }
+
+    TMainCompileMgr* CompileMgr() const { return Child<TMainCompileMgr>("CompileMgr"); }
+
+    void ShowSnippet(const QString& name)
+    {
+        ClickSnippet(name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shows(name); }, cWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actTestCompile")->isEnabled(); }, cWaitMs))
+            << "the snippet cannot be test-compiled";
+    }
+
+    QString WriteFile(const char* name, const QByteArray& content, bool executable)
+    {
+        const QString path = tmp.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+        return path;
+    }
+};
+
+struct MainFormFreshCompileTest : MainFormCompileTest
+{
+};
+
+struct MainFormFailingCompilerTest : MainFormCompileTest
+{
+    void SetUp() override
+    {
+        // A second compiler that always fails with two error lines, beside the real Free Pascal.
+        delphiExe = WriteFile("dcc32",
+                              "#!/bin/sh\n"
+                              "echo 'Borland Delphi Version 15.0'\n"
+                              "echo 'Test.dpr(10) Error: Undeclared identifier: Foo'\n"
+                              "echo 'Test.dpr(12) Fatal: Could not compile used unit'\n"
+                              "exit 1\n",
+                              true);
+        MainFormTest::SetUp();
+    }
+};
+
+struct MainFormBadCompilerPathTest : MainFormCompileTest
+{
+    void SetUp() override
+    {
+        // A file that is there but is not a program.
+        delphiExe = WriteFile("notes.txt", "just text\n", false);
+        MainFormTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(MainFormFreshCompileTest, FreePascalIsFoundAndACompileShowsOneLitLinePerCompiler)
+{
+    PELORIN_REQUIRE_TOOL(QFileInfo(QStringLiteral("/usr/bin/fpc")).isExecutable(),
+                         "Free Pascal is not installed at /usr/bin/fpc");
+    // Nothing was configured: the program found the system's compiler and kept the setting.
+    const auto fpc = CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC);
+    EXPECT_EQ(fpc->GetExecFile(), QStringLiteral("/usr/bin/fpc"));
+    EXPECT_EQ(
+        TCompilersFactory::CreateAndLoadCompilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile(),
+        QStringLiteral("/usr/bin/fpc"));
+    EXPECT_EQ(CompileMgr()->Compilers()->GetAvailableCount(), 1);
+
+    // Captions, hints, shortcut and menu of the commands.
+    EXPECT_EQ(Action("actTestCompile")->text(), QStringLiteral("Test Compile Snippet..."));
+    EXPECT_EQ(Action("actTestCompile")->toolTip(), QStringLiteral("Test compile"));
+    EXPECT_EQ(Action("actTestCompile")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(Action("actViewCompErrs")->text(), QStringLiteral("View Compile Errors..."));
+    QStringList names;
+    for (QAction* item : Child<QMenu>("miCompile")->actions())
+        names << item->objectName();
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("actTestCompile"), QStringLiteral("actViewCompErrs")}));
+    EXPECT_FALSE(Action("actTestCompile")->isEnabled()) << "the welcome page is no snippet";
+
+    ShowSnippet(QStringLiteral("GCD"));
+    const bool driven = WithModalDialog(
+        "TTestCompileDlg", AllTested, [&] { Action("actTestCompile")->trigger(); },
+        [&](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Test Compile Results"));
+            EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("lblSnippetName"))->text(),
+                      QStringLiteral("GCD"));
+            const auto lines = CompilerLines(dlg);
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0]->Compiler()->GetID(), TCompilerID::ciFPC);
+            EXPECT_EQ(lines[0]->CompileResult(), TCompileResult::crSuccess);
+            QTest::qWait(200);
+            EXPECT_FALSE(
+                dlg->findChild<QPushButton*>(QStringLiteral("btnViewErrors"))->isEnabled());
+        });
+    ASSERT_TRUE(driven) << "the test compile did not finish";
+    ASSERT_NE(CompileMgr()->LastCompiledSnippet(), nullptr);
+    EXPECT_EQ(CompileMgr()->LastCompiledSnippet()->Name(), QStringLiteral("GCD"));
+    // The compiled snippet's page still shows its results table: a light for every compiler
+    // shown, which is all of them by default.
+    EXPECT_EQ(PageCount(QStringLiteral("#compile-results img")), int(CompilerIDCount));
+    // A clean compile leaves nothing to view.
+    QTest::qWait(300);
+    EXPECT_FALSE(Action("actViewCompErrs")->isEnabled());
+}
+
+TEST_F(MainFormFailingCompilerTest, ACompilerThatReportsErrorsEnablesTheErrorsDialog)
+{
+    PELORIN_REQUIRE_TOOL(QFileInfo(QStringLiteral("/usr/bin/fpc")).isExecutable(),
+                         "Free Pascal is not installed at /usr/bin/fpc");
+    ASSERT_EQ(CompileMgr()->Compilers()->GetAvailableCount(), 2);
+    ShowSnippet(QStringLiteral("GCD"));
+    const bool driven = WithModalDialog(
+        "TTestCompileDlg", AllTested, [&] { Action("actTestCompile")->trigger(); },
+        [&](QDialog* dlg) {
+            const auto lines = CompilerLines(dlg);
+            ASSERT_EQ(lines.size(), 2);
+            // In compiler order: Delphi 7 before Free Pascal.
+            EXPECT_EQ(lines[0]->Compiler()->GetID(), TCompilerID::ciD7);
+            EXPECT_EQ(lines[0]->CompileResult(), TCompileResult::crError);
+            EXPECT_EQ(lines[1]->CompileResult(), TCompileResult::crSuccess);
+            auto* viewErrors = dlg->findChild<QPushButton*>(QStringLiteral("btnViewErrors"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return viewErrors->isEnabled(); }, cWaitMs));
+            const bool shown = WithModalDialog(
+                "TCompErrorDlg", [](QDialog*) { return true; }, [&] { viewErrors->click(); },
+                [&](QDialog* errDlg) {
+                    EXPECT_EQ(errDlg->windowTitle(), QStringLiteral("Compiler Errors & Warnings"));
+                    auto* tabs = errDlg->findChild<QTabBar*>(QStringLiteral("tsCompilers"));
+                    ASSERT_EQ(tabs->count(), 1) << "only the compiler that reported has a tab";
+                    EXPECT_EQ(tabs->tabText(0), QStringLiteral(" Delphi 7 "));
+                    EXPECT_FALSE(
+                        errDlg->findChild<QAction*>(QStringLiteral("actNextTab"))->isEnabled());
+                });
+            EXPECT_TRUE(shown) << "no errors dialog came up";
+        });
+    ASSERT_TRUE(driven);
+    // The window offers the errors while the compiled snippet is shown, and not for another.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actViewCompErrs")->isEnabled(); }, cWaitMs));
+    ShowSnippet(QStringLiteral("LCM"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Action("actViewCompErrs")->isEnabled(); }, cWaitMs));
+}
+
+TEST_F(MainFormBadCompilerPathTest, ACompilerPathThatIsNoProgramSaysItCannotRunIt)
+{
+    QStringList reported;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr& e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const EPelorin& err) {
+            reported << err.Message();
+        } catch (...) {
+            reported << QStringLiteral("not EPelorin");
+        }
+    });
+    ShowSnippet(QStringLiteral("GCD"));
+    const bool driven = WithModalDialog(
+        "TTestCompileDlg", [&](QDialog* dlg) { return !reported.isEmpty() && dlg->isEnabled(); },
+        [&] { Action("actTestCompile")->trigger(); },
+        [&](QDialog* dlg) {
+            // The dialog stays open, nothing tested and nothing to view.
+            for (auto* line : CompilerLines(dlg))
+                EXPECT_EQ(line->CompileResult(), TCompileResult::crQuery);
+            QTest::qWait(200);
+            EXPECT_FALSE(
+                dlg->findChild<QPushButton*>(QStringLiteral("btnViewErrors"))->isEnabled());
+        });
+    TExceptionHandler::SetHandler({});
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0], QStringLiteral("Can't run Delphi 7.\n\nPlease open the Configure "
+                                          "Compilers dialogue box from the Tools menu and change "
+                                          "the path to the compiler's executable file."));
+    EXPECT_EQ(CompileMgr()->LastCompiledSnippet(), nullptr);
+}
+
+TEST_F(MainFormFreshCompileTest, ConfigureCompilersOpensTheCompilersDialogFromTheToolsMenu)
+{
+    EXPECT_EQ(Action("actCompilers")->text(), QStringLiteral("Configure Compilers..."));
+    ASSERT_TRUE(Child<QMenu>("miTools")->actions().contains(Action("actCompilers")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actCompilers")->isEnabled(); }, cWaitMs));
+    const QString before =
+        CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile();
+    const bool driven = WithModalDialog(
+        "TCompilersDlg", [](QDialog*) { return true; }, [&] { Action("actCompilers")->trigger(); },
+        [](QDialog* dlg) { dlg->reject(); });
+    EXPECT_TRUE(driven) << "the compilers dialog did not come up";
+    // Cancelled: the window's list is as it was.
+    EXPECT_EQ(CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile(), before);
 }
