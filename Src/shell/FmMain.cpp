@@ -19,7 +19,11 @@
 #include "UMessageBox.h"
 #include "UNotifier.h"
 #include "UNulDropTarget.h"
+#include "UPageSetupDialogEx.h"
+#include "UPrinterFactory.h"
 #include "UQuery.h"
+#include "USaveSourceDlg.h"
+#include "USelectionIODlgs.h"
 #include "UStatusBarMgr.h"
 #include "UWBCommandBars.h"
 #include "UWBExternal.h"
@@ -453,6 +457,12 @@ void TMainForm::InitForm()
 
 void TMainForm::InitFormSteps()
 {
+    // The managers of saving, printing and selection files open the program's own dialogs.
+    InstallSaveSourceDlg();
+    InstallPageSetupDlg();
+    InstallPrinterFactory();
+    InstallSelectionIODlgs();
+
     // The application's title: message boxes without a caption of their own show it.
     QGuiApplication::setApplicationDisplayName(ProgramCaption());
     QString caption = ProgramCaption();

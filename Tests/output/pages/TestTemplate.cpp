@@ -92,12 +92,12 @@ TEST(HTMLTemplate, MissingTemplateIsAResourceError)
 TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
 {
     const QRegularExpression placeholder(QStringLiteral("<%([A-Za-z0-9]+)%>"));
-    int templates = 0;
+    QStringList templates;
     QDirIterator it(QStringLiteral(":/html"), {QStringLiteral("*-tplt.html")});
     while (it.hasNext()) {
         const QString name = it.next().section(QLatin1Char('/'), -1);
         SCOPED_TRACE(name.toStdString());
-        ++templates;
+        templates << name;
         THTMLTemplate tplt(TModuleHandle::Program(), RT_HTML, name);
         if (!name.startsWith(QLatin1String("dlg-")))
             EXPECT_TRUE(
@@ -110,6 +110,10 @@ TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
         EXPECT_FALSE(tplt.HTML().contains(QStringLiteral("<%")));
         EXPECT_EQ(XmlLintErrors(tplt.HTML()).toStdString(), "");
     }
-    EXPECT_EQ(templates, 6);
+    // The detail pages' own templates are among those checked.
+    for (const char* page :
+         {"info-basic-tplt.html", "info-empty-selection-tplt.html", "info-snippet-list-tplt.html",
+          "info-snippet-tplt.html", "welcome-tplt.html"})
+        EXPECT_TRUE(templates.contains(QLatin1String(page))) << page;
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/html/detail.css")));
 }
