@@ -35,7 +35,10 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
         InAutoPara
     };
 
-    auto parsed = TActiveTextFactory::CreateActiveText(reml, std::make_shared<TREMLReader>());
+    // One reader per thread for every text: building one (its tag and entity tables) costs more
+    // than reading a short description. A reader starts afresh on each text.
+    thread_local const auto reader = std::make_shared<TREMLReader>();
+    auto parsed = TActiveTextFactory::CreateActiveText(reml, reader);
     auto result = TActiveTextFactory::CreateActiveText();
     auto openAutoPara = [&result] {
         result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsOpen));
