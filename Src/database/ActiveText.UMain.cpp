@@ -114,6 +114,8 @@ void TActiveText::Assign(const IInterface& src)
     // Take the source's elements before emptying: Src may be this very text.
     const QList<IActiveTextElemPtr> srcElems = text->GetEnumerator();
     fElems.clear();
+    // A copy is made once and kept (a snippet's extra text): room for exactly its elements.
+    fElems.reserve(srcElems.size());
     for (const auto& elem : srcElems)
         AddElem(CloneElem(elem));
 }
