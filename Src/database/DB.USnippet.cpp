@@ -190,13 +190,24 @@ void TSnippetEx::Update(const TSnippetEditData& data, const TSnippetList& allSni
 
 namespace
 {
+// TSnippetID::Compare on a snippet's own fields: lists compare IDs in every lookup and insertion,
+// and building an ID copies the name.
+int CompareIDs(const QString& leftName, bool leftUser, const QString& rightName, bool rightUser)
+{
+    const int result = StrCompareText(leftName, rightName);
+    if (result != 0)
+        return result;
+    return int(leftUser) - int(rightUser);
+}
+
 // Every snippet list orders by ID, and each snippet has two lists of its own: one comparer,
 // which holds no state, serves them all.
 const std::shared_ptr<IComparer<TSnippet*>>& IDComparer()
 {
     static const std::shared_ptr<IComparer<TSnippet*>> comparer =
         TComparer<TSnippet*>::Construct([](TSnippet* const& left, TSnippet* const& right) {
-            return TSnippetID::Compare(left->ID(), right->ID());
+            return CompareIDs(left->Name(), left->UserDefined(), right->Name(),
+                              right->UserDefined());
         });
     return comparer;
 }
@@ -252,7 +263,8 @@ int TSnippetList::IndexOf(const TSnippetID& id) const
     int high = Count() - 1;
     while (low <= high) {
         const int mid = low + (high - low) / 2;
-        const int c = TSnippetID::Compare(fList.Items(mid)->ID(), id);
+        const TSnippet* item = fList.Items(mid);
+        const int c = CompareIDs(item->Name(), item->UserDefined(), id.Name(), id.UserDefined());
         if (c == 0)
             return mid;
         if (c < 0)

@@ -54,7 +54,8 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
     bool atBlockStart = false;
     TState state = TState::Outside;
     for (const auto& elem : parsed->GetEnumerator()) {
-        auto action = std::dynamic_pointer_cast<IActiveTextActionElem>(elem);
+        // The elements' own answers, not casts: every description of the database comes here.
+        const IActiveTextActionElem* action = elem->AsActionElem();
         if (action && action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock) {
             if (action->GetState() == S::fsOpen) {
                 Assert(state != TState::InBlock,
@@ -72,7 +73,7 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
             }
             continue;
         }
-        auto text = std::dynamic_pointer_cast<IActiveTextTextElem>(elem);
+        const IActiveTextTextElem* text = elem->AsTextElem();
         IActiveTextElemPtr item = elem;
         if (text && (state == TState::Outside || atBlockStart)) {
             const QString trimmed = StrTrimLeft(text->GetText());
