@@ -216,10 +216,20 @@ const std::shared_ptr<IComparer<TSnippet*>>& IDComparer()
 TSnippetList::TSnippetList(bool ownsObjects) : fList(IDComparer(), ownsObjects)
 {
     // Reported before an owned snippet is freed.
+    if (ownsObjects)
+        fExact = std::make_unique<std::array<QHash<QString, TSnippet*>, 2>>();
     fList.SetOnNotify([this](const TSortedList<TSnippet*>&, TSnippet* const& snippet,
                              TCollectionNotification action) {
+        const bool added = action == TCollectionNotification::cnAdded;
         if (snippet->UserDefined())
-            fUserCount += action == TCollectionNotification::cnAdded ? 1 : -1;
+            fUserCount += added ? 1 : -1;
+        if (fExact) {
+            auto& names = (*fExact)[snippet->UserDefined() ? 1 : 0];
+            if (added)
+                names.insert(snippet->Name(), snippet);
+            else
+                names.remove(snippet->Name());
+        }
     });
 }
 
@@ -282,6 +292,13 @@ TSnippet* TSnippetList::Find(const QString& snippetName, bool userDefined) const
 
 TSnippet* TSnippetList::Find(const TSnippetID& snippetID) const
 {
+    // The same name is the same ID, and the list holds no two equal IDs: the snippet found
+    // exactly is the one the ordered search would find.
+    if (fExact) {
+        if (TSnippet* snippet =
+                (*fExact)[snippetID.UserDefined() ? 1 : 0].value(snippetID.Name(), nullptr))
+            return snippet;
+    }
     const int idx = IndexOf(snippetID);
     return idx >= 0 ? fList.Items(idx) : nullptr;
 }
