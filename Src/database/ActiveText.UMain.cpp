@@ -114,6 +114,8 @@ void TActiveText::Assign(const IInterface& src)
     // Take the source's elements before emptying: Src may be this very text.
     const QList<IActiveTextElemPtr> srcElems = text->GetEnumerator();
     fElems.clear();
+    // A copy is made once and kept (a snippet's extra text): room for exactly its elements.
+    fElems.reserve(srcElems.size());
     for (const auto& elem : srcElems)
         AddElem(CloneElem(elem));
 }
@@ -195,8 +197,28 @@ void TActiveTextAttrs::Assign(const IInterface& src)
 TActiveTextActionElem::TActiveTextActionElem(TActiveTextActionElemKind kind,
                                              const IActiveTextAttrsPtr& attrs,
                                              TActiveTextElemState state)
-    : fKind(kind), fState(state), fAttrs(attrs ? attrs : TActiveTextFactory::CreateAttrs())
+    : fKind(kind), fState(state), fAttrs(attrs)
 {
+}
+
+IActiveTextAttrsPtr TActiveTextActionElem::GetAttrs() const
+{
+    IActiveTextAttrsPtr attrs = fAttrs.load(std::memory_order_acquire);
+    if (attrs)
+        return attrs;
+    // Whoever gets the set may add to it, so it is this element's own from now on; a thread
+    // that lost the race takes the winner's.
+    IActiveTextAttrsPtr own = TActiveTextFactory::CreateAttrs();
+    if (fAttrs.compare_exchange_strong(attrs, own, std::memory_order_acq_rel))
+        return own;
+    return attrs;
+}
+
+IActiveTextAttrsPtr TActiveTextActionElem::PeekAttrs(const IActiveTextActionElem& elem)
+{
+    if (auto* own = dynamic_cast<const TActiveTextActionElem*>(&elem))
+        return own->fAttrs.load(std::memory_order_acquire);
+    return elem.GetAttrs();
 }
 
 TActiveTextDisplayStyle TActiveTextActionElem::GetDisplayStyle() const
@@ -212,7 +234,10 @@ TActiveTextDisplayStyle TActiveTextActionElem::GetDisplayStyle() const
 
 std::shared_ptr<IInterface> TActiveTextActionElem::Clone() const
 {
-    return std::make_shared<TActiveTextActionElem>(fKind, CloneAttrs(fAttrs), fState);
+    // A copy of an empty set is as good as none: the copy makes its own when asked.
+    const IActiveTextAttrsPtr attrs = fAttrs.load(std::memory_order_acquire);
+    return std::make_shared<TActiveTextActionElem>(
+        fKind, attrs && attrs->Count() > 0 ? CloneAttrs(attrs) : IActiveTextAttrsPtr(), fState);
 }
 
 void TActiveTextActionElem::Assign(const IInterface& src)
@@ -222,10 +247,16 @@ void TActiveTextActionElem::Assign(const IInterface& src)
         throw EBug("TActiveTextActionElem.Assign: Src is not IActiveTextActionElem");
     fKind = action->GetKind();
     fState = action->GetState();
+    const IActiveTextAttrsPtr srcAttrs = PeekAttrs(*action);
+    const bool srcEmpty = !srcAttrs || srcAttrs->Count() == 0;
+    // No set handed out and nothing to copy: the element still has no attributes.
+    if (srcEmpty && !fAttrs.load(std::memory_order_acquire))
+        return;
     // Copy into the set this element already has: other elements may share it.
-    auto* own = dynamic_cast<IAssignable*>(fAttrs.get());
+    const IActiveTextAttrsPtr attrs = GetAttrs();
+    auto* own = dynamic_cast<IAssignable*>(attrs.get());
     Assert(own != nullptr, "TActiveTextActionElem.Assign: attributes can't be assigned");
-    own->Assign(*CloneAttrs(action->GetAttrs()));
+    own->Assign(srcEmpty ? *TActiveTextFactory::CreateAttrs() : *CloneAttrs(srcAttrs));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +290,7 @@ IActiveTextTextElemPtr TActiveTextFactory::CreateTextElem(const QString& text)
 IActiveTextActionElemPtr TActiveTextFactory::CreateActionElem(TActiveTextActionElemKind kind,
                                                               TActiveTextElemState state)
 {
-    return std::make_shared<TActiveTextActionElem>(kind, CreateAttrs(), state);
+    return std::make_shared<TActiveTextActionElem>(kind, IActiveTextAttrsPtr(), state);
 }
 
 IActiveTextActionElemPtr TActiveTextFactory::CreateActionElem(TActiveTextActionElemKind kind,

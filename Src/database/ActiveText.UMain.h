@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -192,15 +193,23 @@ public:
 
     TActiveTextActionElemKind GetKind() const override { return fKind; }
     TActiveTextElemState GetState() const override { return fState; }
-    IActiveTextAttrsPtr GetAttrs() const override { return fAttrs; }
+    // The element's own attribute set, which the caller may add to: an element made without
+    // one gets it here, on the first call.
+    IActiveTextAttrsPtr GetAttrs() const override;
     TActiveTextDisplayStyle GetDisplayStyle() const override;
     std::shared_ptr<IInterface> Clone() const override;
     void Assign(const IInterface& src) override;
 
 private:
+    // The attributes as they are now, without making a set: null stands for none.
+    static IActiveTextAttrsPtr PeekAttrs(const IActiveTextActionElem& elem);
+
     TActiveTextActionElemKind fKind;
     TActiveTextElemState fState;
-    IActiveTextAttrsPtr fAttrs;
+    // Null until a set is given or handed out: nearly every element of a loaded database has no
+    // attributes, and an empty set of its own for each would be the largest part of its size.
+    // Atomic because handing out a set changes a const element that other threads may read.
+    mutable std::atomic<IActiveTextAttrsPtr> fAttrs;
 };
 
 // The one way the rest of the program makes active-text objects.

@@ -190,13 +190,24 @@ void TSnippetEx::Update(const TSnippetEditData& data, const TSnippetList& allSni
 
 namespace
 {
+// TSnippetID::Compare on a snippet's own fields: lists compare IDs in every lookup and insertion,
+// and building an ID copies the name.
+int CompareIDs(const QString& leftName, bool leftUser, const QString& rightName, bool rightUser)
+{
+    const int result = StrCompareText(leftName, rightName);
+    if (result != 0)
+        return result;
+    return int(leftUser) - int(rightUser);
+}
+
 // Every snippet list orders by ID, and each snippet has two lists of its own: one comparer,
 // which holds no state, serves them all.
 const std::shared_ptr<IComparer<TSnippet*>>& IDComparer()
 {
     static const std::shared_ptr<IComparer<TSnippet*>> comparer =
         TComparer<TSnippet*>::Construct([](TSnippet* const& left, TSnippet* const& right) {
-            return TSnippetID::Compare(left->ID(), right->ID());
+            return CompareIDs(left->Name(), left->UserDefined(), right->Name(),
+                              right->UserDefined());
         });
     return comparer;
 }
@@ -205,10 +216,20 @@ const std::shared_ptr<IComparer<TSnippet*>>& IDComparer()
 TSnippetList::TSnippetList(bool ownsObjects) : fList(IDComparer(), ownsObjects)
 {
     // Reported before an owned snippet is freed.
+    if (ownsObjects)
+        fExact = std::make_unique<std::array<QHash<QString, TSnippet*>, 2>>();
     fList.SetOnNotify([this](const TSortedList<TSnippet*>&, TSnippet* const& snippet,
                              TCollectionNotification action) {
+        const bool added = action == TCollectionNotification::cnAdded;
         if (snippet->UserDefined())
-            fUserCount += action == TCollectionNotification::cnAdded ? 1 : -1;
+            fUserCount += added ? 1 : -1;
+        if (fExact) {
+            auto& names = (*fExact)[snippet->UserDefined() ? 1 : 0];
+            if (added)
+                names.insert(snippet->Name(), snippet);
+            else
+                names.remove(snippet->Name());
+        }
     });
 }
 
@@ -252,7 +273,8 @@ int TSnippetList::IndexOf(const TSnippetID& id) const
     int high = Count() - 1;
     while (low <= high) {
         const int mid = low + (high - low) / 2;
-        const int c = TSnippetID::Compare(fList.Items(mid)->ID(), id);
+        const TSnippet* item = fList.Items(mid);
+        const int c = CompareIDs(item->Name(), item->UserDefined(), id.Name(), id.UserDefined());
         if (c == 0)
             return mid;
         if (c < 0)
@@ -270,6 +292,13 @@ TSnippet* TSnippetList::Find(const QString& snippetName, bool userDefined) const
 
 TSnippet* TSnippetList::Find(const TSnippetID& snippetID) const
 {
+    // The same name is the same ID, and the list holds no two equal IDs: the snippet found
+    // exactly is the one the ordered search would find.
+    if (fExact) {
+        if (TSnippet* snippet =
+                (*fExact)[snippetID.UserDefined() ? 1 : 0].value(snippetID.Name(), nullptr))
+            return snippet;
+    }
     const int idx = IndexOf(snippetID);
     return idx >= 0 ? fList.Items(idx) : nullptr;
 }

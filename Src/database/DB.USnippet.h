@@ -8,9 +8,11 @@
 #include "UIStringList.h"
 #include "USnippetIDs.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 // The in-memory snippet, the records that carry its properties and references between the
@@ -198,6 +200,11 @@ protected:
     // number of user-defined snippets as they come and go (declared before the list, which
     // reports its last removals while it is destroyed).
     int fUserCount = 0;
+    // The master list only: its snippets by their names exactly as written, main-database ones
+    // first and user-database ones second, so that a name looked up as it is spelt (every
+    // reference while the database loads) is found without comparing text. Any other spelling
+    // takes the ordered search. Declared before the list for the same reason as the count.
+    std::unique_ptr<std::array<QHash<QString, TSnippet*>, 2>> fExact;
     TSortedObjectList<TSnippet> fList;
 };
 

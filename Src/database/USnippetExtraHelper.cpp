@@ -35,7 +35,10 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
         InAutoPara
     };
 
-    auto parsed = TActiveTextFactory::CreateActiveText(reml, std::make_shared<TREMLReader>());
+    // One reader per thread for every text: building one (its tag and entity tables) costs more
+    // than reading a short description. A reader starts afresh on each text.
+    thread_local const auto reader = std::make_shared<TREMLReader>();
+    auto parsed = TActiveTextFactory::CreateActiveText(reml, reader);
     auto result = TActiveTextFactory::CreateActiveText();
     auto openAutoPara = [&result] {
         result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsOpen));
@@ -51,7 +54,8 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
     bool atBlockStart = false;
     TState state = TState::Outside;
     for (const auto& elem : parsed->GetEnumerator()) {
-        auto action = std::dynamic_pointer_cast<IActiveTextActionElem>(elem);
+        // The elements' own answers, not casts: every description of the database comes here.
+        const IActiveTextActionElem* action = elem->AsActionElem();
         if (action && action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock) {
             if (action->GetState() == S::fsOpen) {
                 Assert(state != TState::InBlock,
@@ -69,7 +73,7 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
             }
             continue;
         }
-        auto text = std::dynamic_pointer_cast<IActiveTextTextElem>(elem);
+        const IActiveTextTextElem* text = elem->AsTextElem();
         IActiveTextElemPtr item = elem;
         if (text && (state == TState::Outside || atBlockStart)) {
             const QString trimmed = StrTrimLeft(text->GetText());

@@ -292,6 +292,7 @@ void TTaggedTextLexer::Reset()
     fNextCharPos = 1;
     fTagStack.clear();
     fKind = TTaggedTextKind::ttsNone;
+    fInSpace = false;
 }
 
 void TTaggedTextLexer::Fail(const QString& msg, int zeroBasedPos) const

@@ -109,7 +109,8 @@ public:
     const QString& TaggedText() const { return fTaggedText; }
     void SetTaggedText(const QString& value);
 
-    // Back to the start of the text. The white-space flag is deliberately kept.
+    // Back to the start of the text, as if nothing had been read: a lexer that reads one text
+    // after another reads each as a new lexer would.
     void Reset();
     TTaggedTextKind NextItem();
     TTaggedTextKind Kind() const { return fKind; }

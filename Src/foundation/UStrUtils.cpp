@@ -142,13 +142,19 @@ QString StrCapitaliseWords(const QString& Str)
     return result;
 }
 
+// Equal texts collate equal: sorted lists look names up with these, and the last comparison of
+// every lookup that finds its name compares a text with itself.
 int StrCompareStr(const QString& Left, const QString& Right)
 {
+    if (Left == Right)
+        return 0;
     return Sign(Collator(Qt::CaseSensitive).compare(Left, Right));
 }
 
 int StrCompareText(const QString& Left, const QString& Right)
 {
+    if (Left == Right)
+        return 0;
     return Sign(Collator(Qt::CaseInsensitive).compare(Left, Right));
 }
 

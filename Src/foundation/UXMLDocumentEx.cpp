@@ -2,6 +2,7 @@
 
 #include "UFormat.h"
 
+#include <QBuffer>
 #include <QDomNamedNodeMap>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -184,7 +185,12 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes, const TElementEndHan
     fDoc = NewDocument();
     QDomDocument doc = NewDocument();
     const bool keepBlanks = (fParseOptions & int(TXMLParseOption::poPreserveWhiteSpace)) != 0;
-    QXmlStreamReader r(bytes);
+    // Read through a device: the reader then decodes a block at a time, where given the bytes it
+    // would hold the whole document decoded beside them.
+    QBuffer input;
+    input.setData(bytes);
+    input.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&input);
     r.setNamespaceProcessing(false);
     QDomNode current = doc;
     // Every element added is checked against all its ancestors, so the time grows with the square

@@ -138,6 +138,42 @@ TEST(ActiveText, CopiedLinksOwnTheirAttributes)
     EXPECT_EQ(targetAttrs->GetAttr("href"), "http://a.example");
 }
 
+// An element made without attributes hands out a set of its own, which it keeps: what is added
+// there is the element's, seen by its copies and by no other element.
+TEST(ActiveText, AttributesHandedOutBelongToTheElement)
+{
+    auto a = F::CreateActionElem(K::ekLink, S::fsOpen);
+    auto b = F::CreateActionElem(K::ekLink, S::fsOpen);
+    auto attrs = a->GetAttrs();
+    EXPECT_EQ(a->GetAttrs(), attrs);
+    EXPECT_NE(b->GetAttrs(), attrs);
+    attrs->Add("href", "x");
+    EXPECT_EQ(b->GetAttrs()->Count(), 0);
+    auto text = F::CreateActiveText();
+    text->AddElem(a);
+    text->AddElem(b);
+    const auto clone = F::CloneActiveText(text);
+    EXPECT_EQ(Dump(clone), "+0 href=x +0");
+    auto clonedA = std::dynamic_pointer_cast<IActiveTextActionElem>(clone->GetElem(0));
+    auto clonedB = std::dynamic_pointer_cast<IActiveTextActionElem>(clone->GetElem(1));
+    EXPECT_NE(clonedA->GetAttrs(), attrs);
+    clonedB->GetAttrs()->Add("href", "y");
+    EXPECT_EQ(Dump(text), "+0 href=x +0");
+
+    // Assigning copies into the set handed out, also when the source has none.
+    auto target = F::CreateActionElem(K::ekStrong, S::fsOpen);
+    auto targetAttrs = target->GetAttrs();
+    targetAttrs->Add("title", "t");
+    std::dynamic_pointer_cast<IAssignable>(target)->Assign(
+        *F::CreateActionElem(K::ekEm, S::fsOpen));
+    EXPECT_EQ(target->GetAttrs(), targetAttrs);
+    EXPECT_EQ(targetAttrs->Count(), 0);
+    auto fresh = F::CreateActionElem(K::ekEm, S::fsOpen);
+    std::dynamic_pointer_cast<IAssignable>(fresh)->Assign(*a);
+    EXPECT_EQ(fresh->GetAttrs()->GetAttr("href"), "x");
+    EXPECT_NE(fresh->GetAttrs(), attrs);
+}
+
 TEST(ActiveText, AssignAndAttributeFaults)
 {
     auto text = Para({"a"});

@@ -165,6 +165,36 @@ TEST(REMLReader, NestingAndParameterFaults)
     }
 }
 
+// One reader reads text after text: each reads as it would with a reader of its own, whatever the
+// text before it ended with (white space, an open tag, a fault).
+TEST(REMLReader, AReusedReaderReadsEachTextAfresh)
+{
+    const QStringList markups = {
+        "a ",         " b",
+        "<p>x</p> ",  "  <em>y</em>",
+        "<p>open",    "<em>z </em>",
+        "<a>no href", "<a href=\"u\"> q</a>",
+        "",           " \t<strong>s</strong>",
+        "&bad;",      "  &amp; c",
+    };
+    const auto readWith = [](TREMLReader& reader, const QString& reml) -> QString {
+        auto text = F::CreateActiveText();
+        try {
+            reader.Parse(reml, text);
+        } catch (const EActiveTextParserError& e) {
+            return "!" + e.Message();
+        }
+        return Dump(text);
+    };
+    TREMLReader reused;
+    for (const auto& reml : markups) {
+        TREMLReader fresh;
+        EXPECT_EQ(readWith(reused, reml), readWith(fresh, reml)) << reml.toStdString();
+    }
+    EXPECT_EQ(TSnippetExtraHelper::BuildActiveText("a ")->ToString(), "a \r\n");
+    EXPECT_EQ(Dump(TSnippetExtraHelper::BuildActiveText("<em>b</em>")), "<p><em>[b]</em></p>");
+}
+
 TEST(REMLNormaliser, WrapsLooseInlineTextInParagraphs)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -285,6 +285,41 @@ TEST(SnippetList, CountsByDatabaseFollowEveryChange)
     check(master, "master cleared");
 }
 
+// The master list finds names spelt as stored at once: every lookup must answer what the ordered
+// search of a plain list answers, for any spelling, in either database, after any change.
+TEST(SnippetList, MasterFindAnswersAsTheOrderedSearch)
+{
+    TSnippetListEx master(true);
+    for (const char* name : {"alpha", "Beta", "\xc3\x84rger", "\xc3\x9f", "x"}) {
+        master.Add(new TSnippetEx(QString::fromUtf8(name), TSnippetData(), false));
+        master.Add(new TSnippetEx(QString::fromUtf8(name), TSnippetData(), true));
+    }
+    master.Add(new TSnippetEx("mainOnly", TSnippetData(), false));
+    const auto compare = [&master](const char* step) {
+        SCOPED_TRACE(step);
+        TSnippetList plain;
+        for (TSnippet* s : master)
+            plain.AppendInOrder(s);
+        for (const char* name : {"alpha", "ALPHA", "Beta", "beta", "\xc3\x84rger", "\xc3\xa4RGER",
+                                 "\xc3\x9f", "SS", "x", "X", "mainOnly", "MAINONLY", "", "none"})
+            for (const bool user : {false, true})
+                EXPECT_EQ(master.Find(QString::fromUtf8(name), user),
+                          plain.Find(QString::fromUtf8(name), user))
+                    << name << " " << user;
+    };
+    compare("added");
+    auto sameID = std::make_unique<TSnippetEx>("BETA", TSnippetData(), true);
+    EXPECT_THROW(master.Add(sameID.get()), EListError);
+    master.Delete(sameID.get()); // deletes the user's "Beta"
+    master.Delete(master.Find("x", false));
+    compare("refused and deleted");
+    EXPECT_EQ(master.Find("Beta", true), nullptr);
+    master.Add(new TSnippetEx("beta", TSnippetData(), true));
+    compare("added again in another spelling");
+    master.Clear();
+    compare("cleared");
+}
+
 TEST(Snippet, DisplayNameComparer)
 {
     TSnippetData shown;

@@ -2,6 +2,7 @@
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
+#include <QCollator>
 #include <gtest/gtest.h>
 
 namespace
@@ -294,6 +295,35 @@ TEST(StrCapitaliseWords, TableOfCases)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(StrCapitaliseWords(U(c.str)), U(c.expected)) << c.str;
+}
+
+// A text compared with an equal copy of itself answers what the collator answers, in every
+// locale, with and without case.
+TEST(StrCompare, EqualTextsCompareAsTheCollatorSays)
+{
+    const QStringList texts = {"",
+                               "a",
+                               "Name",
+                               U("\u00c5ngstr\u00f6m"),
+                               U("\U0001d49c x"),
+                               U("a\u200bb"),
+                               "a\tb",
+                               U("\u0130stanbul")};
+    for (const char* name : {"en_US", "tr_TR", "C"}) {
+        TLocaleGuard locale(QString::fromLatin1(name));
+        for (const QString& text : texts) {
+            const QString copy(text.constData(), text.size()); // not shared: equal, not the same
+            for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                QCollator collator;
+                collator.setCaseSensitivity(cs);
+                const int expected = collator.compare(text, copy);
+                const int got = cs == Qt::CaseSensitive ? StrCompareStr(text, copy)
+                                                        : StrCompareText(text, copy);
+                EXPECT_EQ(got, (expected > 0) - (expected < 0))
+                    << name << " " << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(StrCompare, LocaleAwareOrderingAndCase)

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace
@@ -178,6 +179,38 @@ TEST(XMLDocument, MalformedBytesRaiseParseErrorAndLeaveNoDocument)
             EXPECT_TRUE(e.Message().contains("line")) << e.Message().toStdString();
         }
         EXPECT_TRUE(doc->DocumentElement().isNull());
+    }
+}
+
+// The document is read a block at a time: a document of many blocks, whole or cut anywhere (in a
+// character of several bytes too), reads as a reader given all the bytes at once reads it.
+TEST(XMLDocument, LargeDocumentsReadAsTheWholeBytesRead)
+{
+    QByteArray big = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < 3000; ++i)
+        big += "<s n=\"" + QByteArray::number(i) + "\">\xC3\xA9t\xE2\x82\xAC</s>\r\n";
+    big += "</r>";
+    for (const qsizetype size :
+         {big.size(), big.size() / 2 + 1, qsizetype(8192), qsizetype(16385)}) {
+        const QByteArray bytes = big.left(size);
+        QXmlStreamReader whole(bytes);
+        QString wholeText;
+        while (!whole.atEnd())
+            if (whole.readNext() == QXmlStreamReader::Characters)
+                wholeText += whole.text();
+        auto doc = NewDoc();
+        try {
+            doc->LoadFromBytes(bytes);
+            EXPECT_FALSE(whole.hasError()) << size;
+            EXPECT_EQ(doc->DocumentElement().text(), wholeText) << size;
+        } catch (const EDOMParseError& e) {
+            ASSERT_TRUE(whole.hasError()) << size;
+            EXPECT_EQ(e.Message(), QStringLiteral("%1 (line %2, column %3)")
+                                       .arg(whole.errorString())
+                                       .arg(whole.lineNumber())
+                                       .arg(whole.columnNumber()))
+                << size;
+        }
     }
 }
 
