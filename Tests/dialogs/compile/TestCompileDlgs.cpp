@@ -28,6 +28,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "ModalDialogs.h"
+
 // Readable failure messages.
 inline void PrintTo(const QString& str, std::ostream* os)
 {
@@ -37,38 +39,6 @@ inline void PrintTo(const QString& str, std::ostream* os)
 namespace
 {
 constexpr int cWaitMs = 15000;
-
-// Runs Drive on the first modal dialog of class ClassName that is up and Ready while Show runs,
-// then closes it. False when none was ready in time.
-bool WithModalDialog(const char* className, const std::function<bool(QDialog*)>& ready,
-                     const std::function<void()>& show, const std::function<void(QDialog*)>& drive)
-{
-    bool driven = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!(dlg && dlg->inherits(className) && dlg->isVisible() && ready(dlg))) {
-            if (clock.hasExpired(cWaitMs)) {
-                timer.stop();
-                if (dlg && dlg->inherits(className))
-                    dlg->reject();
-            }
-            return;
-        }
-        timer.stop();
-        QPointer<QDialog> guard(dlg);
-        drive(dlg);
-        driven = true;
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
-    timer.start();
-    show();
-    return driven;
-}
 
 bool Always(QDialog*)
 {

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "ModalDialogs.h"
+
 #include <functional>
 
 // Failures show strings as text.
@@ -46,28 +48,6 @@ void PrintTo(const QStringList& list, std::ostream* os)
 
 namespace
 {
-// Runs Drive on the first modal window of class ClassName that comes up within five seconds.
-void WhenModalUp(const char* className, std::function<void(QDialog*)> drive)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto deadline = std::make_shared<QElapsedTimer>();
-    deadline->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        const bool up = dlg && dlg->inherits(className) && dlg->isVisible();
-        if (!up && !deadline->hasExpired(5000))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (!up) {
-            ADD_FAILURE() << "no " << className << " came up";
-            return;
-        }
-        drive(dlg);
-    });
-    timer->start();
-}
 
 // The text of a message box, its lines joined by spaces.
 QString MessageText(QDialog* box)

@@ -5,7 +5,7 @@
 #include "Browser.UControlHelper.h"
 #include "FmActiveTextPreviewDlg.h"
 #include "FrHTMLTpltDlg.h"
-#include "ModalDriver.h"
+#include "ModalDialogs.h"
 #include "UMessageBox.h"
 #include "UProtocols.h"
 

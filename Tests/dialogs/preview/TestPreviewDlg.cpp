@@ -4,7 +4,7 @@
 #include "Browser.UControlHelper.h"
 #include "FmPreviewDlg.h"
 #include "FrHTMLPreview.h"
-#include "ModalDriver.h"
+#include "ModalDialogs.h"
 #include "UMenus.h"
 #include "URTFUtils.h"
 

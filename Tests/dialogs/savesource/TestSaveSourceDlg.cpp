@@ -3,7 +3,7 @@
 // the files written.
 #include "../../foundation/settings/SettingsTestEnv.h"
 
-#include "../preview/ModalDriver.h"
+#include "ModalDialogs.h"
 #include "TestDBBuilder.h"
 #include "UExceptions.h"
 #include "UPreferences.h"

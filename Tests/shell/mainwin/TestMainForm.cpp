@@ -47,9 +47,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "ModalDialogs.h"
+
 namespace
 {
 constexpr int cWaitMs = 15000;
+// A test compile with the real compiler may take long on a busy machine.
+constexpr int cCompileWaitMs = 60000;
 
 // Copies the example main database into the program's main-database folder (inside the test's
 // private data folder), as scripts/run does for a first start.
@@ -671,38 +675,6 @@ TEST(MainFormInitError, AFaultWhileTheWindowIsSetUpIsReportedAndTheWindowCloses)
 
 namespace
 {
-// Calls Drive on the first modal dialog of class ClassName that comes up while Show runs, once
-// Ready holds for it, then closes it if Drive left it open. False when none was ready within the
-// time limit. Drive runs from the dialog's own loop, with no other wait below it on the stack.
-bool WithModalDialog(const char* className, const std::function<bool(QDialog*)>& ready,
-                     const std::function<void()>& show, const std::function<void(QDialog*)>& drive)
-{
-    bool driven = false;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!(dlg && dlg->inherits(className) && dlg->isVisible() && ready(dlg))) {
-            if (clock.hasExpired(60000)) {
-                timer.stop();
-                if (dlg && dlg->inherits(className))
-                    dlg->reject();
-            }
-            return;
-        }
-        timer.stop();
-        QPointer<QDialog> guard(dlg);
-        drive(dlg);
-        driven = true;
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
-    timer.start();
-    show();
-    return driven;
-}
 
 QList<TTestCompileDlg::TCompilerCtrl*> CompilerLines(QDialog* dlg)
 {
@@ -831,7 +803,8 @@ TEST_F(MainFormFreshCompileTest, FreePascalIsFoundAndACompileShowsOneLitLinePerC
             QTest::qWait(200);
             EXPECT_FALSE(
                 dlg->findChild<QPushButton*>(QStringLiteral("btnViewErrors"))->isEnabled());
-        });
+        },
+        cCompileWaitMs);
     ASSERT_TRUE(driven) << "the test compile did not finish";
     ASSERT_NE(CompileMgr()->LastCompiledSnippet(), nullptr);
     EXPECT_EQ(CompileMgr()->LastCompiledSnippet()->Name(), QStringLiteral("GCD"));
@@ -871,7 +844,8 @@ TEST_F(MainFormFailingCompilerTest, ACompilerThatReportsErrorsEnablesTheErrorsDi
                         errDlg->findChild<QAction*>(QStringLiteral("actNextTab"))->isEnabled());
                 });
             EXPECT_TRUE(shown) << "no errors dialog came up";
-        });
+        },
+        cCompileWaitMs);
     ASSERT_TRUE(driven);
     // The window offers the errors while the compiled snippet is shown, and not for another.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Action("actViewCompErrs")->isEnabled(); }, cWaitMs));
@@ -902,7 +876,8 @@ TEST_F(MainFormBadCompilerPathTest, ACompilerPathThatIsNoProgramSaysItCannotRunI
             QTest::qWait(200);
             EXPECT_FALSE(
                 dlg->findChild<QPushButton*>(QStringLiteral("btnViewErrors"))->isEnabled());
-        });
+        },
+        cCompileWaitMs);
     TExceptionHandler::SetHandler({});
     ASSERT_TRUE(driven);
     ASSERT_EQ(reported.size(), 1);
@@ -921,7 +896,7 @@ TEST_F(MainFormFreshCompileTest, ConfigureCompilersOpensTheCompilersDialogFromTh
         CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile();
     const bool driven = WithModalDialog(
         "TCompilersDlg", [](QDialog*) { return true; }, [&] { Action("actCompilers")->trigger(); },
-        [](QDialog* dlg) { dlg->reject(); });
+        [](QDialog* dlg) { dlg->reject(); }, cCompileWaitMs);
     EXPECT_TRUE(driven) << "the compilers dialog did not come up";
     // Cancelled: the window's list is as it was.
     EXPECT_EQ(CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile(), before);

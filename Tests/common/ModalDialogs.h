@@ -1,7 +1,7 @@
 #pragma once
 
-// Drives a modal dialog: Show opens it, and Check runs on it once it is up, inside its modal
-// loop; the dialog is then closed if Check left it open.
+// Drives modal dialogs from inside their own loops, as a user would answer them: the test code
+// runs once the dialog is up, and the dialog is closed afterwards if the test left it open.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -51,4 +51,38 @@ inline void WithModal(const char* className, const std::function<void()>& show,
     // A dialog that never came up leaves the timer waiting on this frame's variables.
     delete waiting.data();
     EXPECT_TRUE(checked) << className << " was not checked";
+}
+
+// Calls Drive on the first modal dialog of class ClassName that comes up while Show runs, once
+// Ready holds for it, then closes it if Drive left it open. False when none was ready within
+// WaitMs. Drive runs from the dialog's own loop, with no other wait below it on the stack.
+inline bool WithModalDialog(const char* className, const std::function<bool(QDialog*)>& ready,
+                            const std::function<void()>& show,
+                            const std::function<void(QDialog*)>& drive, int waitMs = 15000)
+{
+    bool driven = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!(dlg && dlg->inherits(className) && dlg->isVisible() && ready(dlg))) {
+            if (clock.hasExpired(waitMs)) {
+                timer.stop();
+                if (dlg && dlg->inherits(className))
+                    dlg->reject();
+            }
+            return;
+        }
+        timer.stop();
+        QPointer<QDialog> guard(dlg);
+        drive(dlg);
+        driven = true;
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    timer.start();
+    show();
+    return driven;
 }
