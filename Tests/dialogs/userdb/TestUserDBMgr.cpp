@@ -6,6 +6,7 @@
 #include "UUserDBMgr.h"
 #include "UView.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -182,6 +183,21 @@ TEST_F(UserDBMgrTest, CategoryCommandsOfferTheUserCategories)
             QTest::mouseClick(Child<QPushButton>(dlg, "btnOK"), Qt::LeftButton);
         });
     EXPECT_TRUE(CategoryDescs().contains("Added"));
+}
+
+TEST_F(UserDBMgrTest, DuplicateOpensTheDialogOnTheViewsSnippet)
+{
+    const IViewPtr view = View("MainA", false);
+    WithModal(
+        "TDuplicateSnippetDlg", [&] { TUserDBMgr::DuplicateSnippet(view); },
+        [&](QDialog* dlg) {
+            EXPECT_EQ(dlg->parent(), nullptr);
+            EXPECT_EQ(dlg->windowTitle(), "Duplicate Main A Display");
+            // No snippet editor here: whatever an earlier run remembered, do not open it.
+            Child<QCheckBox>(dlg, "chkEdit")->setChecked(false);
+            QTest::mouseClick(Child<QPushButton>(dlg, "btnOK"), Qt::LeftButton);
+        });
+    EXPECT_NE(Snippet("MainA", true), nullptr) << "the copy is a user snippet";
 }
 
 // The windows other parts of the program build are reached through hooks; one not installed is
