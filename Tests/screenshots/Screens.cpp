@@ -57,6 +57,12 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
         {"load-selection", MakeLoadSelectionScreen},
         {"save-selection", MakeSaveSelectionScreen},
+        {"add-category", MakeAddCategoryScreen},
+        {"rename-category", MakeRenameCategoryScreen},
+        {"delete-category", MakeDeleteCategoryScreen},
+        {"duplicate-snippet", MakeDuplicateSnippetScreen},
+        {"dependencies-depends-upon", [] { return MakeDependenciesScreen(0); }},
+        {"dependencies-required-by", [] { return MakeDependenciesScreen(1); }},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},

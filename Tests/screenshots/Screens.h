@@ -97,3 +97,11 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 // Factories of the test-compile dialogs (CompileScreens.cpp).
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
+
+// Factories of the dialogs that edit the user database (UserDBScreens.cpp); Tab 0 shows what
+// the snippet depends upon, 1 what requires it.
+std::unique_ptr<QWidget> MakeAddCategoryScreen();
+std::unique_ptr<QWidget> MakeRenameCategoryScreen();
+std::unique_ptr<QWidget> MakeDeleteCategoryScreen();
+std::unique_ptr<QWidget> MakeDuplicateSnippetScreen();
+std::unique_ptr<QWidget> MakeDependenciesScreen(int tab);
