@@ -169,8 +169,8 @@ bool TFavouritesDlg::IsDisplayed()
 
 void TFavouritesDlg::Close()
 {
-    if (IsDisplayed())
-        delete gInstance.data();
+    // A hidden window is freed too: it listens to a list that its owner is about to free.
+    delete gInstance.data();
 }
 
 TFavouritesDlg* TFavouritesDlg::Instance()
@@ -479,6 +479,10 @@ bool TFavouritesDlg::eventFilter(QObject* watched, QEvent* event)
             TrackBarDown();
         } else if (event->type() == QEvent::KeyRelease &&
                    !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            fTrackBarKeyDown = false;
+            TrackBarUp();
+        } else if (event->type() == QEvent::FocusOut && fTrackBarKeyDown) {
+            // A key that moves the focus away (Tab) is released over another control.
             fTrackBarKeyDown = false;
             TrackBarUp();
         }

@@ -58,7 +58,7 @@ public:
     // them).
     static void Display(QWidget* owner, TFavourites* favourites, const INotifierPtr& notifier);
     static bool IsDisplayed();
-    // Frees the window when it is shown.
+    // Frees the window, if there is one.
     static void Close();
     // The open window, or null (for tests and the screenshots).
     static TFavouritesDlg* Instance();

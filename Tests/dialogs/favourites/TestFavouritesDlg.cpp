@@ -379,12 +379,27 @@ TEST_F(FavouritesTest, InactiveTransparencyFadesAndIsKeptBetweenRuns)
     EXPECT_EQ(dlg->AlphaBlendValue(), 129);
     QTest::keyRelease(bar, Qt::Key_Right);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->AlphaBlendValue() == 255; }, 5000));
+    // Keys that take the focus away are released elsewhere: the hold ends all the same, the
+    // window turns opaque again and fades when another window is activated.
+    QTest::keyPress(bar, Qt::Key_Right);
+    ASSERT_EQ(dlg->AlphaBlendValue(), 130);
+    QTest::keyPress(bar, Qt::Key_Tab);
+    ASSERT_FALSE(bar->hasFocus());
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->AlphaBlendValue() == 255; }, 5000))
+        << "stopped at " << dlg->AlphaBlendValue();
+    ActivateOtherWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->AlphaBlendValue() == 130; }, 5000))
+        << "stopped at " << dlg->AlphaBlendValue();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
 
     dlg->findChild<QCheckBox*>("chkNewTab")->setChecked(true);
     TFavouritesDlg::Close();
     dlg = ShowDialog(*mgr);
     ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(dlg->findChild<QSlider*>("tbTransparency")->value(), 129);
+    EXPECT_EQ(dlg->findChild<QSlider*>("tbTransparency")->value(), 130);
     EXPECT_TRUE(dlg->findChild<QCheckBox*>("chkNewTab")->isChecked());
 }
 
