@@ -77,7 +77,9 @@ TFavouritesListView::TFavouritesListView(QWidget* parent) : QTreeWidget(parent)
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
     header()->setSectionsClickable(true);
-    header()->setStretchLastSection(false);
+    // "Last used" takes the rest of the width: a date with its time needs more than its
+    // share in some locales.
+    header()->setStretchLastSection(true);
     header()->resizeSection(colSnippet, 180);
     header()->resizeSection(colLastUsed, 140);
     connect(header(), &QHeaderView::sectionClicked, this, &TFavouritesListView::SortByColumn);

@@ -57,6 +57,11 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
         {"load-selection", MakeLoadSelectionScreen},
         {"save-selection", MakeSaveSelectionScreen},
+        {"find-text", MakeFindTextScreen},
+        {"find-compiler", MakeFindCompilerScreen},
+        {"find-xrefs", MakeFindXRefsScreen},
+        {"selection-search", MakeSelectionSearchScreen},
+        {"favourites", MakeFavouritesScreen},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},
