@@ -63,6 +63,11 @@ const std::vector<TScreen>& Screens()
         {"duplicate-snippet", MakeDuplicateSnippetScreen},
         {"dependencies-depends-upon", [] { return MakeDependenciesScreen(0); }},
         {"dependencies-required-by", [] { return MakeDependenciesScreen(1); }},
+        {"find-text", MakeFindTextScreen},
+        {"find-compiler", MakeFindCompilerScreen},
+        {"find-xrefs", MakeFindXRefsScreen},
+        {"selection-search", MakeSelectionSearchScreen},
+        {"favourites", MakeFavouritesScreen},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},

@@ -87,6 +87,13 @@ std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* p
 std::unique_ptr<QWidget> MakeLoadSelectionScreen();
 std::unique_ptr<QWidget> MakeSaveSelectionScreen();
 
+// The find dialogs and the favourites window (FindScreens.cpp).
+std::unique_ptr<QWidget> MakeFindTextScreen();
+std::unique_ptr<QWidget> MakeFindCompilerScreen();
+std::unique_ptr<QWidget> MakeFindXRefsScreen();
+std::unique_ptr<QWidget> MakeSelectionSearchScreen();
+std::unique_ptr<QWidget> MakeFavouritesScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
