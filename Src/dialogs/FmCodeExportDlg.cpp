@@ -7,6 +7,7 @@
 #include "UCtrlArranger.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
+#include "UFormat.h"
 #include "UIOUtils.h"
 #include "UMessageBox.h"
 #include "UOpenDialogHelper.h"
@@ -133,8 +134,8 @@ bool TCodeExportDlg::DoExport()
     const QFileInfo file(fileName);
     if (!file.absoluteDir().exists())
         throw EDataEntry(tr("The specified file path does not exist"), edFile);
-    if (file.exists() &&
-        !TMessageBox::Confirm(this, tr("%1 already exists. OK to overwrite?").arg(fileName))) {
+    if (file.exists() && !TMessageBox::Confirm(
+                             this, Format(tr("%s already exists. OK to overwrite?"), {fileName}))) {
         edFile->setFocus();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "UCtrlArranger.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
+#include "UFormat.h"
 #include "UMessageBox.h"
 #include "UOpenDialogHelper.h"
 #include "USnippetValidator.h"
@@ -64,9 +65,9 @@ public:
     {
         const QString name = FileOpenEditedFileName(*this);
         if (!name.isEmpty() && !QFileInfo::exists(name)) {
-            TMessageBox::Error(
-                this,
-                QCoreApplication::translate("TCodeImportDlg", "\"%1\" does not exist.").arg(name));
+            TMessageBox::Error(this, Format(QCoreApplication::translate("TCodeImportDlg",
+                                                                        "\"%s\" does not exist."),
+                                            {name}));
             return;
         }
         TOpenDialogEx::accept();
@@ -189,7 +190,9 @@ TCodeImportDlg::TCodeImportDlg(QWidget* owner, TCodeImportMgr& importMgr)
     // Grid lines between the cells, as a report list draws them.
     lvImports->setStyleSheet(
         QStringLiteral("QTreeWidget::item { border-right: 1px solid palette(midlight); "
-                       "border-bottom: 1px solid palette(midlight); }"));
+                       "border-bottom: 1px solid palette(midlight); }"
+                       "QTreeWidget::item:selected { background: palette(highlight); "
+                       "color: palette(highlighted-text); }"));
     lblImports->setBuddy(lvImports);
     connect(lvImports, &QTreeWidget::itemChanged, this, &TCodeImportDlg::lvImportsItemChanged);
     connect(lvImports, &QTreeWidget::itemSelectionChanged, this,
@@ -309,7 +312,7 @@ void TCodeImportDlg::ValidatePage(int pageIdx)
         if (FileName().isEmpty())
             throw EDataEntry(tr("No file name specified. Please enter one."), edFile);
         if (!QFileInfo(FileName()).isFile())
-            throw EDataEntry(tr("File \"%1\" does not exist.").arg(FileName()), edFile);
+            throw EDataEntry(Format(tr("File \"%s\" does not exist."), {FileName()}), edFile);
     } else if (pageIdx == cUpdatePage) {
         bool anyChecked = false;
         for (int i = 0; i < lvImports->topLevelItemCount(); ++i)
@@ -436,8 +439,9 @@ void TCodeImportDlg::actRenameExecute()
         for (int i = 0; i < lvImports->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* other = lvImports->topLevelItem(i);
             if (other != item && StrSameText(other->text(cColImportAs), newName))
-                throw EDataEntry(tr("\"%1\" duplicates a name in the import list.").arg(newName),
-                                 edRename);
+                throw EDataEntry(
+                    Format(tr("\"%s\" duplicates a name in the import list."), {newName}),
+                    edRename);
         }
         {
             const QSignalBlocker noCheckEvents(lvImports);
