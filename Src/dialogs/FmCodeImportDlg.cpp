@@ -387,9 +387,13 @@ void TCodeImportDlg::lvImportsItemChanged(QTreeWidgetItem* item, int column)
 {
     if (column != cColName)
         return;
-    const QSignalBlocker noCheckEvents(lvImports);
-    SetActionText(item);
-    UpdateImportData(item);
+    try {
+        const QSignalBlocker noCheckEvents(lvImports);
+        SetActionText(item);
+        UpdateImportData(item);
+    } catch (...) {
+        TExceptionHandler::Handle(std::current_exception());
+    }
 }
 
 void TCodeImportDlg::UpdateImportData(const QTreeWidgetItem* item)

@@ -122,6 +122,12 @@ protected:
         EXPECT_EQ(found.size(), 1) << text.toStdString();
         return found.value(0);
     }
+    static void ClickCheckBox(QWidget* dlg, QTreeWidgetItem* node)
+    {
+        auto* tree = static_cast<TCheckedTreeView*>(
+            Child<TSelectUserSnippetsFrame>(dlg, "frmSnippets")->Tree());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CheckBoxRect(node).center());
+    }
     static QStringList Selected(QWidget* dlg)
     {
         return dbtest::Names(
@@ -197,8 +203,7 @@ TEST_F(CodeExchangeDlgTest, ChosenSnippetsExportedAndImportedIntoAFreshDatabase)
         [] { TCodeShareMgr::ExportCode(TViewFactory::CreateSnippetView(Find("Beta"))); },
         [&](QDialog* dlg) {
             EXPECT_EQ(Selected(dlg), QStringList{"Beta"});
-            static_cast<TCheckedTVFrame*>(Child<TSelectUserSnippetsFrame>(dlg, "frmSnippets"))
-                ->ToggleNode(Node(dlg, "Alpha"));
+            ClickCheckBox(dlg, Node(dlg, "Alpha"));
             // Browsing to a bare name with the export filter selected gives it the extension.
             QPointer<QTimer> saving = WhenModalUp("TSaveDialogEx", [&](QDialog* save) {
                 EXPECT_EQ(save->windowTitle(), "Export File");
@@ -284,9 +289,7 @@ TEST_F(CodeExchangeDlgTest, ExportRefusesFaultyEntriesAndStaysOpen)
                 dlg->activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
                 if (!c.check)
-                    static_cast<TCheckedTVFrame*>(
-                        Child<TSelectUserSnippetsFrame>(dlg, "frmSnippets"))
-                        ->ToggleNode(Node(dlg, "Beta"));
+                    ClickCheckBox(dlg, Node(dlg, "Beta"));
                 Child<QLineEdit>(dlg, "edFile")->setText(c.file);
                 EXPECT_EQ(ClickForMessage(Child<QPushButton>(dlg, "btnOK")), c.message);
                 EXPECT_TRUE(dlg->isVisible());
