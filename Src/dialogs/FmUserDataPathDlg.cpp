@@ -11,6 +11,7 @@
 #include "UMessageBox.h"
 #include "UPlatformErrors.h"
 #include "UStrUtils.h"
+#include "UUserDBMgr.h"
 #include "UUserDBMove.h"
 
 #include <QAction>
@@ -63,6 +64,14 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& title)
     return group;
 }
 } // namespace
+
+void InstallUserDataPathDlg()
+{
+    TUserDBMgr::TWindowHooks hooks = TUserDBMgr::WindowHooks();
+    // Like the manager's other dialogs, it has no owner.
+    hooks.MoveUserData = [] { TUserDataPathDlg::Execute(nullptr); };
+    TUserDBMgr::SetWindowHooks(hooks);
+}
 
 void TUserDataPathDlg::Execute(QWidget* owner)
 {

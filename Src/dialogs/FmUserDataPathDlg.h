@@ -13,6 +13,10 @@ class QLineEdit;
 class TUserDataPathDlgProgressFrame;
 class TUserDBMove;
 
+// Gives the user-database manager this dialog as its window for moving the user data folder; its
+// other windows stay as installed.
+void InstallUserDataPathDlg();
+
 // Moves the user database to a folder the user chooses, or back to its default folder, showing
 // the move's progress over the group whose command started it. The dialog cannot be closed while
 // a move runs.

@@ -7,6 +7,7 @@
 #include "FmUserDataPathDlg.h"
 #include "ModalDialogs.h"
 #include "UExceptionHandler.h"
+#include "UUserDBMgr.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -212,6 +213,20 @@ TEST_F(UserDataPathDlgTest, FailedMoveReportedAndControlsBack)
     EXPECT_FALSE(fSamples.empty());
     EXPECT_EQ(TAppInfo::UserDataDir(), fSource);
     EXPECT_EQ(ReadFolder(fSource), fOriginal);
+}
+
+TEST_F(UserDataPathDlgTest, InstalledAsTheManagersMoveWindowKeepingItsOthers)
+{
+    int added = 0;
+    TUserDBMgr::TWindowHooks hooks;
+    hooks.AddNewSnippet = [&] { ++added; };
+    TUserDBMgr::SetWindowHooks(hooks);
+    InstallUserDataPathDlg();
+    WithModal(
+        "TUserDataPathDlg", [] { TUserDBMgr::MoveDatabase(); }, [](QDialog*) {});
+    TUserDBMgr::WindowHooks().AddNewSnippet();
+    EXPECT_EQ(added, 1);
+    TUserDBMgr::SetWindowHooks({});
 }
 
 TEST(UserDataPathDlgProgressFrameTest, ProgressKeptInsideTheRange)
