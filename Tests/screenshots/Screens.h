@@ -112,3 +112,9 @@ std::unique_ptr<QWidget> MakeRenameCategoryScreen();
 std::unique_ptr<QWidget> MakeDeleteCategoryScreen();
 std::unique_ptr<QWidget> MakeDuplicateSnippetScreen();
 std::unique_ptr<QWidget> MakeDependenciesScreen(int tab);
+
+// The export dialog, the import wizard on one of its pages and the user data folder dialog, idle
+// or during a move (CodeExchangeScreens.cpp).
+std::unique_ptr<QWidget> MakeCodeExportScreen();
+std::unique_ptr<QWidget> MakeCodeImportScreen(int page);
+std::unique_ptr<QWidget> MakeUserDataPathScreen(bool moving);
