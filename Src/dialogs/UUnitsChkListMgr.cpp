@@ -183,7 +183,8 @@ void TUnitsChkListMgr::Load()
         return;
     }
     // A stored name that is not a unit name (an edited file) is not offered.
-    for (const QString& unit : *section->GetStrings(cCountKey, cItemFmt))
+    const std::shared_ptr<IStringList> stored = section->GetStrings(cCountKey, cItemFmt);
+    for (const QString& unit : *stored)
         if (IsValidUnitName(unit) && !ContainsUnit(unit))
             AddItem(unit, false);
 }
