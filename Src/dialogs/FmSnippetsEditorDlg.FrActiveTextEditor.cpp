@@ -126,8 +126,10 @@ TSnippetsActiveTextEdFrame::TSnippetsActiveTextEdFrame(QWidget* parent) : QWidge
         // Switching the tab only changes how the text will be read.
         SetEditMode(index == 1 ? TEditMode::emREML : TEditMode::emPlainText);
     });
-    connect(actConvertToPlainText, &QAction::triggered, this, [this] { ConvertToPlainText(); });
-    connect(actConvertToREML, &QAction::triggered, this, [this] { ConvertToREML(); });
+    connect(actConvertToPlainText, &QAction::triggered, this,
+            [this] { RunCommand(&TSnippetsActiveTextEdFrame::ConvertToPlainText); });
+    connect(actConvertToREML, &QAction::triggered, this,
+            [this] { RunCommand(&TSnippetsActiveTextEdFrame::ConvertToREML); });
     setFocusProxy(edText);
     SetEditMode(TEditMode::emPlainText);
 }
@@ -248,6 +250,19 @@ bool TSnippetsActiveTextEdFrame::CanPreview() const
 void TSnippetsActiveTextEdFrame::Preview()
 {
     TActiveTextPreviewDlg::Execute(nullptr, ActiveText());
+}
+
+void TSnippetsActiveTextEdFrame::RunCommand(void (TSnippetsActiveTextEdFrame::*command)())
+{
+    if (!fOnEntryError) {
+        (this->*command)();
+        return;
+    }
+    try {
+        (this->*command)();
+    } catch (const EDataEntry& e) {
+        fOnEntryError(e);
+    }
 }
 
 void TSnippetsActiveTextEdFrame::ConvertToPlainText()

@@ -3,6 +3,9 @@
 #include "ActiveText.UMain.h"
 
 #include <QWidget>
+#include <functional>
+
+class EDataEntry;
 
 class QAction;
 class QMenu;
@@ -56,7 +59,15 @@ public:
 
     QPlainTextEdit* Memo() const { return edText; }
 
+    // Shows the entry errors of the frame's own commands (the conversions); without a handler
+    // they go to the application's error handler.
+    void SetEntryErrorHandler(std::function<void(const EDataEntry&)> handler)
+    {
+        fOnEntryError = std::move(handler);
+    }
+
 private:
+    void RunCommand(void (TSnippetsActiveTextEdFrame::*command)());
     void ConvertToPlainText();
     void ConvertToREML();
     void UpdateActions();
@@ -72,4 +83,5 @@ private:
     QAction* actConvertToREML;
     TEditMode fEditMode = TEditMode::emPlainText;
     TEditMode fDefaultEditMode = TEditMode::emAuto;
+    std::function<void(const EDataEntry&)> fOnEntryError;
 };

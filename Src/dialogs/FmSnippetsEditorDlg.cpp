@@ -260,6 +260,8 @@ void TSnippetsEditorDlg::CreateControls()
     CreateReferencesPage();
     CreateExtraPage();
     CreateCompileResultsPage();
+    for (TSnippetsActiveTextEdFrame* frame : {frmDescription, frmExtra})
+        frame->SetEntryErrorHandler([this](const EDataEntry& e) { HandleException(e); });
     connect(pcMain, &QTabWidget::currentChanged, this, [this] {
         // The errors belong to the compile just done: another page forgets the link.
         pnlViewCompErrs->hide();
@@ -305,6 +307,9 @@ void TSnippetsEditorDlg::CreateCodePage()
     edSourceCode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edSourceCode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edSourceCode->setTabChangesFocus(true);
+    QFont monoFont = edSourceCode->font();
+    TFontHelper::SetDefaultMonoFont(monoFont);
+    edSourceCode->setFont(monoFont);
     editMenu(edSourceCode);
     lblSourceCode = NewLabel(tsCode, "lblSourceCode", tr("&Source code:"), edSourceCode);
     lblSourceCaretPos = NewLabel(tsCode, "lblSourceCaretPos", QStringLiteral("0: 0"));
@@ -486,7 +491,7 @@ void TSnippetsEditorDlg::ArrangeForm()
     // Compile results page.
     lblCompilers->move(3, 8);
     lbCompilers->setGeometry(3, TCtrlArranger::BottomOf(lblCompilers, 4), 300,
-                             28 * 7 + 2 * lbCompilers->frameWidth());
+                             28 * 10 + 2 * lbCompilers->frameWidth());
     int btnTop = lbCompilers->y();
     for (QPushButton* btn : {btnSetAllSuccess, btnSetAllQuery, btnCompile, btnViewTestUnit}) {
         btn->move(TCtrlArranger::RightOf(lbCompilers, 12), btnTop);

@@ -355,6 +355,16 @@ TEST(ActiveTextEditor, ConvertsBetweenPlainTextAndMarkup)
     toPlain->trigger();
     EXPECT_EQ(frame.EditMode(), TEditMode::emPlainText);
     EXPECT_EQ(frame.Memo()->toPlainText(), "x y\n\nH");
+
+    // Mark-up that does not read stays as typed, in its mode, and the error is reported.
+    QObject* errorCtrl = nullptr;
+    frame.SetEntryErrorHandler([&](const EDataEntry& e) { errorCtrl = e.Ctrl(); });
+    frame.SetEditMode(TEditMode::emREML);
+    Type(frame, QStringLiteral("<p>unclosed"));
+    toPlain->trigger();
+    EXPECT_EQ(errorCtrl, frame.Memo());
+    EXPECT_EQ(frame.EditMode(), TEditMode::emREML);
+    EXPECT_EQ(frame.Memo()->toPlainText(), "<p>unclosed");
 }
 
 TEST(ActiveTextEditor, BadMarkupAndBadLinksNameTheMemo)
