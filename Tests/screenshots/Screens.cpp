@@ -57,6 +57,12 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
         {"load-selection", MakeLoadSelectionScreen},
         {"save-selection", MakeSaveSelectionScreen},
+        {"snippets-editor-code", [] { return MakeSnippetsEditorScreen(0, false); }},
+        {"snippets-editor-code-markup", [] { return MakeSnippetsEditorScreen(0, true); }},
+        {"snippets-editor-references", [] { return MakeSnippetsEditorScreen(1, false); }},
+        {"snippets-editor-extra", [] { return MakeSnippetsEditorScreen(2, false); }},
+        {"snippets-editor-extra-markup", [] { return MakeSnippetsEditorScreen(2, true); }},
+        {"snippets-editor-compile-results", [] { return MakeSnippetsEditorScreen(3, false); }},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},

@@ -97,3 +97,7 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 // Factories of the test-compile dialogs (CompileScreens.cpp).
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
+
+// The snippet editor on page Page (0 to 3, as its tabs), its active texts shown as mark-up or as
+// plain text (SnippetsEditorScreens.cpp).
+std::unique_ptr<QWidget> MakeSnippetsEditorScreen(int page, bool markup);
