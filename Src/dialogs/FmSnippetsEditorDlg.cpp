@@ -16,6 +16,7 @@
 #include "USnippetValidator.h"
 #include "USnippetsChkListMgr.h"
 #include "UStrUtils.h"
+#include "UTestUnitDlgMgr.h"
 #include "UUnitsChkListMgr.h"
 
 #include <QAction>
@@ -42,12 +43,6 @@ constexpr int cListHeight = 240;
 TSnippetsEditorDlg::TDependenciesViewer& DependenciesViewer()
 {
     static TSnippetsEditorDlg::TDependenciesViewer viewer;
-    return viewer;
-}
-
-TSnippetsEditorDlg::TTestUnitViewer& TestUnitViewer()
-{
-    static TSnippetsEditorDlg::TTestUnitViewer viewer;
     return viewer;
 }
 
@@ -96,11 +91,6 @@ QListWidget* NewCheckList(QWidget* parent, const char* name, QMenu* menu)
 void TSnippetsEditorDlg::SetDependenciesViewer(TDependenciesViewer viewer)
 {
     DependenciesViewer() = std::move(viewer);
-}
-
-void TSnippetsEditorDlg::SetTestUnitViewer(TTestUnitViewer viewer)
-{
-    TestUnitViewer() = std::move(viewer);
 }
 
 bool TSnippetsEditorDlg::AddNewSnippet(QWidget* owner)
@@ -774,11 +764,7 @@ void TSnippetsEditorDlg::actCompileExecute()
 void TSnippetsEditorDlg::actViewTestUnitExecute()
 {
     const std::unique_ptr<TTempSnippet> snippet = BuildSnippet();
-    if (!TestUnitViewer()) {
-        TMessageBox::Information(this, tr("The test unit cannot be shown here"));
-        return;
-    }
-    TestUnitViewer()(this, snippet.get());
+    TTestUnitDlgMgr::DisplayTestUnit(this, snippet.get());
 }
 
 void TSnippetsEditorDlg::actViewDependenciesExecute()

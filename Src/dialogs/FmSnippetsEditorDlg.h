@@ -38,8 +38,6 @@ class TSnippetsEditorDlg : public TGenericOKDlg
     Q_OBJECT
 
 public:
-    // Shows the test unit of a snippet over Owner.
-    using TTestUnitViewer = std::function<void(QWidget* owner, const TSnippet* snippet)>;
     // Shows the snippets a snippet still being edited depends on.
     using TDependenciesViewer =
         std::function<void(QWidget* owner, const TSnippetID& snippetID, const QString& displayName,
@@ -52,9 +50,8 @@ public:
     // The same for the user-defined snippet named SnippetName; raises EBug when there is none.
     static bool EditSnippet(QWidget* owner, const QString& snippetName);
 
-    // The windows of other units that the editor opens, installed by the program.
+    // The dependencies window, which the program installs.
     static void SetDependenciesViewer(TDependenciesViewer viewer);
-    static void SetTestUnitViewer(TTestUnitViewer viewer);
 
     // What the dialog holds after OK: the snippet the database answered.
     TSnippet* Snippet() const { return fSnippet; }

@@ -176,7 +176,6 @@ struct SnippetsEditorTest : ::testing::Test
         TSnippetEditData gamma = RoutineData(QStringLiteral("const Gamma = 3;"));
         gamma.Props.Kind = TSnippetKind::skConstant;
         DBEdit()->AddSnippet(QStringLiteral("Gamma"), gamma);
-        TSnippetsEditorDlg::SetTestUnitViewer({});
     }
     void TearDown() override { ClearTestDatabase(); }
 
@@ -394,9 +393,6 @@ TEST_F(SnippetsEditorTest, AKindChangeDropsWhatTheNewKindMayNotDependOn)
 
 TEST_F(SnippetsEditorTest, TestCompileAndTestUnitValidateFirst)
 {
-    QString viewedName;
-    TSnippetsEditorDlg::SetTestUnitViewer(
-        [&](QWidget*, const TSnippet* snippet) { viewedName = snippet->Name(); });
     RunEditor({}, [&](QDialog* dlg) {
         auto* compile = Find<QAction>(dlg, "actCompile");
         auto* viewUnit = Find<QAction>(dlg, "actViewTestUnit");
@@ -407,14 +403,17 @@ TEST_F(SnippetsEditorTest, TestCompileAndTestUnitValidateFirst)
         Find<QTabWidget>(dlg, "pcMain")->setCurrentIndex(3);
         EXPECT_TRUE(TriggerExpectingError(viewUnit).contains("A name must be provided"));
         EXPECT_EQ(Find<QTabWidget>(dlg, "pcMain")->currentIndex(), 0);
-        EXPECT_TRUE(viewedName.isEmpty());
         if (compile->isEnabled()) {
+            Find<QTabWidget>(dlg, "pcMain")->setCurrentIndex(3);
             EXPECT_TRUE(TriggerExpectingError(compile).contains("A name must be provided"));
             EXPECT_TRUE(dlg->isEnabled()) << "enabled again after the error";
+            EXPECT_EQ(Find<QTabWidget>(dlg, "pcMain")->currentIndex(), 0);
         }
+        // Entries that pass show the unit of the snippet as entered.
         FillValid(dlg, QStringLiteral("Epsilon"));
-        viewUnit->trigger();
-        EXPECT_EQ(viewedName, "Epsilon");
+        WithModal(
+            "TPreviewDlg", [&] { viewUnit->trigger(); },
+            [](QDialog* preview) { EXPECT_EQ(preview->windowTitle(), "Test Unit for Epsilon"); });
     });
     EXPECT_EQ(Snippet(QStringLiteral("Epsilon"), true), nullptr) << "nothing was added";
 }
