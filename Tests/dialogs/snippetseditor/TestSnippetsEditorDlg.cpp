@@ -360,16 +360,24 @@ TEST_F(SnippetsEditorTest, OKReportsTheFirstFaultInOrderWithItsControlSelected)
 
 TEST_F(SnippetsEditorTest, AKindChangeDropsWhatTheNewKindMayNotDependOn)
 {
+    ASSERT_NE(Snippet(QStringLiteral("ArrayMax"), false), nullptr) << "the main database";
+    DBEdit()->AddSnippet(QStringLiteral("ArrayMax"),
+                         RoutineData(QStringLiteral("procedure ArrayMax;\r\nbegin\r\nend;")));
     EXPECT_TRUE(RunEditor({}, [&](QDialog* dlg) {
         FillValid(dlg, QStringLiteral("Delta"), "Routine");
         CheckItem(dlg, "clbDepends", QStringLiteral("Alpha"));
         CheckItem(dlg, "clbDepends", QStringLiteral("Gamma"));
         CheckItem(dlg, "clbXRefs", QStringLiteral("Alpha"));
+        // A user snippet stands in for the main snippet of its name.
+        EXPECT_EQ(Items(dlg, "clbXRefs").count(QStringLiteral("ArrayMax")), 1);
+        EXPECT_EQ(Items(dlg, "clbXRefs").count(QStringLiteral("ArrayMin")), 1);
+        CheckItem(dlg, "clbXRefs", QStringLiteral("ArrayMax"));
         auto* cbKind = Find<QComboBox>(dlg, "cbKind");
         SelectText(cbKind, QStringLiteral("Constant"));
         EXPECT_EQ(Items(dlg, "clbDepends", true), (QStringList{"Gamma"}));
         EXPECT_FALSE(Items(dlg, "clbDepends").contains("Alpha"));
-        EXPECT_EQ(Items(dlg, "clbXRefs", true), (QStringList{"Alpha"})) << "cross-references stay";
+        EXPECT_EQ(Items(dlg, "clbXRefs", true), (QStringList{"Alpha", "ArrayMax"}))
+            << "cross-references stay";
 
         SelectText(cbKind, QStringLiteral("Unit"));
         EXPECT_FALSE(Find<QListWidget>(dlg, "clbUnits")->isEnabled());
@@ -389,6 +397,8 @@ TEST_F(SnippetsEditorTest, AKindChangeDropsWhatTheNewKindMayNotDependOn)
     EXPECT_EQ(s->Kind(), TSnippetKind::skConstant);
     ASSERT_EQ(s->Depends()->Count(), 1);
     EXPECT_EQ(s->Depends()->Items(0)->Name(), "Gamma");
+    ASSERT_EQ(s->XRef()->Count(), 2);
+    EXPECT_TRUE(s->XRef()->Items(1)->UserDefined()) << s->XRef()->Items(1)->Name().toStdString();
 }
 
 TEST_F(SnippetsEditorTest, TestCompileAndTestUnitValidateFirst)
@@ -438,6 +448,29 @@ TEST_F(SnippetsEditorTest, TestCompilesTheRoutineAsEnteredWithFreePascal)
         EXPECT_TRUE(result == TCompileResult::crSuccess || result == TCompileResult::crWarning)
             << int(result);
         EXPECT_TRUE(dlg->isEnabled());
+        auto* errorsPanel = Find<QWidget>(dlg, "pnlViewCompErrs");
+        auto* viewErrors = Find<QAction>(dlg, "actViewErrors");
+        EXPECT_FALSE(errorsPanel->isVisibleTo(dlg)) << "a clean compile has no errors to show";
+
+        // A routine that does not compile: its errors can be looked at until the page changes.
+        auto* source = Find<QPlainTextEdit>(dlg, "edSourceCode");
+        const QString good = source->toPlainText();
+        source->setPlainText(
+            QStringLiteral("function Zeta: Integer;\nbegin\n  Result := Undeclared;\nend;"));
+        compile->trigger();
+        EXPECT_EQ(static_cast<TCompileResult>(lb->item(fpcRow)->data(Qt::UserRole + 1).toInt()),
+                  TCompileResult::crError);
+        ASSERT_TRUE(errorsPanel->isVisibleTo(dlg));
+        EXPECT_TRUE(viewErrors->isEnabled());
+        WithModal(
+            "TCompErrorDlg", [&] { viewErrors->trigger(); }, [](QDialog*) {});
+        Find<QTabWidget>(dlg, "pcMain")->setCurrentIndex(0);
+        EXPECT_FALSE(errorsPanel->isVisibleTo(dlg));
+        EXPECT_FALSE(viewErrors->isEnabled());
+
+        source->setPlainText(good);
+        Find<QTabWidget>(dlg, "pcMain")->setCurrentIndex(3);
+        compile->trigger();
         Find<QPushButton>(dlg, "btnOK")->click();
     }));
     SaveAndReload();
