@@ -3,6 +3,8 @@
 #include "Compilers.UIntfs.h"
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
+#include "FmDependenciesDlg.h"
+#include "UCategoryListAdapter.h"
 #include "UCompileMgr.h"
 #include "UCompileResultsLBMgr.h"
 #include "UCtrlArranger.h"
@@ -39,12 +41,6 @@ namespace
 constexpr int cPageWidth = 640;
 constexpr int cFieldLeft = 104;
 constexpr int cListHeight = 240;
-
-TSnippetsEditorDlg::TDependenciesViewer& DependenciesViewer()
-{
-    static TSnippetsEditorDlg::TDependenciesViewer viewer;
-    return viewer;
-}
 
 IDatabaseEditPtr DBEdit()
 {
@@ -88,11 +84,6 @@ QListWidget* NewCheckList(QWidget* parent, const char* name, QMenu* menu)
 }
 } // namespace
 
-void TSnippetsEditorDlg::SetDependenciesViewer(TDependenciesViewer viewer)
-{
-    DependenciesViewer() = std::move(viewer);
-}
-
 bool TSnippetsEditorDlg::AddNewSnippet(QWidget* owner)
 {
     TSnippetsEditorDlg dlg(owner, nullptr);
@@ -126,17 +117,7 @@ TSnippetsEditorDlg::TSnippetsEditorDlg(QWidget* owner, TSnippet* snippet)
     disconnect(btnOK, &QPushButton::clicked, this, nullptr);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 
-    // Categories in the order of their descriptions, ignoring case, then of their IDs. The
-    // box keeps their IDs and descriptions, not the objects: the database replaces a category
-    // object when it changes.
-    QList<const TCategory*> cats;
-    for (const TCategory* cat : *Database()->GetCategories())
-        cats.append(cat);
-    std::sort(cats.begin(), cats.end(), [](const TCategory* left, const TCategory* right) {
-        return left->CompareDescriptionTo(right) < 0;
-    });
-    for (const TCategory* cat : cats)
-        fCatList.append({cat->ID(), cat->Description()});
+    fCatList = std::make_unique<TCategoryListAdapter>(*Database()->GetCategories());
     fSnipKindList = std::make_unique<TSnipKindListAdapter>();
     fCompileMgr = new TCompileMgr(this);
     fMemoCaretPosDisplayMgr = std::make_unique<TMemoCaretPosDisplayMgr>();
@@ -155,6 +136,7 @@ TSnippetsEditorDlg::~TSnippetsEditorDlg()
     fXRefsCLBMgr.reset();
     fDependsCLBMgr.reset();
     fSnipKindList.reset();
+    fCatList.reset();
     fMemoCaretPosDisplayMgr.reset();
 }
 
@@ -521,9 +503,10 @@ void TSnippetsEditorDlg::InitForm()
         cbKind->clear();
         cbKind->addItems(kinds);
     }
+    QStringList cats;
+    fCatList->ToStrings(cats);
     cbCategories->clear();
-    for (const auto& [id, desc] : fCatList)
-        cbCategories->addItem(desc);
+    cbCategories->addItems(cats);
     InitControls();
     pcMain->setCurrentIndex(0);
     UpdateActions();
@@ -531,12 +514,7 @@ void TSnippetsEditorDlg::InitForm()
 
 void TSnippetsEditorDlg::InitControls()
 {
-    const auto catIndex = [this](const QString& catID) {
-        for (int i = 0; i < fCatList.size(); ++i)
-            if (StrSameText(fCatList.at(i).first, catID))
-                return i;
-        return -1;
-    };
+    const auto catIndex = [this](const QString& catID) { return fCatList->IndexOf(catID); };
     const QSignalBlocker blocker(cbKind);
     if (fSnippet) {
         edSourceCode->setPlainText(StrUnixLineBreaks(fSnippet->SourceCode()));
@@ -590,7 +568,7 @@ TSnippetKind TSnippetsEditorDlg::SelectedKind() const
 QString TSnippetsEditorDlg::SelectedCategoryID() const
 {
     const int idx = cbCategories->currentIndex();
-    return idx < 0 ? QString() : fCatList.at(idx).first;
+    return idx < 0 ? QString() : fCatList->CatID(idx);
 }
 
 void TSnippetsEditorDlg::UpdateReferences()
@@ -771,13 +749,9 @@ void TSnippetsEditorDlg::actViewDependenciesExecute()
 {
     TSnippetList depends;
     fDependsCLBMgr->GetCheckedSnippets(&depends);
-    if (!DependenciesViewer()) {
-        TMessageBox::Information(this, tr("The dependencies cannot be shown here"));
-        return;
-    }
-    DependenciesViewer()(this, TSnippetID(StrTrim(edName->text()), true),
-                         StrTrim(edDisplayName->text()), depends,
-                         QStringLiteral("SnippetsEditorDependenciesDlg"));
+    TDependenciesDlg::Execute(
+        this, TSnippetID(StrTrim(edName->text()), true), StrTrim(edDisplayName->text()), &depends,
+        TDependenciesDlg::TTabID::tiDependsUpon, QStringLiteral("SnippetsEditorDependenciesDlg"));
 }
 
 bool TSnippetsEditorDlg::eventFilter(QObject* watched, QEvent* event)

@@ -21,7 +21,7 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
-class TCategory;
+class TCategoryListAdapter;
 class TCompileMgr;
 class TCompileResultsLBMgr;
 class TMemoCaretPosDisplayMgr;
@@ -38,20 +38,12 @@ class TSnippetsEditorDlg : public TGenericOKDlg
     Q_OBJECT
 
 public:
-    // Shows the snippets a snippet still being edited depends on.
-    using TDependenciesViewer =
-        std::function<void(QWidget* owner, const TSnippetID& snippetID, const QString& displayName,
-                           const TSnippetList& dependsList, const QString& helpKeyword)>;
-
     // Opens the editor on a new snippet; true when it ended with OK (the snippet was added).
     static bool AddNewSnippet(QWidget* owner);
     // Opens the editor on Snippet, which must be user-defined; true when it ended with OK.
     static bool EditSnippet(QWidget* owner, TSnippet* snippet);
     // The same for the user-defined snippet named SnippetName; raises EBug when there is none.
     static bool EditSnippet(QWidget* owner, const QString& snippetName);
-
-    // The dependencies window, which the program installs.
-    static void SetDependenciesViewer(TDependenciesViewer viewer);
 
     // What the dialog holds after OK: the snippet the database answered.
     TSnippet* Snippet() const { return fSnippet; }
@@ -93,8 +85,7 @@ private:
     void actViewTestUnitExecute();
 
     TSnippet* fSnippet;
-    // ID and description of each category the box offers, in the box's order.
-    QList<std::pair<QString, QString>> fCatList;
+    std::unique_ptr<TCategoryListAdapter> fCatList;
     std::unique_ptr<TSnipKindListAdapter> fSnipKindList;
     QString fOrigName;
     TSnippetEditData fEditData;

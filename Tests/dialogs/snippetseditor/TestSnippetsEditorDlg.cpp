@@ -349,6 +349,15 @@ TEST_F(SnippetsEditorTest, OKReportsTheFirstFaultInOrderWithItsControlSelected)
     // A dependency that leads back to the snippet is the last check.
     EXPECT_FALSE(RunEditor(QStringLiteral("Alpha"), [&](QDialog* dlg) {
         CheckItem(dlg, "clbDepends", QStringLiteral("Beta"));
+        // The chain shown as the editor holds it: Alpha -> Beta -> back to Alpha.
+        WithModal(
+            "TDependenciesDlg", [&] { Find<QAction>(dlg, "actViewDependencies")->trigger(); },
+            [](QDialog* deps) {
+                auto* pc = Find<QTabWidget>(deps, "pcBody");
+                EXPECT_TRUE(pc->isTabVisible(pc->indexOf(Find<QWidget>(deps, "tsDependsUpon"))));
+                EXPECT_FALSE(pc->isTabVisible(pc->indexOf(Find<QWidget>(deps, "tsRequiredBy"))));
+                EXPECT_TRUE(Find<QLabel>(deps, "lblCircularRef")->isVisibleTo(deps));
+            });
         const QString msg = PressExpectingError(Find<QPushButton>(dlg, "btnOK"));
         EXPECT_TRUE(msg.contains("\"View Dependencies\" from the pop-up menu"))
             << msg.toStdString();
