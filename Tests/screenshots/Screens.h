@@ -105,6 +105,9 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
 
+// The snippet editor on page Page (0 to 3, as its tabs), its active texts shown as mark-up or as
+// plain text (SnippetsEditorScreens.cpp).
+std::unique_ptr<QWidget> MakeSnippetsEditorScreen(int page, bool markup);
 // Factories of the dialogs that edit the user database (UserDBScreens.cpp); Tab 0 shows what
 // the snippet depends upon, 1 what requires it.
 std::unique_ptr<QWidget> MakeAddCategoryScreen();
