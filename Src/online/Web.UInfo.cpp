@@ -4,6 +4,7 @@
 #include "UFormat.h"
 #include "USettings.h"
 #include "UStrUtils.h"
+#include "UWebHost.h"
 
 #include <QCoreApplication>
 
@@ -70,9 +71,7 @@ QString TWebInfo::NewsFeedURL(quint16 age)
 
 QString TWebInfo::WebHost()
 {
-    const auto section = Settings()->ReadSection(TSettingsSectionId::ssApplication);
-    const QString host = StrTrim(section->GetString(QString::fromLatin1(WebHostItem)));
-    return host.isEmpty() ? QString::fromLatin1(DefaultWebHost) : host;
+    return TWebHost::Host();
 }
 
 TWebProxyInfo TWebInfo::WebProxyInfo()
