@@ -269,6 +269,8 @@ TAboutDlg::TAboutDlg(QWidget* owner) : TGenericViewDlg(owner)
     frmTitle->SetOnBuildCSS([this](QObject*, TCSSBuilder& css) {
         TCSSSelector* body = Rule(css, QStringLiteral("body"));
         body->AddProperty(TCSS::BackgroundColorProp(FromQColor(palette().color(QPalette::Base))));
+        // The panel round the frame is dark, and the frame would take its light text colour.
+        body->AddProperty(TCSS::ColorProp(FromQColor(palette().color(QPalette::Text))));
         body->AddProperty(TCSS::PaddingProp(4));
     });
     const auto pageCSS = [this](QObject*, TCSSBuilder& css) {

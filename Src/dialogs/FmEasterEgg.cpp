@@ -53,7 +53,9 @@ void TEasterEggFrame::BuildCSS(TCSSBuilder& css)
     QFont content;
     TFontHelper::SetContentFont(content);
     content.setFamily(QFontInfo(content).family());
-    Rule(css, QStringLiteral("body"))->AddProperty(TCSS::FontProps(content, FromQColor(Qt::white)));
+    TCSSSelector* body = Rule(css, QStringLiteral("body"));
+    body->AddProperty(TCSS::FontProps(content, FromQColor(Qt::white)));
+    body->AddProperty(TCSS::BackgroundColorProp(FromQColor(cPurple)));
 }
 
 // ---- TEasterEggForm ---------------------------------------------------------------------------

@@ -121,3 +121,9 @@ std::unique_ptr<QWidget> MakeDependenciesScreen(int tab);
 std::unique_ptr<QWidget> MakeCodeExportScreen();
 std::unique_ptr<QWidget> MakeCodeImportScreen(int page);
 std::unique_ptr<QWidget> MakeUserDataPathScreen(bool moving);
+
+// The about dialog on page Page (0 to 2, as its tabs), its hidden picture window and the donate
+// dialog (AboutScreens.cpp).
+std::unique_ptr<QWidget> MakeAboutScreen(int page);
+std::unique_ptr<QWidget> MakeEasterEggScreen();
+std::unique_ptr<QWidget> MakeDonateScreen();

@@ -404,9 +404,22 @@ TEST_F(AboutDlgTest, ConfigFilesShowInThePreviewWithoutTheProxyPassword)
     });
 }
 
-TEST_F(AboutDlgTest, CtrlClickOnTheIconFadesThePictureWindowInAndEscFadesItOut)
+TEST_F(AboutDlgTest, CtrlClickOnTheIconFadesThePictureWindowInAndEscOrItsCloseButtonFadeItOut)
 {
-    bool sawForm = false, fadedIn = false, closedByEsc = false;
+    struct
+    {
+        const char* How;
+        std::function<void(TEasterEggForm*)> Close;
+    } closes[] = {
+        {"Esc", [](TEasterEggForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"the page's close button",
+         [](TEasterEggForm* f) {
+             PageValue(f, "frmEasterEgg",
+                       QStringLiteral("document.getElementById('cancel-btn').dispatchEvent("
+                                      "new MouseEvent('click', {bubbles: true, cancelable: "
+                                      "true}))"));
+         }},
+    };
     WithAboutDlg([&](QDialog* dlg) {
         auto* title = dlg->findChild<THTMLTpltDlgFrame*>(QStringLiteral("frmTitle"));
         QWidget* target = title->Browser()->focusProxy();
@@ -418,29 +431,36 @@ TEST_F(AboutDlgTest, CtrlClickOnTheIconFadesThePictureWindowInAndEscFadesItOut)
         QTest::qWait(300);
         EXPECT_EQ(QApplication::activeModalWidget(), dlg);
 
-        QPointer<QTimer> egg = WhenModalUp("TEasterEggForm", [&](QDialog* form) {
-            sawForm = true;
-            auto* f = static_cast<TEasterEggForm*>(form);
-            EXPECT_TRUE(f->windowFlags().testFlag(Qt::FramelessWindowHint));
-            EXPECT_EQ(f->size(), QSize(542, 630));
-            fadedIn = QTest::qWaitFor([&] { return f->Alpha() == 255 && !f->IsFading(); }, cWaitMs);
-            QPointer<TEasterEggForm> guard(f);
-            QTest::keyClick(f, Qt::Key_Escape);
-            // Still there while it fades out, gone once the fade has ended.
-            EXPECT_TRUE(guard && guard->isVisible() && guard->IsFading());
-            closedByEsc = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, cWaitMs);
-            if (guard)
-                EXPECT_EQ(guard->Alpha(), 0);
-        });
-        QTest::mouseClick(target, Qt::LeftButton, Qt::ControlModifier, icon);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return egg.isNull(); }, cWaitMs));
-        delete egg.data();
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dlg; }, cWaitMs));
+        for (const auto& c : closes) {
+            bool sawForm = false, fadedIn = false, fadedOut = false;
+            QPointer<QTimer> egg = WhenModalUp("TEasterEggForm", [&](QDialog* form) {
+                sawForm = true;
+                auto* f = static_cast<TEasterEggForm*>(form);
+                EXPECT_TRUE(f->windowFlags().testFlag(Qt::FramelessWindowHint));
+                EXPECT_EQ(f->size(), QSize(542, 630));
+                fadedIn =
+                    QTest::qWaitFor([&] { return f->Alpha() == 255 && !f->IsFading(); }, cWaitMs);
+                EXPECT_TRUE(
+                    PageText(f, "frmEasterEgg").contains(QLatin1String("Click the handle!")));
+                QPointer<TEasterEggForm> guard(f);
+                c.Close(f);
+                // Still there while it fades out, gone once the fade has ended.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return guard && guard->IsFading(); }, cWaitMs))
+                    << c.How;
+                fadedOut = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, cWaitMs);
+                if (guard)
+                    EXPECT_EQ(guard->Alpha(), 0) << c.How;
+            });
+            QTest::mouseClick(target, Qt::LeftButton, Qt::ControlModifier, icon);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return egg.isNull(); }, cWaitMs));
+            delete egg.data();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dlg; }, cWaitMs));
+            EXPECT_TRUE(sawForm) << "a Ctrl click on the icon did not open the picture window";
+            EXPECT_TRUE(fadedIn) << c.How;
+            EXPECT_TRUE(fadedOut) << c.How;
+        }
     });
-    EXPECT_TRUE(sawForm) << "a Ctrl click on the icon did not open the picture window";
-    EXPECT_TRUE(fadedIn);
-    EXPECT_TRUE(closedByEsc);
 }
 
 TEST(EasterEggForm, FadesInAndOutInTheGivenSteps)
