@@ -290,6 +290,14 @@ TAboutDlg::TAboutDlg(QWidget* owner) : TGenericViewDlg(owner)
         box->AddProperty(TCSS::OverflowProp(TCSSOverflowValue::covAuto));
         box->AddProperty(TCSS::PaddingProp(2, 4, 2, 4));
         box->AddProperty(TCSS::MarginProp(6, 0, 0, 0));
+        // The dialog's pages hide scroll bars; a scrolling box shows its own, or a long list
+        // would give no sign that there is more.
+        TCSSSelector* bar = Rule(css, QStringLiteral(".scrollbox::-webkit-scrollbar"));
+        bar->AddProperty(TCSS::DisplayProp(TCSSDisplayStyle::cdsBlock));
+        bar->AddProperty(TCSS::WidthProp(10));
+        bar->AddProperty(TCSS::BackgroundColorProp(FromQColor(palette().color(QPalette::Window))));
+        Rule(css, QStringLiteral(".scrollbox::-webkit-scrollbar-thumb"))
+            ->AddProperty(TCSS::BackgroundColorProp(FromQColor(palette().color(QPalette::Mid))));
         TCSSSelector* heads = Rule(css, QStringLiteral(".contrib-head, .tester-head"));
         heads->AddProperty(
             TCSS::BackgroundColorProp(FromQColor(palette().color(QPalette::Button))));

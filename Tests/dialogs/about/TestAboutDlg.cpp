@@ -310,6 +310,15 @@ TEST_F(AboutDlgTest, PagesShowTheReleaseTheNoticeAndTheDatabaseCredits)
             auto* frame = dlg->findChild<THTMLTpltDlgFrame*>(QString::fromLatin1(name));
             EXPECT_GE(frame->height(), frame->DocHeight()) << name;
         }
+        // A list longer than its box scrolls, with a bar that shows there is more.
+        EXPECT_EQ(PageValue(dlg, "frmDatabase",
+                            QStringLiteral("(function () { var b = document.getElementById("
+                                           "'people'); for (var i = 0; i < 40; ++i) "
+                                           "b.appendChild(document.createElement('div'))"
+                                           ".textContent = 'Name ' + i; return b.scrollHeight "
+                                           "> b.clientHeight && b.offsetWidth - b.clientWidth "
+                                           "> 8; })()")),
+                  QStringLiteral("true"));
     });
 }
 
