@@ -46,6 +46,7 @@ TCSSSelector* Rule(TCSSBuilder& css, const QString& selector)
 
 constexpr int cBodyWidth = 460;
 constexpr int cPageMargin = 8;
+constexpr int cPageBodyBottomMargin = 6;
 
 TPathInfoBox::TFolderOpener& FolderOpener()
 {
@@ -281,7 +282,7 @@ TAboutDlg::TAboutDlg(QWidget* owner) : TGenericViewDlg(owner)
         body->AddProperty(TCSS::FontProps(ShownFont(content), FromQColor(text)));
         body->AddProperty(
             TCSS::BackgroundColorProp(FromQColor(tsProgram->palette().color(QPalette::Window))));
-        body->AddProperty(TCSS::MarginProp(0, 2, 6, 2));
+        body->AddProperty(TCSS::MarginProp(0, 2, cPageBodyBottomMargin, 2));
         TCSSSelector* box = Rule(css, QStringLiteral(".scrollbox"));
         box->AddProperty(TCSS::BorderProp(
             TCSSBorderSide::cssAll, 1, TCSSBorderStyle::cbsSolid,
@@ -378,13 +379,19 @@ void TAboutDlg::ArrangeForm()
     pnlTitle->setGeometry(0, 0, cBodyWidth, titleHeight + 2);
     bvlSeparator->setGeometry(0, pnlTitle->height(), cBodyWidth, 6);
 
+    // The documents' heights leave out the bottom margin of their bodies.
     const int pageHeight =
-        std::max({frmProgram->DocHeight(), frmDatabase->DocHeight(), pathsHeight}) + 8;
+        std::max({frmProgram->DocHeight() + cPageBodyBottomMargin,
+                  frmDatabase->DocHeight() + cPageBodyBottomMargin, pathsHeight}) +
+        8;
     frmProgram->setGeometry(0, 0, pageWidth, pageHeight);
     frmDatabase->setGeometry(0, 0, pageWidth, pageHeight);
-    const int tabsHeight = pcDetail->tabBar()->sizeHint().height();
-    pcDetail->setGeometry(0, bvlSeparator->y() + bvlSeparator->height(), cBodyWidth,
-                          pageHeight + tabsHeight + 6);
+    // The page control round pages of that size: its tabs and frame are the style's.
+    for (QWidget* page : {tsProgram, tsDatabase, tsPaths})
+        page->setMinimumSize(pageWidth, pageHeight);
+    const QSize tabsSize = pcDetail->minimumSizeHint();
+    pcDetail->setGeometry(0, bvlSeparator->y() + bvlSeparator->height(),
+                          qMax(cBodyWidth, tabsSize.width()), tabsSize.height());
     pnlBody->resize(cBodyWidth, pcDetail->y() + pcDetail->height());
     TGenericViewDlg::ArrangeForm();
 }

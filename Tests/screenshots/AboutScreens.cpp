@@ -4,7 +4,10 @@
 #include "FmDonateDlg.h"
 #include "FmEasterEgg.h"
 #include "Screens.h"
+#include "UAppInfo.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 #include <QTest>
 
@@ -21,6 +24,12 @@ protected:
         TAboutDlg::InitForm();
         if (auto* pages = findChild<QTabWidget*>(QStringLiteral("pcDetail")))
             pages->setCurrentIndex(fPage);
+    }
+    // The page on the tab just chosen takes a moment to follow its frame's size.
+    void AfterShowForm() override
+    {
+        TAboutDlg::AfterShowForm();
+        QTest::qWait(500);
     }
 
 private:
@@ -56,6 +65,18 @@ protected:
 
 std::unique_ptr<QWidget> MakeAboutScreen(int page)
 {
+    // The pictures' own home has no downloaded database: its credits are made up here.
+    QDir().mkpath(TAppInfo::AppDataDir());
+    const auto write = [](const char* name, const QByteArray& lines) {
+        QFile f(TAppInfo::AppDataDir() + QLatin1Char('/') + QString::fromLatin1(name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(lines);
+    };
+    write("contrib.txt", "\xEF\xBB\xBF"
+                         "Ada Brennan\r\nCai Dunmore\r\nEsme Falk\r\nGideon Hart\r\n"
+                         "Iris Jeffery\r\nKofi Lund\r\nMara Nyström\r\nOtto Pryce\r\n"
+                         "Quinn Rao\r\nSaul Tembo\r\n");
+    write("testers.txt", "Una Vale\r\nWes Yardley\r\n");
     return std::make_unique<TScreenAboutDlg>(page);
 }
 

@@ -243,7 +243,8 @@ protected:
         QFile::remove(TAppInfo::AppConfigFileName());
         QFile::remove(TAppInfo::UserConfigFileName());
         QDir().mkpath(TAppInfo::AppDataDir());
-        WriteFile(TAppInfo::AppDataDir() + QStringLiteral("/contrib.txt"), "Ana\r\nBo <Bob>\r\n");
+        WriteFile(TAppInfo::AppDataDir() + QStringLiteral("/contrib.txt"),
+                  "Ana\r\nBo <Bob>\r\nCy\r\nDi\r\nEd\r\nFay\r\nGus\r\nHal\r\nIvy\r\nJo\r\n");
         QFile::remove(TAppInfo::AppDataDir() + QStringLiteral("/testers.txt"));
     }
     void TearDown() override
@@ -299,16 +300,27 @@ TEST_F(AboutDlgTest, PagesShowTheReleaseTheNoticeAndTheDatabaseCredits)
 
         EXPECT_TRUE(PageText(dlg, "frmProgram").contains(QLatin1String("copyright")));
         const QString db = PageText(dlg, "frmDatabase");
-        EXPECT_TRUE(db.contains(QStringLiteral("Contributors Ana Bo <Bob> Testers List not "
-                                               "available, please update database.")))
+        EXPECT_TRUE(db.contains(
+            QStringLiteral("Contributors Ana Bo <Bob> Cy Di Ed Fay Gus Hal Ivy Jo Testers List not "
+                           "available, please update database.")))
             << db.toStdString();
         EXPECT_TRUE(db.contains(QString::number(QDate::currentDate().year())));
         EXPECT_TRUE(db.contains(QLatin1String("MIT")));
 
-        // Every page fits: the frames are as tall as their documents.
-        for (const char* name : {"frmProgram", "frmDatabase"}) {
+        // Every page fits: shown on its tab, nothing of its document is cut off.
+        for (const char* name : {"frmDatabase", "frmProgram"}) {
             auto* frame = dlg->findChild<THTMLTpltDlgFrame*>(QString::fromLatin1(name));
-            EXPECT_GE(frame->height(), frame->DocHeight()) << name;
+            pages->setCurrentWidget(frame->parentWidget());
+            const auto view = [&] {
+                return PageValue(dlg, name, QStringLiteral("window.innerHeight")).toInt();
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view() == frame->height(); }, cWaitMs))
+                << name << ": the page is " << view() << " high in a frame of " << frame->height();
+            EXPECT_LE(PageValue(dlg, name, QStringLiteral("document.documentElement.scrollHeight"))
+                          .toInt(),
+                      view())
+                << name;
+            EXPECT_GE(frame->parentWidget()->height(), frame->height()) << name;
         }
         // A list longer than its box scrolls, with a bar that shows there is more.
         EXPECT_EQ(PageValue(dlg, "frmDatabase",
