@@ -1,7 +1,15 @@
 #include "UPreferencePages.h"
 
 #include "FmPreferencesDlg.h"
+#include "FrDisplayPrefs.h"
+#include "FrGeneralPrefs.h"
+#include "FrUpdatePrefs.h"
 
 // An explicit call rather than registration from static initialisers: a static library's units
 // that nothing refers to are left out of the program, and their pages with them.
-void RegisterPreferencePages() {}
+void RegisterPreferencePages()
+{
+    TPreferencesDlg::RegisterPage<TDisplayPrefsFrame>();
+    TPreferencesDlg::RegisterPage<TUpdatePrefsFrame>();
+    TPreferencesDlg::RegisterPage<TGeneralPrefsFrame>();
+}
