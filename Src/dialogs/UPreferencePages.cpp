@@ -3,6 +3,7 @@
 #include "FmPreferencesDlg.h"
 #include "FrDisplayPrefs.h"
 #include "FrGeneralPrefs.h"
+#include "FrSnippetLayoutPrefs.h"
 #include "FrUpdatePrefs.h"
 
 // An explicit call rather than registration from static initialisers: a static library's units
@@ -10,6 +11,7 @@
 void RegisterPreferencePages()
 {
     TPreferencesDlg::RegisterPage<TDisplayPrefsFrame>();
+    TPreferencesDlg::RegisterPage<TSnippetLayoutPrefsFrame>();
     TPreferencesDlg::RegisterPage<TUpdatePrefsFrame>();
     TPreferencesDlg::RegisterPage<TGeneralPrefsFrame>();
 }
