@@ -1,6 +1,7 @@
 #include "UPreferencePages.h"
 
 #include "FmPreferencesDlg.h"
+#include "FrCodeGenPrefs.h"
 #include "FrDisplayPrefs.h"
 #include "FrGeneralPrefs.h"
 #include "FrSnippetLayoutPrefs.h"
@@ -12,6 +13,7 @@ void RegisterPreferencePages()
 {
     TPreferencesDlg::RegisterPage<TDisplayPrefsFrame>();
     TPreferencesDlg::RegisterPage<TSnippetLayoutPrefsFrame>();
+    TPreferencesDlg::RegisterPage<TCodeGenPrefsFrame>();
     TPreferencesDlg::RegisterPage<TUpdatePrefsFrame>();
     TPreferencesDlg::RegisterPage<TGeneralPrefsFrame>();
 }
