@@ -458,4 +458,5 @@ void TCodeGenPrefsFrame::ArrangeControls()
     btnAdd->move(0, top);
     TCtrlArranger::MoveToRightOf(btnAdd, btnUpdate, 6);
     TCtrlArranger::MoveToRightOf(btnUpdate, btnDelete, 6);
+    TCtrlArranger::AlignTops({btnAdd, btnUpdate, btnDelete});
 }

@@ -237,7 +237,8 @@ void TSnippetLayoutPrefsFrame::ArrangeControls()
 {
     lblInstructions->setGeometry(0, 0, width() - 6, 0);
     TCtrlArranger::SetLabelHeights(this);
-    lblSnippetKinds->adjustSize();
+    for (QLabel* lbl : {lblSnippetKinds, lblAvailableFragments, lblUsedFragments})
+        lbl->adjustSize();
     cbSnippetKinds->adjustSize();
     lblSnippetKinds->move(0, 0);
     TCtrlArranger::MoveToRightOf(lblSnippetKinds, cbSnippetKinds, 8);
