@@ -167,14 +167,15 @@ TEST_F(SmallPrefsPages, CancelLeavesColoursAndCustomColoursAlone)
     auto shared = std::make_shared<TIStringList>(QStringList{"ColorA=0000FF"});
     Preferences()->SetDBHeadingCustomColours(true, shared);
     Preferences()->SetDBHeadingColour(true, clGreen);
-    RunPrefsPage(
-        "TDisplayPrefsFrame",
+    RunPrefsPages(
+        {}, {"TDisplayPrefsFrame", "TGeneralPrefsFrame"},
         [&](QDialog* dlg) {
             WithCustomColourDialog(Child<QWidget>(dlg, "cbUserColour"), [](QColorDialog*) {
                 QColorDialog::setCustomColor(0, Qt::yellow);
             });
-            // The page has written into the dialog's copy, which shares the lists.
-            Child<QTabWidget>(dlg, "pcMain")->setCurrentIndex(0);
+            // Leaving the page writes it into the dialog's copy, which shares its lists with
+            // the program's preferences.
+            Child<QTabWidget>(dlg, "pcMain")->setCurrentIndex(1);
         },
         false);
     EXPECT_EQ(Preferences()->GetDBHeadingColour(true), clGreen);
