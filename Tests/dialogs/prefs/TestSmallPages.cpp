@@ -52,11 +52,18 @@ TEST_F(SmallPrefsPages, DisplayShowsAndStoresItsValuesKeepingASystemColourUntouc
         EXPECT_EQ(overview->currentText(), QStringLiteral("Fully collapsed"));
         EXPECT_FALSE(hide->isChecked());
         EXPECT_FALSE(newTab->isChecked());
+        auto* main = Child<TColorBoxEx>(dlg, "cbMainColour");
+        EXPECT_EQ(main->currentText(), QStringLiteral("Window Text"));
         EXPECT_EQ(user->currentText(), QStringLiteral("Red"));
         EXPECT_EQ(source->Selected(), QColor(255, 255, 204));
         Pick(overview, QStringLiteral("Fully expanded"));
         newTab->click();
         hide->click();
+        // A custom choice given up leaves the system colour chosen.
+        WhenModalUp("TColorDialogEx", [](QDialog* colours) { colours->reject(); });
+        Pick(main, QStringLiteral("Custom..."));
+        EXPECT_EQ(main->currentText(), QStringLiteral("Window Text"));
+        Pick(user, QStringLiteral("Info Background"));
     });
     ASSERT_TRUE(run.Result);
     EXPECT_TRUE(run.UpdateUI);
@@ -64,13 +71,13 @@ TEST_F(SmallPrefsPages, DisplayShowsAndStoresItsValuesKeepingASystemColourUntouc
     EXPECT_FALSE(prefs->GetShowEmptySections());
     EXPECT_TRUE(prefs->GetShowNewSnippetsInNewTabs());
     EXPECT_EQ(prefs->GetDBHeadingColour(false), clWindowText) << "still the theme's text colour";
-    EXPECT_EQ(prefs->GetDBHeadingColour(true), clRed);
+    EXPECT_EQ(prefs->GetDBHeadingColour(true), clInfoBk);
     const auto stored = StoredPrefs(QStringLiteral("Display"));
     EXPECT_EQ(stored->GetInteger(QStringLiteral("OverviewStartState"), -1), 0);
     EXPECT_FALSE(stored->GetBoolean(QStringLiteral("ShowEmptySections"), true));
     EXPECT_TRUE(stored->GetBoolean(QStringLiteral("ShowNewSnippetsInNewTabs")));
     EXPECT_EQ(stored->GetInteger(QStringLiteral("MainDBHeadingColour")), clWindowText);
-    EXPECT_EQ(stored->GetInteger(QStringLiteral("UserDBHeadingColour")), clRed);
+    EXPECT_EQ(stored->GetInteger(QStringLiteral("UserDBHeadingColour")), clInfoBk);
 }
 
 TEST_F(SmallPrefsPages, DisplayAsksForARefreshOnlyForHeadingsAndColours)
