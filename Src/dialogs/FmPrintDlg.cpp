@@ -1,5 +1,6 @@
 #include "FmPrintDlg.h"
 
+#include "FmPreferencesDlg.h"
 #include "UCtrlArranger.h"
 #include "UMessageBox.h"
 #include "UPageSetupDlgMgr.h"
@@ -23,12 +24,6 @@ namespace
 constexpr int cItemHeight = 21;
 // Marks the item of the default printer, drawn in bold with its own picture.
 constexpr int cIsDefaultRole = Qt::UserRole + 1;
-
-TPrintDlg::TPrefsRunner& PrefsRunner()
-{
-    static TPrintDlg::TPrefsRunner runner;
-    return runner;
-}
 
 // A printer drawn in code at 16 by 16: the theme has no fitting picture everywhere. The default
 // printer carries a green tick.
@@ -111,11 +106,6 @@ private:
 };
 
 } // namespace
-
-void TPrintDlg::SetPrefsRunner(const TPrefsRunner& runner)
-{
-    PrefsRunner() = runner;
-}
 
 bool TPrintDlg::Execute(QWidget* owner)
 {
@@ -244,9 +234,9 @@ void TPrintDlg::SetupClick()
 
 void TPrintDlg::PreferencesClick()
 {
-    if (!PrefsRunner() || !PrefsRunner()(this))
+    if (!TPreferencesDlg::Execute(this, QStringList{QStringLiteral("TPrintingPrefsFrame")}))
         return;
-    if (TMessageBox::Confirm(this, tr("Do want to apply these preferences now?\n\n"
+    if (TMessageBox::Confirm(this, tr("Do you want to apply these preferences now?\n\n"
                                       "Click Yes to apply your preferences now.\n"
                                       "Click No to apply your preferences the next time the "
                                       "program starts."))) {

@@ -3,8 +3,6 @@
 #include "FmGenericOKDlg.h"
 #include "UImageList.h"
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -21,11 +19,6 @@ public:
     // True when the dialog closed with OK: the print options are then set and the printer chosen
     // is the one the next print job goes to.
     static bool Execute(QWidget* owner);
-
-    // The preferences dialog showing the printing page alone over Owner; true on OK. The
-    // program sets it where the preferences dialog is built.
-    using TPrefsRunner = std::function<bool(QWidget* owner)>;
-    static void SetPrefsRunner(const TPrefsRunner& runner);
 
     // Image indexes of the printers' pictures.
     enum

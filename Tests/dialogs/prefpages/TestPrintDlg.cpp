@@ -5,12 +5,18 @@
 
 #include "CIGuard.h"
 #include "FmPrintDlg.h"
+#include "FrPrefsBase.h"
 #include "ModalDialogs.h"
 #include "UPageSetupDialogEx.h"
+#include "UPreferencePages.h"
+#include "UPreferences.h"
 #include "UPrintEngine.h"
 #include "UPrintInfo.h"
 #include "UPrintMgr.h"
 #include "UPrinterFactory.h"
+
+#include <QLabel>
+#include <QTabWidget>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,4 +217,66 @@ TEST_F(PrintDlgTest, PrintsThroughTheDialogOnAPdfPrinter)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("ByteToHex"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("HexDigits"))) << text.toStdString();
+}
+
+TEST_F(PrintDlgTest, PreferencesOpenThePrintingPageAndApplyNowOrLater)
+{
+    RegisterPreferencePages();
+    struct TCase
+    {
+        bool ApplyNow;
+        bool SyntaxShown;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {true, false, QString()},
+        {false, true,
+         QStringLiteral("Your preferences will take effect the next time you start the "
+                        "application.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ApplyNow);
+        Preferences()->SetPrinterOptions(O::poSyntaxPrint | O::poUseColor);
+        PrintInfo()->LoadDefaults();
+        QStringList tabs;
+        QString question;
+        QString message;
+        bool syntaxShown = !c.SyntaxShown;
+        WhenModalUp("TPrintDlg", [&](QDialog* dlg) {
+            WhenModalUp("TPreferencesDlg", [&](QDialog* prefs) {
+                auto* pc = prefs->findChild<QTabWidget*>();
+                for (int i = 0; pc && i < pc->count(); ++i)
+                    tabs.append(pc->tabText(i));
+                Child<QCheckBox>(prefs, "chkSyntaxPrint")->setChecked(false);
+                WhenModalUp("TMessageBoxForm", [&](QDialog* box) {
+                    for (const QLabel* lbl : box->findChildren<QLabel*>())
+                        if (lbl->objectName().startsWith(QLatin1String("Label")))
+                            question += lbl->text() + u'\n';
+                    if (!c.ApplyNow)
+                        WhenModalUp("TMessageBoxForm", [&](QDialog* info) {
+                            for (const QLabel* lbl : info->findChildren<QLabel*>())
+                                if (lbl->objectName().startsWith(QLatin1String("Label")))
+                                    message += lbl->text();
+                            Click(info, "Button0");
+                        });
+                    Click(box, c.ApplyNow ? "Button0" : "Button1");
+                });
+                Click(prefs, "btnOK");
+            });
+            Click(dlg, "btnPreferences");
+            syntaxShown = Child<QCheckBox>(dlg, "chkSyntaxPrint")->isChecked();
+            Click(dlg, "btnCancel");
+        });
+        EXPECT_FALSE(TPrintDlg::Execute(nullptr));
+        EXPECT_EQ(tabs, QStringList{QStringLiteral("Printing")});
+        EXPECT_TRUE(
+            question.startsWith(QStringLiteral("Do you want to apply these preferences now?\n\n"
+                                               "Click Yes to apply your preferences now.")))
+            << question.toStdString();
+        EXPECT_EQ(syntaxShown, c.SyntaxShown);
+        EXPECT_EQ(message, c.Message);
+        EXPECT_EQ(Preferences()->GetPrinterOptions(), TPrintOptions(O::poUseColor));
+        // Applied now, the next print job uses the new options; later, it keeps the old ones.
+        EXPECT_EQ(PrintInfo()->GetPrintOptions().testFlag(O::poSyntaxPrint), !c.ApplyNow);
+    }
 }
