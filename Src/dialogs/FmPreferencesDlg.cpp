@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -54,7 +55,7 @@ bool TPreferencesDlg::IsRegistered(const QString& pageClsName)
     return false;
 }
 
-const TPrefsPageClass& TPreferencesDlg::FindPage(const QString& pageClsName)
+const TPrefsPageClass& TPreferencesDlg::PageClass(const QString& pageClsName)
 {
     for (const TPrefsPageClass& page : Registered())
         if (page.ClassName.compare(pageClsName, Qt::CaseInsensitive) == 0)
@@ -79,14 +80,14 @@ bool TPreferencesDlg::Execute(QWidget* owner, const QStringList& pageClsNames)
 {
     QList<TPrefsPageClass> pages;
     for (const QString& name : pageClsNames)
-        pages << FindPage(name);
+        pages << PageClass(name);
     bool updateUI = false;
     return Run(owner, pages, updateUI);
 }
 
 bool TPreferencesDlg::Execute(QWidget* owner, const QString& pageClsName, bool& updateUI)
 {
-    return Run(owner, {FindPage(pageClsName)}, updateUI);
+    return Run(owner, {PageClass(pageClsName)}, updateUI);
 }
 
 bool TPreferencesDlg::Run(QWidget* owner, const QList<TPrefsPageClass>& pages, bool& updateUI)
@@ -115,7 +116,11 @@ TPreferencesDlg::TPreferencesDlg(QWidget* owner, const QList<TPrefsPageClass>& p
         sheet->setObjectName(QStringLiteral("ts") + PlainName(page.ClassName));
         TPrefsBaseFrame* frame = page.Create(sheet);
         frame->setObjectName(PlainName(page.ClassName));
-        frame->move(kFrameInset, kFrameInset);
+        // The sheet is as large as its frame and the inset round it, so the page control sizes
+        // itself round the frames.
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(kFrameInset, kFrameInset, kFrameInset, kFrameInset);
+        layout->addWidget(frame, 0, Qt::AlignLeft | Qt::AlignTop);
         pcMain->addTab(sheet, page.DisplayName());
         fFrames << frame;
     }
@@ -139,19 +144,17 @@ void TPreferencesDlg::ArrangeForm()
     QSize frameSize = TPrefsBaseFrame::DefaultPageSize();
     for (TPrefsBaseFrame* frame : fFrames)
         frameSize = frameSize.expandedTo(frame->MinimumPageSize());
-    const QSize sheetSize = frameSize + QSize(2 * kFrameInset, 2 * kFrameInset);
-    for (int i = 0; i < pcMain->count(); ++i)
-        pcMain->widget(i)->setMinimumSize(sheetSize);
-    const QSize hint = pcMain->sizeHint();
+    for (TPrefsBaseFrame* frame : fFrames)
+        frame->setFixedSize(frameSize);
     const int tabsWidth = pcMain->tabBar()->sizeHint().width() + 8;
-    const int width = qMax(hint.width(), tabsWidth);
-    pcMain->setGeometry(0, 0, width, hint.height());
-    // What the page control adds round a sheet stays the same as it widens.
-    frameSize.rwidth() += width - hint.width();
-    for (TPrefsBaseFrame* frame : fFrames) {
-        frame->setGeometry(kFrameInset, kFrameInset, frameSize.width(), frameSize.height());
-        frame->ArrangeControls();
+    if (const int hintWidth = pcMain->sizeHint().width(); tabsWidth > hintWidth) {
+        frameSize.rwidth() += tabsWidth - hintWidth;
+        for (TPrefsBaseFrame* frame : fFrames)
+            frame->setFixedSize(frameSize);
     }
+    pcMain->setGeometry(QRect(QPoint(0, 0), pcMain->sizeHint()));
+    for (TPrefsBaseFrame* frame : fFrames)
+        frame->ArrangeControls();
     pnlBody->resize(pcMain->size());
     TGenericOKDlg::ArrangeForm();
 }

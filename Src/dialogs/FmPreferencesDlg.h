@@ -48,6 +48,8 @@ public:
     static QStringList RegisteredPages();
     // Whether a class of that name is registered (letter case ignored).
     static bool IsRegistered(const QString& pageClsName);
+    // The registered class of that name (letter case ignored); an unknown name is a fault.
+    static const TPrefsPageClass& PageClass(const QString& pageClsName);
 
     // Every registered page. UpdateUI: whether the main window must redraw its display (false
     // unless OK was pressed). Answers whether OK was pressed.
@@ -71,7 +73,6 @@ protected:
 
 private:
     static bool Run(QWidget* owner, const QList<TPrefsPageClass>& pages, bool& updateUI);
-    static const TPrefsPageClass& FindPage(const QString& pageClsName);
     TPrefsBaseFrame* Frame(int tab) const;
     void TabChanged(int index);
     // Has every page save into the copy and notes whether any changed the display.

@@ -16,9 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,35 +60,6 @@ const TElementInfo cElements[] = {
      "An error message"},
 };
 
-constexpr int cCustomColourCount = 16;
-
-// Custom colours are kept as "ColorA=BBGGRR" .. "ColorP=BBGGRR", the colour in
-// the program's stored layout written in hexadecimal.
-QList<QColor> ReadCustomColours(const IStringList& list)
-{
-    QList<QColor> colours(cCustomColourCount, QColor(Qt::white));
-    for (const QString& item : list) {
-        if (item.size() < 8 || !item.startsWith(QLatin1String("Color")) || item.at(6) != u'=')
-            continue;
-        const int idx = item.at(5).unicode() - u'A';
-        bool ok = false;
-        const uint value = item.mid(7).toUInt(&ok, 16);
-        if (ok && idx >= 0 && idx < cCustomColourCount && value <= 0xFFFFFF)
-            colours[idx] = ToQColor(TColor(value));
-    }
-    return colours;
-}
-
-std::shared_ptr<IStringList> WriteCustomColours(const QList<QColor>& colours)
-{
-    auto list = std::make_shared<TIStringList>();
-    for (int i = 0; i < colours.size(); ++i)
-        list->Add(
-            QStringLiteral("Color") + QChar(u'A' + i) + u'=' +
-            QStringLiteral("%1").arg(uint(FromQColor(colours[i])), 6, 16, QChar(u'0')).toUpper());
-    return list;
-}
-
 } // namespace
 
 QString THiliterPrefsFrame::DisplayName()
@@ -125,8 +94,7 @@ TRTF THiliterPrefsFrame::ElementExample(const IHiliteAttrs& attrs, THiliteElemen
 
 THiliterPrefsFrame::THiliterPrefsFrame(QWidget* parent)
     : TPrefsBaseFrame(parent), fAttrs(THiliteAttrsFactory::CreateDefaultAttrs()),
-      fNamedAttrs(THiliteAttrsFactory::CreateNamedAttrs()),
-      fCustomColours(cCustomColourCount, QColor(Qt::white))
+      fNamedAttrs(THiliteAttrsFactory::CreateNamedAttrs())
 {
     setObjectName(QStringLiteral("HiliterPrefsFrame"));
     SetHelpKeyword(QStringLiteral("HiliterPrefs"));
@@ -134,11 +102,6 @@ THiliterPrefsFrame::THiliterPrefsFrame(QWidget* parent)
     fColorDlg = new TColorDialogEx(this);
     fColorDlg->SetTitle(tr("Choose Element Colour"));
     fColorDlg->SetHelpKeyword(QStringLiteral("ChooseElemColourDlg"));
-    fColorDlg->installEventFilter(this);
-    connect(fColorDlg, &QDialog::finished, this, [this] {
-        for (int i = 0; i < cCustomColourCount; ++i)
-            fCustomColours[i] = QColorDialog::customColor(i);
-    });
 
     gbElements = new QGroupBox(tr(" Syntactic elements "), this);
     gbElements->setObjectName(QStringLiteral("gbElements"));
@@ -294,14 +257,6 @@ THiliterPrefsFrame::THiliterPrefsFrame(QWidget* parent)
 
 THiliterPrefsFrame::~THiliterPrefsFrame() = default;
 
-bool THiliterPrefsFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == fColorDlg && event->type() == QEvent::Show)
-        for (int i = 0; i < cCustomColourCount; ++i)
-            QColorDialog::setCustomColor(i, fCustomColours[i]);
-    return TPrefsBaseFrame::eventFilter(watched, event);
-}
-
 THiliteElement THiliterPrefsFrame::SelectedElement() const
 {
     const QListWidgetItem* item = lbElements->currentItem();
@@ -314,7 +269,7 @@ void THiliterPrefsFrame::Activate(const std::shared_ptr<IPreferences>& prefs)
     fNamedAttrs = THiliteAttrsFactory::CreateNamedAttrs();
     if (auto assignable = std::dynamic_pointer_cast<IAssignable>(fNamedAttrs))
         assignable->Assign(*prefs->GetNamedHiliteAttrs());
-    fCustomColours = ReadCustomColours(*prefs->GetCustomHiliteColours());
+    fColorDlg->SetCustomColors(prefs->GetCustomHiliteColours()->ToArray());
     ShowSelectedElement();
     UpdateNamedStylesItem();
 }
@@ -323,9 +278,8 @@ void THiliterPrefsFrame::Deactivate(const std::shared_ptr<IPreferences>& prefs)
 {
     prefs->SetHiliteAttrs(fAttrs);
     prefs->SetNamedHiliteAttrs(fNamedAttrs);
-    // A new list: the preferences being edited share their lists with the
-    // program's until OK.
-    prefs->SetCustomHiliteColours(WriteCustomColours(fCustomColours));
+    // A new list: the preferences being edited share their lists with the program's until OK.
+    prefs->SetCustomHiliteColours(std::make_shared<TIStringList>(fColorDlg->CustomColors()));
 }
 
 void THiliterPrefsFrame::ShowSelectedElement()
@@ -429,8 +383,7 @@ void THiliterPrefsFrame::SaveStyleClick()
 
 void THiliterPrefsFrame::ArrangeControls()
 {
-    // The page's layout places the controls within whatever size the dialog
-    // gives.
+    // The page's layout places the controls within whatever size the dialog gives.
 }
 
 QSize THiliterPrefsFrame::MinimumPageSize() const

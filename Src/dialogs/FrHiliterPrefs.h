@@ -4,7 +4,6 @@
 #include "Hiliter.UGlobals.h"
 
 #include <QColor>
-#include <QList>
 #include <memory>
 
 class IHiliteAttrs;
@@ -22,9 +21,8 @@ class TColorDialogEx;
 class TRTF;
 class TRTFShowCaseFrame;
 
-// "Syntax Highlighter": the font of highlighted source and, element by element,
-// its colour and font style; the predefined styles, the user's named styles and
-// saving the style under a name.
+// "Syntax Highlighter": the font of highlighted source and, element by element, its colour and font
+// style; the predefined styles, the user's named styles and saving the style under a name.
 class THiliterPrefsFrame : public TPrefsBaseFrame
 {
     Q_OBJECT
@@ -42,14 +40,11 @@ public:
     void ArrangeControls() override;
     QSize MinimumPageSize() const override;
 
-    // The example of one element of a style: its sample text, a paragraph a line,
-    // in the style's font with the element's colour and font style.
+    // The example of one element of a style: its sample text, a paragraph a line, in the style's
+    // font with the element's colour and font style.
     static TRTF ElementExample(const IHiliteAttrs& attrs, THiliteElement elem);
     // The sample text shown for an element, lines separated by line feeds.
     static QString ExampleText(THiliteElement elem);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     THiliteElement SelectedElement() const;
@@ -69,12 +64,8 @@ private:
     std::shared_ptr<INamedHiliteAttrs> fNamedAttrs;
     TColorDialogEx* fColorDlg;
     TColorBoxEx* fColorBox;
-    // The colour dialog's custom colours: Qt keeps one set for the whole program,
-    // so the page puts its own in place while its dialog is open.
-    QList<QColor> fCustomColours;
     bool fChanged = false;
-    // Set while the controls are being filled from the style, so that filling
-    // them is no edit.
+    // Set while the controls are being filled from the style, so that filling them is no edit.
     bool fUpdating = false;
 
     QGroupBox* gbElements;

@@ -217,8 +217,7 @@ bool TPrintingPrefsFrame::eventFilter(QObject* watched, QEvent* event)
     auto* edit = qobject_cast<QLineEdit*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
-    // Keys that type nothing (arrows, Tab, Delete, shortcuts) do what they always
-    // do.
+    // Keys that type nothing (arrows, Tab, Delete, shortcuts) do what they always do.
     if (!edit || text.isEmpty() || !text.at(0).isPrint() ||
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return TPrefsBaseFrame::eventFilter(watched, event);
@@ -237,8 +236,7 @@ bool TPrintingPrefsFrame::eventFilter(QObject* watched, QEvent* event)
 
 void TPrintingPrefsFrame::ArrangeControls()
 {
-    // The page's layout places the controls within whatever size the dialog
-    // gives.
+    // The page's layout places the controls within whatever size the dialog gives.
 }
 
 QSize TPrintingPrefsFrame::MinimumPageSize() const

@@ -15,8 +15,8 @@ class QTextEdit;
 class TRTF;
 class TRTFShowCaseFrame;
 
-// The sample document of the printing page: a heading, a line of text and a
-// small procedure, highlighted for print when highlighting is wanted.
+// The sample document of the printing page: a heading, a line of text and a small procedure,
+// highlighted for print when highlighting is wanted.
 class TPrintingPrefsPreview
 {
 public:
@@ -33,8 +33,8 @@ private:
     std::shared_ptr<IHiliteAttrs> fHiliteAttrs;
 };
 
-// "Printing": the page margins, in the user's measurement units, and whether
-// printed source is highlighted and in colour, with a sample of how it prints.
+// "Printing": the page margins, in the user's measurement units, and whether printed source is
+// highlighted and in colour, with a sample of how it prints.
 class TPrintingPrefsFrame : public TPrefsBaseFrame
 {
     Q_OBJECT
@@ -52,17 +52,15 @@ public:
     void ArrangeControls() override;
     QSize MinimumPageSize() const override;
 
-    // A stored margin as shown in Units: inches to 3 places, millimetres to 2,
-    // halves to even.
+    // A stored margin as shown in Units: inches to 3 places, millimetres to 2, halves to even.
     static double DisplayedMargin(double mm, TMeasurementUnits units);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One margin: its edit, the text it was given from the preferences and that
-    // margin, so that a margin left as it was shown goes back unchanged instead
-    // of through two conversions.
+    // One margin: its edit, the text it was given from the preferences and that margin, so that a
+    // margin left as it was shown goes back unchanged instead of through two conversions.
     struct TMarginEdit
     {
         QLineEdit* Edit = nullptr;

@@ -168,16 +168,14 @@ void TSourcePrefsFrame::UpdateControlStates()
 
 void TSourcePrefsFrame::UpdatePreview()
 {
-    // The example is as large as the page's own text, whatever size the style
-    // prints at.
+    // The example is as large as the page's own text, whatever size the style prints at.
     fHiliteAttrs->SetFontSize(qMax(1, font().pointSize()));
     frmPreview->Load(TSourcePrefsPreview(SelectedCommentStyle(), fHiliteAttrs).Generate());
 }
 
 void TSourcePrefsFrame::ArrangeControls()
 {
-    // The page's layout places the controls within whatever size the dialog
-    // gives.
+    // The page's layout places the controls within whatever size the dialog gives.
 }
 
 QSize TSourcePrefsFrame::MinimumPageSize() const

@@ -14,8 +14,8 @@ class QLabel;
 class TRTF;
 class TRTFShowCaseFrame;
 
-// Builds the example of a comment style that the code formatting page shows: a
-// small procedure commented in that style, highlighted as a whole RTF document.
+// Builds the example of a comment style that the code formatting page shows: a small procedure
+// commented in that style, highlighted as a whole RTF document.
 class TSourcePrefsPreview
 {
 public:
@@ -29,8 +29,8 @@ private:
     std::shared_ptr<IHiliteAttrs> fHiliteAttrs;
 };
 
-// "Code Formatting": how source code is formatted when it is saved or copied,
-// with an example of the chosen comment style.
+// "Code Formatting": how source code is formatted when it is saved or copied, with an example of
+// the chosen comment style.
 class TSourcePrefsFrame : public TPrefsBaseFrame
 {
     Q_OBJECT

@@ -1,12 +1,7 @@
-// The named highlighter dialogs, the print dialog and the code formatting, syntax highlighter and
-// printing pages of the preferences dialog.
+// The named highlighter dialogs and the print dialog.
 #include "FmNewHiliterNameDlg.h"
-#include "FmPreferencesDlg.h"
 #include "FmPrintDlg.h"
 #include "FmUserHiliterMgrDlg.h"
-#include "FrHiliterPrefs.h"
-#include "FrPrintingPrefs.h"
-#include "FrSourcePrefs.h"
 #include "Hiliter.UAttrs.h"
 #include "Screens.h"
 #include "UPrinterFactory.h"
@@ -41,22 +36,6 @@ class TScreenPrintDlg : public TPrintDlg
 public:
     TScreenPrintDlg() : TPrintDlg(nullptr) {}
 };
-
-class TScreenPreferencesDlg : public TPreferencesDlg
-{
-public:
-    explicit TScreenPreferencesDlg(const TPrefsPageClass& page) : TPreferencesDlg(nullptr, {page})
-    {
-    }
-};
-
-template <typename TPage> std::unique_ptr<QWidget> PageScreen()
-{
-    return std::make_unique<TScreenPreferencesDlg>(
-        TPrefsPageClass{QString::fromLatin1(TPage::staticMetaObject.className()),
-                        [] { return TPage::DisplayName(); }, TPage::Index(),
-                        [](QWidget* parent) -> TPrefsBaseFrame* { return new TPage(parent); }});
-}
 } // namespace
 
 std::unique_ptr<QWidget> MakeNewHiliterNameScreen()
@@ -91,19 +70,4 @@ std::unique_ptr<QWidget> MakePrintDlgScreen()
     });
     auto dlg = std::make_unique<TScreenPrintDlg>();
     return dlg;
-}
-
-std::unique_ptr<QWidget> MakeSourcePrefsScreen()
-{
-    return PageScreen<TSourcePrefsFrame>();
-}
-
-std::unique_ptr<QWidget> MakeHiliterPrefsScreen()
-{
-    return PageScreen<THiliterPrefsFrame>();
-}
-
-std::unique_ptr<QWidget> MakePrintingPrefsScreen()
-{
-    return PageScreen<TPrintingPrefsFrame>();
 }

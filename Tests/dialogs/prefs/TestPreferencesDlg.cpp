@@ -3,6 +3,7 @@
 #include "FmPreferencesDlg.h"
 #include "FrPrefsBase.h"
 #include "UExceptions.h"
+#include "UPreferencePages.h"
 #include "UPreferences.h"
 #include "USettings.h"
 
@@ -143,6 +144,22 @@ TEST_F(PreferencesDlg, RegisteredPagesFollowTheirIndexWhateverTheOrderOfRegistra
     EXPECT_EQ(order, (QStringList{"TEarly", "TMiddle", "TLate1", "TLate2"}));
     const QStringList all = TPreferencesDlg::RegisteredPages();
     EXPECT_LT(all.indexOf("TAgeViewPage"), all.indexOf("TAgePage"));
+}
+
+TEST_F(PreferencesDlg, TheProgramsPagesShowInTheirOrder)
+{
+    RegisterPreferencePages();
+    RegisterPreferencePages();
+    const QStringList ours{"Display", "Snippet Layout", "Code Generation", "Updates", "Misc."};
+    WithModal(
+        "TPreferencesDlg", [] { TPreferencesDlg::Execute(nullptr); },
+        [&](QDialog* dlg) {
+            QStringList shown;
+            for (const QString& caption : Captions(Tabs(dlg)))
+                if (ours.contains(caption))
+                    shown << caption;
+            EXPECT_EQ(shown, ours);
+        });
 }
 
 TEST_F(PreferencesDlg, APageEditSeenByAnotherPageIsStoredOnOKAndDiscardedOnCancel)
