@@ -16,6 +16,7 @@
 #include "USettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -404,7 +405,11 @@ TEST_F(PrefPagesTest, ElementsAreEditedOneByOne)
             elements->setCurrentRow(6);
             EXPECT_EQ(Shown(example), QStringLiteral("1.234e67\n120.765"));
             EXPECT_FALSE(Child<QCheckBox>(page, "chkBold")->isChecked());
-            EXPECT_FALSE(LookOf(example, QStringLiteral("1.234e67")).Bold);
+            EXPECT_EQ(LookOf(example, QStringLiteral("1.234e67")), TLook{});
+            // The example is for looking at: a click neither focuses nor selects it.
+            QTest::mouseDClick(Child<QWidget>(page, "frmExample"), Qt::LeftButton);
+            EXPECT_NE(QApplication::focusWidget(), example);
+            EXPECT_FALSE(example->textCursor().hasSelection());
             ClickBox(page, "chkItalics");
             // Back on the first element its edits are shown again.
             elements->setCurrentRow(1);
