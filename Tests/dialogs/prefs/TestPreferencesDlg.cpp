@@ -150,7 +150,15 @@ TEST_F(PreferencesDlg, TheProgramsPagesShowInTheirOrder)
 {
     RegisterPreferencePages();
     RegisterPreferencePages();
-    const QStringList ours{"Display", "Snippet Layout", "Code Generation", "Updates", "Misc."};
+    // The news page, from the online windows, takes its place between Printing and Updates.
+    const QStringList ours{"Display",
+                           "Snippet Layout",
+                           "Code Generation",
+                           "Code Formatting",
+                           "Syntax Highlighter",
+                           "Printing",
+                           "Updates",
+                           "Misc."};
     WithModal(
         "TPreferencesDlg", [] { TPreferencesDlg::Execute(nullptr); },
         [&](QDialog* dlg) {
