@@ -66,6 +66,9 @@ private:
     // have one name or when they hold no main database.
     void CheckComplete(const QList<TFileData>& files) const;
     void WriteFiles(const QList<TFileData>& files);
+    static void WriteDownloadedFile(const QString& path, const TFileData& file);
+    // Puts what was written to the files of Dir on the disk.
+    static void SyncFolder(const QString& dir);
 
     std::unique_ptr<QBuffer> fData;
     std::unique_ptr<TTextStreamReader> fReader;

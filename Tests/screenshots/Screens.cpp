@@ -57,6 +57,13 @@ const std::vector<TScreen>& Screens()
         {"detail-pane-welcome", MakeDetailWelcomeScreen},
         {"load-selection", MakeLoadSelectionScreen},
         {"save-selection", MakeSaveSelectionScreen},
+        {"db-update", MakeDBUpdateScreen},
+        {"db-update-done", MakeDBUpdateDoneScreen},
+        {"db-update-error", MakeDBUpdateErrorScreen},
+        {"program-update-available", MakeProgramUpdateAvailableScreen},
+        {"program-up-to-date", MakeProgramUpToDateScreen},
+        {"proxy-server", MakeProxyServerScreen},
+        {"notification", MakeNotificationScreen},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},

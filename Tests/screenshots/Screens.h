@@ -97,3 +97,12 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 // Factories of the test-compile dialogs (CompileScreens.cpp).
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
+
+// Factories of the online windows, against the reference web service (OnlineScreens.cpp).
+std::unique_ptr<QWidget> MakeDBUpdateScreen();
+std::unique_ptr<QWidget> MakeDBUpdateDoneScreen();
+std::unique_ptr<QWidget> MakeDBUpdateErrorScreen();
+std::unique_ptr<QWidget> MakeProgramUpdateAvailableScreen();
+std::unique_ptr<QWidget> MakeProgramUpToDateScreen();
+std::unique_ptr<QWidget> MakeProxyServerScreen();
+std::unique_ptr<QWidget> MakeNotificationScreen();
