@@ -81,7 +81,9 @@ TFileUpdater::TFileData TFileUpdater::ReadFile()
         throw EFileUpdater(FormatError(EAssignable::Fmt(
             QStringLiteral("the content of \"%s\" is longer than a download can be"),
             {file.Name})));
-    file.Content = fReader->Encoding()->GetString(fReader->ReadRawData(qint32(contentLength)));
+    // Kept as bytes until the file is written: decoded, a large database would take twice the
+    // memory for as long as every file is held.
+    file.Content = fReader->ReadRawData(qint32(contentLength));
     return file;
 }
 
@@ -141,7 +143,7 @@ namespace
 }
 } // namespace
 
-void TFileUpdater::WriteDownloadedFile(const QString& path, const TFileData& file)
+void TFileUpdater::WriteDownloadedFile(const QString& path, const TFileData& file) const
 {
     // UTF-8 with a byte-order mark, dated as the service dates it. Each file is written without
     // a sync of its own (a sync a file made the update of a large database take many seconds):
@@ -150,7 +152,8 @@ void TFileUpdater::WriteDownloadedFile(const QString& path, const TFileData& fil
     if (!DOSDateStampToDateTime(file.DOSStamp, modified))
         throw EConvertError(EAssignable::Fmt(QStringLiteral("Invalid DOS date stamp $%.8x"),
                                              {uint32_t(file.DOSStamp)}));
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + file.Content.toUtf8();
+    const QByteArray bytes =
+        QByteArrayLiteral("\xEF\xBB\xBF") + fReader->Encoding()->GetString(file.Content).toUtf8();
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
