@@ -116,6 +116,7 @@ TEST_F(RefServerTest, TheNewsFeedHoldsTheItemsOfTheAgeAskedFor)
     ASSERT_EQ(all->Count(), 3);
     const TRSS20Item* first = all->begin().operator->();
     EXPECT_EQ(first->Title(), QStringLiteral("Main database updated"));
+    EXPECT_EQ(first->Link(), fSession->URL(QStringLiteral("/url/news-db")));
     EXPECT_LT(first->PubDate().secsTo(QDateTime::currentDateTime()), 2 * 86400);
 }
 
