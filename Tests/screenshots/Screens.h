@@ -113,6 +113,15 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
 
+// Factories of the online windows, against the reference web service (OnlineScreens.cpp).
+std::unique_ptr<QWidget> MakeDBUpdateScreen();
+std::unique_ptr<QWidget> MakeDBUpdateDoneScreen();
+std::unique_ptr<QWidget> MakeDBUpdateErrorScreen();
+std::unique_ptr<QWidget> MakeProgramUpdateAvailableScreen();
+std::unique_ptr<QWidget> MakeProgramUpToDateScreen();
+std::unique_ptr<QWidget> MakeProxyServerScreen();
+std::unique_ptr<QWidget> MakeNotificationScreen();
+
 // The snippet editor on page Page (0 to 3, as its tabs), its active texts shown as mark-up or as
 // plain text (SnippetsEditorScreens.cpp).
 std::unique_ptr<QWidget> MakeSnippetsEditorScreen(int page, bool markup);
