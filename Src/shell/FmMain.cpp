@@ -9,6 +9,7 @@
 #include "UActionFactory.h"
 #include "UArgActions.h"
 #include "UCodeShareMgr.h"
+#include "UCompResHTML.h"
 #include "UCompileMgr.h"
 #include "UCopyInfoMgr.h"
 #include "UCopySourceMgr.h"
@@ -52,6 +53,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -1050,6 +1052,8 @@ void TMainForm::TestCompile()
                QStringLiteral(".actTestCompileExecute: Can't compile current view"));
     fDialogMgr->ShowTestCompileDlg(fCompileMgr,
                                    std::dynamic_pointer_cast<ISnippetView>(view)->GetSnippet());
+    // The snippet's page shows the results of the compile just run.
+    fMainDisplayMgr->Refresh();
 }
 
 void TMainForm::UpdateDatabaseFromWeb()
@@ -1353,6 +1357,12 @@ void TMainForm::InitFormSteps()
 
     fCompileMgr = new TMainCompileMgr(this);
     fCompileMgr->setObjectName(QStringLiteral("CompileMgr"));
+    // A snippet's page shows the results of its latest test compile.
+    TCompResHTML::SetResultsOverlay([compileMgr = QPointer<TMainCompileMgr>(fCompileMgr)](
+                                        const TSnippet& snippet, TCompileResults& results) {
+        if (compileMgr)
+            compileMgr->MergeLastResults(snippet, results);
+    });
 
     Database()->AddChangeEventHandler(TNotifyEventInfo::Bind<&TMainForm::DBChangeHandler>(this));
     fDBHandlerRegistered = true;
@@ -1595,6 +1605,7 @@ void TMainForm::Shutdown()
             fWindowSettings->SetOverviewTab(fMainDisplayMgr->SelectedOverviewTab());
         fWindowSettings->Save();
     }
+    TCompResHTML::SetResultsOverlay({});
     fHistory.reset();
     fMainDisplayMgr.reset();
     fFavouritesMgr.reset();

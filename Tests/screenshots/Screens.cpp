@@ -42,6 +42,7 @@ const std::vector<TScreen>& Screens()
         {"compilers-output-log", [] { return MakeCompilersScreen(TCompilerID::ciFPC, "tsLog"); }},
         {"test-compile", MakeTestCompileScreen},
         {"compiler-errors", MakeCompErrorScreen},
+        {"test-unit", MakeTestUnitScreen},
         {"overview-categorised", MakeOverviewCategorisedScreen},
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},
@@ -62,6 +63,16 @@ const std::vector<TScreen>& Screens()
         {"main-window-category", MakeMainWindowCategoryScreen},
         {"main-window-alphabetical", MakeMainWindowAlphabeticalScreen},
         {"main-window-snippet-kinds-welcome", MakeMainWindowKindsScreen},
+        {"main-menu-file", [] { return MakeMainMenuScreen("miFile"); }},
+        {"main-menu-edit", [] { return MakeMainMenuScreen("miEdit"); }},
+        {"main-menu-view", [] { return MakeMainMenuScreen("miView"); }},
+        {"main-menu-search", [] { return MakeMainMenuScreen("miSearch"); }},
+        {"main-menu-snippets", [] { return MakeMainMenuScreen("miSnippets"); }},
+        {"main-menu-categories", [] { return MakeMainMenuScreen("miCategories"); }},
+        {"main-menu-database", [] { return MakeMainMenuScreen("miDatabase"); }},
+        {"main-menu-compile", [] { return MakeMainMenuScreen("miCompile"); }},
+        {"main-menu-tools", [] { return MakeMainMenuScreen("miTools"); }},
+        {"main-menu-help", [] { return MakeMainMenuScreen("miHelp"); }},
     };
     return screens;
 }

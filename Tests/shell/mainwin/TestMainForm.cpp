@@ -1368,3 +1368,67 @@ TEST_F(MainFormActionsTest, AReloadWithinThePauseShowsNoWaitDialogAndThenTheUpda
     EXPECT_EQ(Tabs()->count(), 1) << "the old tabs close, the updated page opens in one";
     ASSERT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
 }
+
+namespace
+{
+// GCD is recorded as untested with Free Pascal, so a compile with it changes what its page shows.
+struct MainFormCompileLightsTest : MainFormCompileTest
+{
+    void BeforeForm() override
+    {
+        MainFormCompileTest::BeforeForm();
+        QFile ini(TAppInfo::AppDataDir() + QStringLiteral("/maths.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray content = ini.readAll();
+        ini.close();
+        const qsizetype at = content.indexOf("FPC=Y\r\n", content.indexOf("[GCD]"));
+        ASSERT_LT(at, content.indexOf("[LCM]"));
+        content.remove(at, 7);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(content);
+    }
+
+    void TearDown() override
+    {
+        MainFormCompileTest::TearDown();
+        InstallExampleDatabase();
+    }
+
+    // The titles of the page's result lights, one per compiler shown, Free Pascal last.
+    QStringList Lights() const
+    {
+        auto* view = Child<TDetailViewFrame>("frmDetailView");
+        return TWBControlHelper::CallFunction(
+                   view->Browser(), QStringLiteral("test.Lights"),
+                   QStringLiteral("function () { return Array.from(document.querySelectorAll("
+                                  "'#compile-results img')).map(function (e) { return e.title; })"
+                                  ".join('|'); }"))
+            .toString()
+            .split(QLatin1Char('|'));
+    }
+};
+} // namespace
+
+TEST_F(MainFormCompileLightsTest, ATestCompileLightsTheCompiledSnippetsPage)
+{
+    PELORIN_REQUIRE_TOOL(QFileInfo(QStringLiteral("/usr/bin/fpc")).isExecutable(),
+                         "Free Pascal is not installed at /usr/bin/fpc");
+    ShowSnippet(QStringLiteral("GCD"));
+    const QStringList before = Lights();
+    ASSERT_EQ(before.size(), int(CompilerIDCount));
+    ASSERT_EQ(before.last(), QStringLiteral("Not tested"));
+    const bool driven = WithModalDialog(
+        "TTestCompileDlg", AllTested, [&] { QTest::keyClick(Tree(), Qt::Key_F9); }, [](QDialog*) {},
+        cCompileWaitMs);
+    ASSERT_TRUE(driven) << "the test compile did not finish";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Lights().value(CompilerIDCount - 1) == QStringLiteral("Compiles OK"); },
+        cWaitMs))
+        << Lights().join(QLatin1Char('|')).toStdString();
+    // Only the compiler that ran changed: the others keep the recorded results.
+    QStringList after = Lights();
+    after.removeLast();
+    QStringList recorded = before;
+    recorded.removeLast();
+    EXPECT_EQ(after, recorded);
+}
