@@ -1152,6 +1152,12 @@ TEST_F(MainFormActionsTest, TheActionListMenusAndToolBarHoldEveryCommandInTheirO
               "actSelectSnippets actFindClear - actGoBack actGoForward - actAddSnippet "
               "actEditSnippet actDeleteSnippet actSaveDatabase actAddFavourite - actTestCompile - "
               "actUpdateDbase - actHelpContents");
+    // The overview's pop-up menu holds the commands on what it shows (its items are named after
+    // the commands they run).
+    EXPECT_EQ(
+        layout(Child<QMenu>("mnuOverview")->actions()),
+        "miViewDependencies - miCopyInfo miCopySnippet miCopySource - miSaveSnippet miPrint - "
+        "miEditSnippet - miCollapseNode miExpandNode");
 
     // The web commands lead to the maker's site on the configured host.
     EXPECT_EQ(Action("actHomePage")->data().toUrl().toString(),
