@@ -1331,7 +1331,7 @@ void TMainForm::InitFormSteps()
     frmOverview->SetNotifier(fNotifier);
     frmDetail->SetNotifier(fNotifier);
 
-    fDialogMgr = new TDialogMgr(this);
+    fDialogMgr = CreateDialogMgr();
     fMainDisplayMgr = std::make_unique<TMainDisplayMgr>(Borrowed(frmOverview), Borrowed(frmDetail));
     fStatusBarMgr = std::make_unique<TStatusBarMgr>(sbStatusBar);
     fHistory = std::make_unique<THistory>();
@@ -1462,6 +1462,11 @@ void TMainForm::LoadDatabase(const std::function<void()>& loader)
 void TMainForm::LoadDatabaseFiles()
 {
     UDatabaseLoader::TDatabaseLoader::Load();
+}
+
+TDialogMgr* TMainForm::CreateDialogMgr()
+{
+    return new TDialogMgr(this);
 }
 
 void TMainForm::ReloadDatabaseFiles()

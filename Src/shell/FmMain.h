@@ -129,6 +129,8 @@ protected:
 protected:
     // Loads the database again behind the wait dialog.
     virtual void ReloadDatabaseFiles();
+    // The window's dialogs, owned by the window.
+    virtual TDialogMgr* CreateDialogMgr();
 
 private:
     void BuildControls();

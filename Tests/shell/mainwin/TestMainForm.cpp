@@ -17,6 +17,7 @@
 #include "FrOverview.h"
 #include "UAppInfo.h"
 #include "UCompileMgr.h"
+#include "UDialogMgr.h"
 #include "UDlgHelper.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
@@ -626,6 +627,68 @@ TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmp
     EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
     form.reset();
     InstallExampleDatabase();
+}
+
+namespace
+{
+// Dialogs whose database update always succeeds, as if the user had downloaded an update.
+class TUpdatedDialogMgr : public TDialogMgr
+{
+public:
+    using TDialogMgr::TDialogMgr;
+    bool ExecDBUpdateDlg() override { return true; }
+};
+
+class TUpdatingMainForm : public TMainForm
+{
+protected:
+    TDialogMgr* CreateDialogMgr() override { return new TUpdatedDialogMgr(this); }
+};
+} // namespace
+
+TEST(MainFormUpdate, AnUpdateAnsweredNoToSavingReloadsAndLosesTheUserChanges)
+{
+    InstallExampleDatabase();
+    QFile::remove(TAppInfo::UserConfigFileName());
+    auto form = std::make_unique<TUpdatingMainForm>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* update = form->findChild<QAction*>(QStringLiteral("actUpdateDbase"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return update->isEnabled(); }, cWaitMs));
+    auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    TCategoryData data;
+    data.Desc = QStringLiteral("Unsaved");
+    edit->AddCategory(QStringLiteral("unsaved"), data);
+    ASSERT_TRUE(edit->Updated());
+
+    QStringList texts;
+    AnswerMessageBoxes({QStringLiteral("&No")}, texts);
+    update->trigger();
+    ASSERT_EQ(texts.size(), 1);
+    // The box shows each paragraph in a label of its own.
+    EXPECT_EQ(texts.first().simplified().toStdString(),
+              "The user database has been changed. Do you wish to save it before updating the "
+              "database? Clicking No will cause all recent changes to be lost.");
+    // Reloaded from the files: the change is gone, nothing is left to save, and the page says
+    // the database was updated.
+    EXPECT_EQ(Database()->GetCategories()->Find(QStringLiteral("unsaved")), nullptr);
+    EXPECT_FALSE(edit->Updated());
+    EXPECT_GT(Database()->GetSnippets()->Count(), 0);
+    EXPECT_FALSE(QFile::exists(TAppInfo::UserDataDir() + QStringLiteral("/database.xml")))
+        << "No saves nothing";
+    form->close();
+}
+
+TEST(DatabaseLoaderUI, AnErrorOfTheLoadOnTheWorkerReachesTheCaller)
+{
+    InstallExampleDatabase();
+    ASSERT_TRUE(QFile::remove(TAppInfo::AppDataDir() + QStringLiteral("/GCD.dat")));
+    QWidget owner;
+    owner.show();
+    EXPECT_THROW(TDatabaseLoaderUI::Execute(&owner), EPelorin);
+    InstallExampleDatabase();
+    EXPECT_NO_THROW(TDatabaseLoaderUI::Execute(&owner));
+    EXPECT_NE(Database()->GetSnippets()->Find(QStringLiteral("GCD"), false), nullptr);
 }
 
 TEST_F(MainFormTest, ASaveThatFailsOnClosingOffersToTryAgainAndTheWindowStateIsStoredAnyway)
