@@ -457,6 +457,11 @@ TCategory* TDatabase::AddCategory(const QString& catID, const TCategoryData& dat
 
 TCategory* TDatabase::UpdateCategory(TCategory* category, const TCategoryData& data)
 {
+    // Refused before anything is announced: the update frees the category it is given, so one
+    // the database does not own would be freed by no one, or twice.
+    Assert(category != nullptr, "TDatabase.UpdateCategory: Category is nil");
+    Assert(fCategories->Contains(category),
+           "TDatabase.UpdateCategory: Category is not in the database");
     TCategory* result = nullptr;
     RunEdit([&] {
         TriggerEvent(TDatabaseChangeEventKind::evBeforeCategoryChange, category);

@@ -29,6 +29,11 @@ QString TFavouritesPersist::FavouritesFileName()
     return QDir(TAppInfo::UserAppDir()).filePath(QStringLiteral("Favourites"));
 }
 
+QDateTime TFavouritesPersist::UnknownLastUse()
+{
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
 void TFavouritesPersist::LoadFavourites(TFavourites& favourites)
 {
     const QString fileName = FavouritesFileName();
@@ -52,8 +57,12 @@ void TFavouritesPersist::LoadFavourites(TFavourites& favourites)
             continue;
         const QStringList fields = line.split(cTab);
         TFavourite favourite;
-        if (fields.size() != 3 || !TryStrToDateTime(fields[2], favourite.LastAccessed))
+        if (fields.size() != 3)
             BadFormat();
+        // A time written under another locale may not read back: the favourite itself is
+        // worth keeping, as the least recently used.
+        if (!TryStrToDateTime(fields[2], favourite.LastAccessed))
+            favourite.LastAccessed = UnknownLastUse();
         const bool userDefined = !StrSameText(fields[1], QStringLiteral("false"));
         favourite.SnippetID = TSnippetID(fields[0], userDefined);
         read.append(favourite);

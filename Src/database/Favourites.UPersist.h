@@ -3,6 +3,7 @@
 #include "UBaseObjects.h"
 #include "UExceptions.h"
 
+#include <QDateTime>
 #include <QString>
 
 class TFavourites;
@@ -22,8 +23,12 @@ class TFavouritesPersist : public TNoConstructObject
 public:
     static QString FavouritesFileName();
 
+    // The last use given to a favourite whose time cannot be read: earlier than any real use.
+    static QDateTime UnknownLastUse();
+
     // Adds the favourites of the file whose snippets the database holds; a line naming a
-    // snippet that no longer exists is dropped. Nothing happens when there is no file. The file
+    // snippet that no longer exists is dropped, and one whose time cannot be read (written
+    // under another locale) gets UnknownLastUse. Nothing happens when there is no file. The file
     // is read whole before the list changes, so a file that fails to load leaves the list as it
     // was.
     static void LoadFavourites(TFavourites& favourites);

@@ -30,6 +30,11 @@ void TCodeShareMgr::SetDialogs(const TDialogs& dialogs)
     Dialogs() = dialogs;
 }
 
+TCodeShareMgr::TDialogs TCodeShareMgr::GetDialogs()
+{
+    return Dialogs();
+}
+
 bool TCodeShareMgr::CanShare()
 {
     return Database()->GetSnippets()->Count(true) > 0;

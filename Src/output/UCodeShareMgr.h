@@ -23,6 +23,9 @@ public:
         std::function<void(const TSnippet* preselect)> Submit;
     };
     static void SetDialogs(const TDialogs& dialogs);
+    // The dialogs installed so far, so that one part of the user interface can install its own
+    // and keep the others'.
+    static TDialogs GetDialogs();
 
     // The database holds a user-defined snippet.
     static bool CanShare();

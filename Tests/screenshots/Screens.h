@@ -91,6 +91,13 @@ std::unique_ptr<QWidget> MakeCompilersScreen(TCompilerID compiler, const char* p
 std::unique_ptr<QWidget> MakeLoadSelectionScreen();
 std::unique_ptr<QWidget> MakeSaveSelectionScreen();
 
+// The find dialogs and the favourites window (FindScreens.cpp).
+std::unique_ptr<QWidget> MakeFindTextScreen();
+std::unique_ptr<QWidget> MakeFindCompilerScreen();
+std::unique_ptr<QWidget> MakeFindXRefsScreen();
+std::unique_ptr<QWidget> MakeSelectionSearchScreen();
+std::unique_ptr<QWidget> MakeFavouritesScreen();
+
 // Factories of the main window's overview pane on each tab (OverviewScreens.cpp).
 std::unique_ptr<QWidget> MakeOverviewCategorisedScreen();
 std::unique_ptr<QWidget> MakeOverviewAlphabeticalScreen();
@@ -101,3 +108,20 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 // Factories of the test-compile dialogs (CompileScreens.cpp).
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
+
+// The snippet editor on page Page (0 to 3, as its tabs), its active texts shown as mark-up or as
+// plain text (SnippetsEditorScreens.cpp).
+std::unique_ptr<QWidget> MakeSnippetsEditorScreen(int page, bool markup);
+// Factories of the dialogs that edit the user database (UserDBScreens.cpp); Tab 0 shows what
+// the snippet depends upon, 1 what requires it.
+std::unique_ptr<QWidget> MakeAddCategoryScreen();
+std::unique_ptr<QWidget> MakeRenameCategoryScreen();
+std::unique_ptr<QWidget> MakeDeleteCategoryScreen();
+std::unique_ptr<QWidget> MakeDuplicateSnippetScreen();
+std::unique_ptr<QWidget> MakeDependenciesScreen(int tab);
+
+// The export dialog, the import wizard on one of its pages and the user data folder dialog, idle
+// or during a move (CodeExchangeScreens.cpp).
+std::unique_ptr<QWidget> MakeCodeExportScreen();
+std::unique_ptr<QWidget> MakeCodeImportScreen(int page);
+std::unique_ptr<QWidget> MakeUserDataPathScreen(bool moving);

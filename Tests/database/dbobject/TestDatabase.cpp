@@ -207,6 +207,21 @@ TEST_F(DatabaseEdits, AssertionsRaiseNoEvents)
     EXPECT_THROW(Edit()->DeleteCategory(Cat("main")), EAssertionFailed);
     EXPECT_THROW(Edit()->DeleteCategory(Cat("user")), EAssertionFailed);
     EXPECT_THROW(Edit()->GetEditableCategoryInfo(Cat("main")), EAssertionFailed);
+    // A category update is refused for no category and for one that is not the database's own
+    // (an object the database does not hold, as a dialog would keep after a reload).
+    TCategoryData renamed;
+    renamed.Desc = "Renamed";
+    TCategoryEx stranger("user", true, renamed);
+    for (TCategory* cat : {static_cast<TCategory*>(nullptr), static_cast<TCategory*>(&stranger)}) {
+        try {
+            Edit()->UpdateCategory(cat, renamed);
+            ADD_FAILURE() << "update accepted";
+        } catch (const EAssertionFailed& e) {
+            EXPECT_EQ(e.Message(), cat ? "TDatabase.UpdateCategory: Category is not in the database"
+                                       : "TDatabase.UpdateCategory: Category is nil");
+        }
+    }
+    EXPECT_NE(Cat("user")->Description(), "Renamed");
     EXPECT_TRUE(log.Take().isEmpty());
     EXPECT_FALSE(Edit()->Updated());
 }

@@ -236,8 +236,6 @@ TEST_F(FavouritesFileTest, BadFilesFailTheWholeLoadAndChangeNothing)
     const QByteArray cases[] = {
         good + "MainA\tFalse\r\n",
         good + "MainA\tFalse\t" + t + "\tmore\r\n",
-        good + "MainA\tFalse\tnot a time\r\n",
-        good + "MainA\tFalse\t31/31/2026 99:00:00\r\n",
     };
     for (const QByteArray& body : cases) {
         WriteFavourites(body);
@@ -250,6 +248,32 @@ TEST_F(FavouritesFileTest, BadFilesFailTheWholeLoadAndChangeNothing)
             EXPECT_EQ(e.Message(), "Invalid favourites file format");
         }
         EXPECT_EQ(Names(favs), QStringList({"Shared"}));
+    }
+}
+
+TEST_F(FavouritesFileTest, AnUnreadableTimeKeepsTheFavouriteAsTheLeastRecentlyUsed)
+{
+    // Times written under another locale, or garbled: the favourites stay, the good line keeps
+    // its time, and the earliest time survives a save and a load in every locale.
+    const QByteArray t = Time(At(1, 12, 0, 0));
+    WriteFavourites("UserA\tTrue\t" + t + "\r\nMainA\tFalse\tnot a time\r\n" +
+                    "MainA\tTrue\t31/31/2026 99:00:00\r\n");
+    TFavourites favs;
+    TFavouritesPersist::LoadFavourites(favs);
+    ASSERT_EQ(Names(favs), QStringList({"UserA", "MainA", "MainA"}));
+    EXPECT_EQ(favs.begin()[0].LastAccessed, At(1, 12, 0, 0));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(favs.begin()[i].LastAccessed, TFavouritesPersist::UnknownLastUse());
+        EXPECT_LT(favs.begin()[i].LastAccessed, favs.begin()[0].LastAccessed);
+    }
+
+    for (const char* name : {"C", "en_US", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        TFavouritesPersist::SaveFavourites(favs);
+        TFavourites loaded;
+        TFavouritesPersist::LoadFavourites(loaded);
+        ASSERT_EQ(loaded.Count(), 3) << name;
+        EXPECT_EQ(loaded.begin()[1].LastAccessed, TFavouritesPersist::UnknownLastUse()) << name;
     }
 }
 

@@ -1,0 +1,55 @@
+#include "RefNewsFeed.h"
+
+#include <QLocale>
+
+namespace
+{
+QString Escaped(const QString& s)
+{
+    return s.toHtmlEscaped();
+}
+
+QString RFC2822(const QDateTime& t)
+{
+    return QLocale::c().toString(t.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) +
+           QStringLiteral(" +0000");
+}
+} // namespace
+
+TRefNewsFeed::TRefNewsFeed()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    fItems = {
+        {QStringLiteral("Main database updated"), QStringLiteral("http://127.0.0.1/url/news-db"),
+         QStringLiteral("Six routines for dates and times were added."), now.addDays(-1)},
+        {QStringLiteral("Release 4.16.1"), QStringLiteral("https://127.0.0.1/url/news-release"),
+         QStringLiteral("Faster searches & a fixed print preview."), now.addDays(-10)},
+        {QStringLiteral("Older news"), QStringLiteral("http://127.0.0.1/url/news-old"),
+         QStringLiteral("Shown only for a long enough feed age."), now.addDays(-40)},
+    };
+}
+
+TRefResponse TRefNewsFeed::Handle(const TRefRequest& request)
+{
+    bool ok = false;
+    const int days = request.Query.queryItemValue(QStringLiteral("days")).toInt(&ok);
+    if (!ok || request.Query.queryItemValue(QStringLiteral("id")) != QLatin1String("pelorin"))
+        return TRefResponse::HTTPError(400, "Bad Request");
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-days);
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<rss version=\"2.0\"><channel>"
+                                 "<title>Pelorin News</title>"
+                                 "<link>http://127.0.0.1/url/news</link>"
+                                 "<description>News of Pelorin and its database</description>"
+                                 "<language>en-gb</language>");
+    for (const TItem& item : fItems) {
+        if (item.Published < oldest)
+            continue;
+        xml += QStringLiteral("<item><title>%1</title><link>%2</link><description>%3"
+                              "</description><pubDate>%4</pubDate></item>")
+                   .arg(Escaped(item.Title), Escaped(item.Link), Escaped(item.Description),
+                        RFC2822(item.Published));
+    }
+    xml += QStringLiteral("</channel></rss>");
+    return TRefResponse::Text(xml.toUtf8(), "application/xml; charset=UTF-8");
+}
