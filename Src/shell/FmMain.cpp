@@ -3,11 +3,15 @@
 #include "DB.UCategory.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
+#include "Favourites.UManager.h"
+#include "FmSnippetsEditorDlg.h"
 #include "FmSplash.h"
+#include "FmUserDataPathDlg.h"
 #include "FrDetail.h"
 #include "FrOverview.h"
 #include "UActionFactory.h"
 #include "UArgActions.h"
+#include "UCodeShareDlgs.h"
 #include "UCodeShareMgr.h"
 #include "UCompResHTML.h"
 #include "UCompileMgr.h"
@@ -31,13 +35,13 @@
 #include "UPrintMgr.h"
 #include "UPrinterFactory.h"
 #include "UQuery.h"
-#include "UReservedCategories.h"
 #include "USaveSnippetMgr.h"
 #include "USaveSourceDlg.h"
 #include "USaveUnitMgr.h"
 #include "USelectionIODlgs.h"
 #include "USelectionIOMgr.h"
 #include "UStatusBarMgr.h"
+#include "UUserDBMgr.h"
 #include "UView.h"
 #include "UWBCommandBars.h"
 #include "UWBExternal.h"
@@ -926,25 +930,25 @@ void TMainForm::ConnectActions()
     SetUpdate(actFindClear, [] { return Query()->IsSearchActive(); });
 
     // Snippets.
-    OnExecute(actAddSnippet, [this] { UserDBAddSnippet(); });
+    OnExecute(actAddSnippet, [this] { TUserDBMgr::AddSnippet(); });
     OnExecute(actEditSnippet, [this] {
-        Assert(UserDBCanEdit(CurrentView()),
+        Assert(TUserDBMgr::CanEdit(CurrentView()),
                QString::fromLatin1(metaObject()->className()) +
                    QStringLiteral(".actEditSnippetExecute: Can't edit current view item"));
         fNotifier->EditSnippet(
             std::dynamic_pointer_cast<ISnippetView>(CurrentView())->GetSnippet()->Name());
     });
     OnExecute(actDeleteSnippet, [this] {
-        Assert(UserDBCanEdit(CurrentView()),
+        Assert(TUserDBMgr::CanEdit(CurrentView()),
                QString::fromLatin1(metaObject()->className()) +
                    QStringLiteral(".actDeleteSnippetExecute: Can't delete current view item"));
-        UserDBDeleteSnippet(CurrentView());
+        TUserDBMgr::DeleteSnippet(CurrentView());
     });
     // The shared rule of editing and deleting: a user-defined snippet is shown.
-    SetViewUpdate(actEditSnippet, &TMainForm::UserDBCanEdit);
-    SetViewUpdate(actDeleteSnippet, &TMainForm::UserDBCanEdit);
-    OnExecute(actDuplicateSnippet, [this] { UserDBDuplicateSnippet(CurrentView()); });
-    SetViewUpdate(actDuplicateSnippet, &TMainForm::UserDBCanDuplicate);
+    SetViewUpdate(actEditSnippet, &TUserDBMgr::CanEdit);
+    SetViewUpdate(actDeleteSnippet, &TUserDBMgr::CanEdit);
+    OnExecute(actDuplicateSnippet, [this] { TUserDBMgr::DuplicateSnippet(CurrentView()); });
+    SetViewUpdate(actDuplicateSnippet, &TUserDBMgr::CanDuplicate);
     OnExecute(actExportCode, [this] { TCodeShareMgr::ExportCode(CurrentView()); });
     OnExecute(actImportCode, [] { TCodeShareMgr::ImportCode(); });
     OnExecute(actSubmit, [this] { TCodeShareMgr::Submit(CurrentView()); });
@@ -958,25 +962,25 @@ void TMainForm::ConnectActions()
     });
 
     // Categories.
-    OnExecute(actAddCategory, [this] { UserDBAddCategory(); });
-    OnExecute(actRenameCategory, [this] { UserDBRenameACategory(); });
-    SetUpdate(actRenameCategory, &TMainForm::UserDBCanRenameACategory);
-    OnExecute(actDeleteCategory, [this] { UserDBDeleteACategory(); });
-    SetUpdate(actDeleteCategory, &TMainForm::UserDBCanDeleteACategory);
+    OnExecute(actAddCategory, [this] { TUserDBMgr::AddCategory(); });
+    OnExecute(actRenameCategory, [this] { TUserDBMgr::RenameACategory(); });
+    SetUpdate(actRenameCategory, &TUserDBMgr::CanRenameACategory);
+    OnExecute(actDeleteCategory, [this] { TUserDBMgr::DeleteACategory(); });
+    SetUpdate(actDeleteCategory, &TUserDBMgr::CanDeleteACategory);
 
     // Database.
     OnExecute(actSaveDatabase, [this] {
-        UserDBSave();
+        TUserDBMgr::Save(this);
         fStatusBarMgr->Update();
     });
-    SetUpdate(actSaveDatabase, &TMainForm::UserDBCanSave);
-    OnExecute(actBackupDatabase, [this] { UserDBBackupDatabase(); });
+    SetUpdate(actSaveDatabase, &TUserDBMgr::CanSave);
+    OnExecute(actBackupDatabase, [this] { TUserDBMgr::BackupDatabase(this); });
     OnExecute(actRestoreDatabase, [this] {
-        if (UserDBRestoreDatabase())
+        if (TUserDBMgr::RestoreDatabase(this))
             ReloadDatabase();
     });
     OnExecute(actUpdateDbase, [this] { UpdateDatabaseFromWeb(); });
-    OnExecute(actMoveUserDatabase, [this] { UserDBMoveDatabase(); });
+    OnExecute(actMoveUserDatabase, [this] { TUserDBMgr::MoveDatabase(); });
 
     // Compile.
     OnExecute(actTestCompile, [this] { TestCompile(); });
@@ -1060,107 +1064,13 @@ void TMainForm::UpdateDatabaseFromWeb()
 {
     if (!fDialogMgr->ExecDBUpdateDlg())
         return;
-    if (UserDBCanSave() &&
+    if (TUserDBMgr::CanSave() &&
         TMessageBox::Confirm(this, tr("The user database has been changed. Do you wish to save "
                                       "it before updating the database?") +
                                        QStringLiteral("\n\n") +
                                        tr("Clicking No will cause all recent changes to be lost.")))
-        UserDBSave();
+        TUserDBMgr::Save(this);
     ReloadDatabase();
-}
-
-bool TMainForm::UserDBCanEdit(const IViewPtr& view)
-{
-    // TUserDBMgr::CanEdit(view)
-    const auto snippetView = std::dynamic_pointer_cast<ISnippetView>(view);
-    return snippetView && snippetView->GetSnippet()->UserDefined();
-}
-
-bool TMainForm::UserDBCanDuplicate(const IViewPtr& view)
-{
-    // TUserDBMgr::CanDuplicate(view)
-    return IsSnippetView(view);
-}
-
-bool TMainForm::UserDBCanSave()
-{
-    // TUserDBMgr::CanSave()
-    const auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
-    return edit && edit->Updated();
-}
-
-bool TMainForm::UserDBCanRenameACategory()
-{
-    // TUserDBMgr::CanRenameACategory()
-    const TCategoryList* cats = Database()->GetCategories();
-    return std::any_of(cats->begin(), cats->end(),
-                       [](const TCategory* cat) { return cat->UserDefined(); });
-}
-
-bool TMainForm::UserDBCanDeleteACategory()
-{
-    // TUserDBMgr::CanDeleteACategory()
-    const TCategoryList* cats = Database()->GetCategories();
-    return std::any_of(cats->begin(), cats->end(), [](const TCategory* cat) {
-        return cat->UserDefined() && !TReservedCategories::IsReserved(cat);
-    });
-}
-
-void TMainForm::UserDBAddSnippet()
-{
-    // Not built yet: TUserDBMgr::AddSnippet()
-}
-
-void TMainForm::UserDBEditSnippet(const QString&)
-{
-    // Not built yet: TUserDBMgr::EditSnippet(snippetName)
-}
-
-void TMainForm::UserDBDeleteSnippet(const IViewPtr&)
-{
-    // Not built yet: TUserDBMgr::DeleteSnippet(view)
-}
-
-void TMainForm::UserDBDuplicateSnippet(const IViewPtr&)
-{
-    // Not built yet: TUserDBMgr::DuplicateSnippet(view)
-}
-
-void TMainForm::UserDBAddCategory()
-{
-    // Not built yet: TUserDBMgr::AddCategory()
-}
-
-void TMainForm::UserDBRenameACategory()
-{
-    // Not built yet: TUserDBMgr::RenameACategory()
-}
-
-void TMainForm::UserDBDeleteACategory()
-{
-    // Not built yet: TUserDBMgr::DeleteACategory()
-}
-
-void TMainForm::UserDBSave()
-{
-    // Until TUserDBMgr::Save(this) takes over (behind its wait dialog), the database saves
-    // itself here.
-    std::dynamic_pointer_cast<IDatabaseEdit>(Database())->Save();
-}
-
-void TMainForm::UserDBBackupDatabase()
-{
-    // Not built yet: TUserDBMgr::BackupDatabase(this)
-}
-
-bool TMainForm::UserDBRestoreDatabase()
-{
-    return false; // Not built yet: TUserDBMgr::RestoreDatabase(this)
-}
-
-void TMainForm::UserDBMoveDatabase()
-{
-    // Not built yet: TUserDBMgr::MoveDatabase()
 }
 
 void TMainForm::BuildMenus()
@@ -1266,10 +1176,15 @@ void TMainForm::InitFormSteps()
     // Every help request, from the window's commands and the dialogs' Help buttons, is answered
     // by the program's help manager.
     RegisterHTMLHelpMgr();
-    // Not built yet: the export, import and submission wizards install themselves here. Until
-    // then their commands do nothing.
-    TCodeShareMgr::SetDialogs(
-        {[](const TSnippet*) {}, [](TCodeImportMgr&) {}, [](const TSnippet*) {}});
+    InstallCodeShareDlgs();
+    InstallUserDataPathDlg();
+    // The user database manager opens the snippet editor over this window.
+    TUserDBMgr::TWindowHooks userDBHooks = TUserDBMgr::WindowHooks();
+    userDBHooks.AddNewSnippet = [this] { TSnippetsEditorDlg::AddNewSnippet(this); };
+    userDBHooks.EditSnippet = [this](const QString& snippetName) {
+        TSnippetsEditorDlg::EditSnippet(this, snippetName);
+    };
+    TUserDBMgr::SetWindowHooks(userDBHooks);
 
     // The application's title: message boxes without a caption of their own show it.
     QGuiApplication::setApplicationDisplayName(ProgramCaption());
@@ -1378,7 +1293,7 @@ void TMainForm::InitFormSteps()
 
     LoadDatabase([this] { LoadDatabaseFiles(); });
 
-    fFavouritesMgr = std::make_shared<TNulFavouritesMgr>();
+    fFavouritesMgr = std::make_unique<TFavouritesManager>(fNotifier);
     fNotificationDisplay = std::make_shared<TNulNotificationDisplayMgr>();
     fNotificationDisplay->Start(this);
     fUpdateChecker = std::make_shared<TNulUpdateCheckerMgr>();
@@ -1545,7 +1460,7 @@ void TMainForm::ActSelectDetailTabExecute(QAction* sender)
 
 void TMainForm::ActEditSnippetByNameExecute(QAction* sender)
 {
-    UserDBEditSnippet(static_cast<TEditSnippetAction*>(sender)->SnippetName());
+    TUserDBMgr::EditSnippet(static_cast<TEditSnippetAction*>(sender)->SnippetName());
 }
 
 void TMainForm::ActShowPrefsPageExecute(QAction* sender)

@@ -18,6 +18,7 @@ class QToolBar;
 class QToolButton;
 class IView;
 class TDetailFrame;
+class TFavouritesManager;
 class TDialogMgr;
 class THistory;
 class TMainCompileMgr;
@@ -32,17 +33,6 @@ class TWBExternal;
 // The managers the main window drives that the program does not have yet. Each has a do-nothing
 // stand-in (TNul...), so that the window's start-up and shutdown already run in their final order
 // and a real manager replaces its stand-in without touching the window's life cycle.
-
-// The user's favourite snippets: read when made, written when freed.
-class IFavouritesMgr : public virtual IInterface
-{
-public:
-    // The favourites dialog.
-    virtual void ShowDialogue() = 0;
-    // View is a snippet that is not a favourite yet.
-    virtual bool CanAddFavourite(const std::shared_ptr<IView>& view) = 0;
-    virtual void AddFavourite(const std::shared_ptr<IView>& view) = 0;
-};
 
 // The background checks for a newer program and database.
 class IUpdateCheckerMgr : public virtual IInterface
@@ -59,14 +49,6 @@ class INotificationDisplayMgr : public virtual IInterface
 public:
     virtual void Start(QWidget* mainForm) = 0;
     virtual void Stop() = 0;
-};
-
-class TNulFavouritesMgr final : public IFavouritesMgr
-{
-public:
-    void ShowDialogue() override {}
-    bool CanAddFavourite(const std::shared_ptr<IView>&) override { return false; }
-    void AddFavourite(const std::shared_ptr<IView>&) override {}
 };
 
 class TNulUpdateCheckerMgr final : public IUpdateCheckerMgr
@@ -165,25 +147,6 @@ private:
     void ActShowPrefsPageExecute(QAction* sender);
     void UpdateDatabaseFromWeb();
 
-    // The user database's commands, until its manager joins the window (each says which call
-    // replaces it). The rules that can be read from the database already are its own.
-    static bool UserDBCanEdit(const std::shared_ptr<IView>& view);
-    static bool UserDBCanDuplicate(const std::shared_ptr<IView>& view);
-    static bool UserDBCanSave();
-    static bool UserDBCanRenameACategory();
-    static bool UserDBCanDeleteACategory();
-    void UserDBAddSnippet();
-    void UserDBEditSnippet(const QString& snippetName);
-    void UserDBDeleteSnippet(const std::shared_ptr<IView>& view);
-    void UserDBDuplicateSnippet(const std::shared_ptr<IView>& view);
-    void UserDBAddCategory();
-    void UserDBRenameACategory();
-    void UserDBDeleteACategory();
-    void UserDBSave();
-    void UserDBBackupDatabase();
-    bool UserDBRestoreDatabase();
-    void UserDBMoveDatabase();
-
     QMenuBar* mnuMain;
     QToolBar* tbarMain;
     QWidget* pnlBody;
@@ -279,7 +242,7 @@ private:
     TDialogMgr* fDialogMgr = nullptr;
     // Made at start-up, when it reads the compilers' settings; the window owns it.
     TMainCompileMgr* fCompileMgr = nullptr;
-    std::shared_ptr<IFavouritesMgr> fFavouritesMgr;
+    std::unique_ptr<TFavouritesManager> fFavouritesMgr;
     std::shared_ptr<IUpdateCheckerMgr> fUpdateChecker;
     std::shared_ptr<INotificationDisplayMgr> fNotificationDisplay;
     bool fInitialised = false;

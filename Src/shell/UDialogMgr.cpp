@@ -1,5 +1,13 @@
 #include "UDialogMgr.h"
 
+#include "FmDBUpdateDlg.h"
+#include "FmDependenciesDlg.h"
+#include "FmFindCompilerDlg.h"
+#include "FmFindTextDlg.h"
+#include "FmFindXRefsDlg.h"
+#include "FmProgramUpdatesDlg.h"
+#include "FmProxyServerDlg.h"
+#include "FmSelectionSearchDlg.h"
 #include "FmTestCompileDlg.h"
 #include "FmUserBugReportDlg.h"
 #include "FmWaitDlg.h"
@@ -24,33 +32,33 @@ QWidget* TDialogMgr::Owner() const
 
 bool TDialogMgr::ExecDBUpdateDlg()
 {
-    return false; // Not built yet: TDBUpdateDlg::Execute(Owner())
+    return TDBUpdateDlg::Execute(Owner());
 }
 
 bool TDialogMgr::ExecFindCompilerDlg(ISearchPtr& search, bool& refineExisting)
 {
     search.reset();
     refineExisting = false;
-    return false; // Not built yet: TFindCompilerDlg::Execute(Owner(), search, refineExisting)
+    return TFindCompilerDlg::Execute(Owner(), search, refineExisting);
 }
 
 bool TDialogMgr::ExecFindTextDlg(ISearchPtr& search, bool& refineExisting)
 {
     search.reset();
     refineExisting = false;
-    return false; // Not built yet: TFindTextDlg::Execute(Owner(), search, refineExisting)
+    return TFindTextDlg::Execute(Owner(), search, refineExisting);
 }
 
-bool TDialogMgr::ExecFindXRefsDlg(const TSnippet*, ISearchPtr& search)
+bool TDialogMgr::ExecFindXRefsDlg(TSnippet* snippet, ISearchPtr& search)
 {
     search.reset();
-    return false; // Not built yet: TFindXRefsDlg::Execute(Owner(), snippet, search)
+    return TFindXRefsDlg::Execute(Owner(), snippet, search);
 }
 
-bool TDialogMgr::ExecSelectionSearchDlg(const TSnippetList*, ISearchPtr& search)
+bool TDialogMgr::ExecSelectionSearchDlg(const TSnippetList* selected, ISearchPtr& search)
 {
     search.reset();
-    return false; // Not built yet: TSelectionSearchDlg::Execute(Owner(), selected, search)
+    return TSelectionSearchDlg::Execute(Owner(), selected, search);
 }
 
 bool TDialogMgr::ExecPreferencesDlg(bool& updateUI)
@@ -74,7 +82,7 @@ bool TDialogMgr::ExecPrintDlg()
 
 bool TDialogMgr::ExecProxyServerDlg()
 {
-    return false; // Not built yet: TProxyServerDlg::Execute(Owner())
+    return TProxyServerDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowAboutDlg()
@@ -87,11 +95,15 @@ void TDialogMgr::ShowBugReportDlg()
     TUserBugReportDlg::Execute(Owner());
 }
 
-void TDialogMgr::ShowDependenciesDlg(const TSnippet*, const QString&, ISearchPtr& search)
+void TDialogMgr::ShowDependenciesDlg(const TSnippet* snippet, const QString& helpKeyword,
+                                     ISearchPtr& search)
 {
     search.reset();
-    // Not built yet: TDependenciesDlg::Execute(Owner(), snippet, {tiDependsUpon, tiRequiredBy},
-    // true, helpKeyword, search)
+    search = TDependenciesDlg::Execute(
+        Owner(), snippet,
+        TDependenciesDlg::TTabIDs(TDependenciesDlg::TTabID::tiDependsUpon) |
+            TDependenciesDlg::TTabID::tiRequiredBy,
+        true, helpKeyword);
 }
 
 void TDialogMgr::ShowDonateDlg()
@@ -106,7 +118,7 @@ void TDialogMgr::ShowNewsDlg()
 
 void TDialogMgr::ShowProgramUpdatesDlg()
 {
-    // Not built yet: TProgramUpdatesDlg::Execute(Owner())
+    TProgramUpdatesDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowSWAGImportDlg()

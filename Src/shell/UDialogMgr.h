@@ -31,7 +31,7 @@ public:
     virtual bool ExecFindCompilerDlg(ISearchPtr& search, bool& refineExisting);
     virtual bool ExecFindTextDlg(ISearchPtr& search, bool& refineExisting);
     // True when confirmed, giving the search for the cross-references of Snippet.
-    virtual bool ExecFindXRefsDlg(const TSnippet* snippet, ISearchPtr& search);
+    virtual bool ExecFindXRefsDlg(TSnippet* snippet, ISearchPtr& search);
     // True when confirmed, giving a search for the snippets picked, starting from Selected.
     virtual bool ExecSelectionSearchDlg(const TSnippetList* selected, ISearchPtr& search);
     // True when confirmed; UpdateUI says whether the display must be drawn again.

@@ -1247,7 +1247,8 @@ TEST_F(MainFormActionsTest, WhatIsOfferedFollowsTheViewShown)
         // A main-database snippet: read, copied and compiled, not edited.
         {"StrReverse",
          {"actSaveSnippet", "actCopySnippet", "actCopyInfo", "actCopySource", "actPrint",
-          "actFindXRefs", "actViewDependencies", "actViewTestUnit", "actDuplicateSnippet"},
+          "actFindXRefs", "actViewDependencies", "actViewTestUnit", "actDuplicateSnippet",
+          "actAddFavourite"},
          {"actEditSnippet", "actDeleteSnippet", "actFindClear", "actSaveSelection",
           "actSaveDatabase", "actDeleteCategory", "actExportCode"}},
     };
@@ -1500,4 +1501,31 @@ TEST_F(MainFormCompileLightsTest, ATestCompileLightsTheCompiledSnippetsPage)
     QStringList recorded = before;
     recorded.removeLast();
     EXPECT_EQ(after, recorded);
+}
+
+TEST_F(MainFormActionsTest, TheSearchAndEditorCommandsOpenTheirDialogsAndCancelChangesNothing)
+{
+    ShowNode(QStringLiteral("StrReverse"));
+    struct Case
+    {
+        const char* dialog;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"TFindTextDlg", Qt::Key_F, Qt::ControlModifier},
+        {"TFindCompilerDlg", Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier},
+        {"TFindXRefsDlg", Qt::Key_R, Qt::ControlModifier},
+        {"TSelectionSearchDlg", Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier},
+        {"TDependenciesDlg", Qt::Key_D, Qt::ControlModifier},
+        {"TSnippetsEditorDlg", Qt::Key_Insert, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        WithModal(
+            c.dialog, [&] { Press(c.key, c.modifiers); }, [](QDialog* dlg) { dlg->reject(); });
+        EXPECT_FALSE(Query()->IsSearchActive()) << "a cancelled dialog leaves the query alone";
+        EXPECT_EQ(Database()->GetSnippets()->Count(true), 0);
+    }
+    EXPECT_TRUE(Shows(QStringLiteral("StrReverse")));
 }
