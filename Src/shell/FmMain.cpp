@@ -32,6 +32,7 @@
 #include "UNotifier.h"
 #include "UNulDropTarget.h"
 #include "UPageSetupDialogEx.h"
+#include "UPelorinOnlineMgrs.h"
 #include "UPrintMgr.h"
 #include "UPrinterFactory.h"
 #include "UQuery.h"
@@ -1294,9 +1295,10 @@ void TMainForm::InitFormSteps()
     LoadDatabase([this] { LoadDatabaseFiles(); });
 
     fFavouritesMgr = std::make_unique<TFavouritesManager>(fNotifier);
-    fNotificationDisplay = std::make_shared<TNulNotificationDisplayMgr>();
+    fNotificationDisplay = std::make_shared<TNotificationDisplayMgrImpl>();
     fNotificationDisplay->Start(this);
-    fUpdateChecker = std::make_shared<TNulUpdateCheckerMgr>();
+    // A notice that the main database can be updated runs the window's own update command.
+    fUpdateChecker = std::make_shared<TUpdateCheckerMgrImpl>([this] { actUpdateDbase->trigger(); });
     fUpdateChecker->StartThreads();
 }
 
