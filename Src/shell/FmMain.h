@@ -30,9 +30,8 @@ class TSnippet;
 class TStatusBarMgr;
 class TWBExternal;
 
-// The managers the main window drives that the program does not have yet. Each has a do-nothing
-// stand-in (TNul...), so that the window's start-up and shutdown already run in their final order
-// and a real manager replaces its stand-in without touching the window's life cycle.
+// The online managers the main window drives, behind interfaces so that the window's library
+// does not depend on the online windows' (UPelorinOnlineMgrs implements them).
 
 // The background checks for a newer program and database.
 class IUpdateCheckerMgr : public virtual IInterface
@@ -49,20 +48,6 @@ class INotificationDisplayMgr : public virtual IInterface
 public:
     virtual void Start(QWidget* mainForm) = 0;
     virtual void Stop() = 0;
-};
-
-class TNulUpdateCheckerMgr final : public IUpdateCheckerMgr
-{
-public:
-    void StartThreads() override {}
-    void StopThreads() override {}
-};
-
-class TNulNotificationDisplayMgr final : public INotificationDisplayMgr
-{
-public:
-    void Start(QWidget*) override {}
-    void Stop() override {}
 };
 
 // The program's main window: a tool bar and a menu bar over the overview pane on the left and the
