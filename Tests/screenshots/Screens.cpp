@@ -53,6 +53,7 @@ const std::vector<TScreen>& Screens()
         {"prefs-printing", [] { return MakePreferencesScreen("TPrintingPrefsFrame"); }},
         {"prefs-updates", [] { return MakePreferencesScreen("TUpdatePrefsFrame"); }},
         {"prefs-misc", [] { return MakePreferencesScreen("TGeneralPrefsFrame"); }},
+        {"test-unit", MakeTestUnitScreen},
         {"overview-categorised", MakeOverviewCategorisedScreen},
         {"overview-alphabetical", MakeOverviewAlphabeticalScreen},
         {"overview-snippet-kind", MakeOverviewSnippetKindScreen},
@@ -105,6 +106,16 @@ const std::vector<TScreen>& Screens()
         {"main-window-category", MakeMainWindowCategoryScreen},
         {"main-window-alphabetical", MakeMainWindowAlphabeticalScreen},
         {"main-window-snippet-kinds-welcome", MakeMainWindowKindsScreen},
+        {"main-menu-file", [] { return MakeMainMenuScreen("miFile"); }},
+        {"main-menu-edit", [] { return MakeMainMenuScreen("miEdit"); }},
+        {"main-menu-view", [] { return MakeMainMenuScreen("miView"); }},
+        {"main-menu-search", [] { return MakeMainMenuScreen("miSearch"); }},
+        {"main-menu-snippets", [] { return MakeMainMenuScreen("miSnippets"); }},
+        {"main-menu-categories", [] { return MakeMainMenuScreen("miCategories"); }},
+        {"main-menu-database", [] { return MakeMainMenuScreen("miDatabase"); }},
+        {"main-menu-compile", [] { return MakeMainMenuScreen("miCompile"); }},
+        {"main-menu-tools", [] { return MakeMainMenuScreen("miTools"); }},
+        {"main-menu-help", [] { return MakeMainMenuScreen("miHelp"); }},
     };
     return screens;
 }
