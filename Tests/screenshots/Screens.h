@@ -76,6 +76,9 @@ std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 std::unique_ptr<QWidget> MakePageSetupMMScreen();
 std::unique_ptr<QWidget> MakePageSetupInchesScreen();
 
+// The preferences dialog with the page of class PageClsName in front (PrefsScreens.cpp).
+std::unique_ptr<QWidget> MakePreferencesScreen(const char* pageClsName);
+
 // Factories of the save dialog of source code (SaveSourceScreens.cpp).
 std::unique_ptr<QWidget> MakeSaveUnitScreen();
 std::unique_ptr<QWidget> MakeSaveSnippetHTMLScreen();

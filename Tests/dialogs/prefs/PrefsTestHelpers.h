@@ -1,0 +1,62 @@
+#pragma once
+
+// Opening the preferences dialog on some pages, driving it and pressing OK or Cancel, and
+// reading what the preferences wrote to the settings file.
+#include "FmPreferencesDlg.h"
+#include "UPreferences.h"
+#include "USettings.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+#include <QTabWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "ModalDialogs.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+// How a run of the dialog ended.
+struct TPrefsRun
+{
+    bool Result = false;
+    bool UpdateUI = false;
+};
+
+// Shows the single page PageClsName, lets Drive edit it and presses OK (or Cancel).
+inline TPrefsRun RunPrefsPage(const QString& pageClsName,
+                              const std::function<void(QDialog*)>& drive, bool ok = true)
+{
+    TPrefsRun run{!ok, !ok};
+    WithModal(
+        "TPreferencesDlg",
+        [&] { run.Result = TPreferencesDlg::Execute(nullptr, pageClsName, run.UpdateUI); },
+        [&](QDialog* dlg) {
+            drive(dlg);
+            auto* btn = dlg->findChild<QPushButton*>(ok ? QStringLiteral("btnOK")
+                                                        : QStringLiteral("btnCancel"));
+            ASSERT_NE(btn, nullptr);
+            btn->click();
+        });
+    return run;
+}
+
+// The preferences' sub-section Sub as the settings file holds it after the preferences are
+// written.
+inline std::shared_ptr<ISettingsSection> StoredPrefs(const QString& sub)
+{
+    dynamic_cast<TPreferencesPersist&>(*Preferences()).Save();
+    return Settings()->ReadSection(TSettingsSectionId::ssPreferences, sub);
+}
+
+template <typename T> T* Child(QWidget* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
