@@ -4,6 +4,7 @@
 #include "FrCodeGenPrefs.h"
 #include "FrDisplayPrefs.h"
 #include "FrGeneralPrefs.h"
+#include "FrNewsPrefs.h"
 #include "FrSnippetLayoutPrefs.h"
 #include "FrUpdatePrefs.h"
 
@@ -14,6 +15,7 @@ void RegisterPreferencePages()
     TPreferencesDlg::RegisterPage<TDisplayPrefsFrame>();
     TPreferencesDlg::RegisterPage<TSnippetLayoutPrefsFrame>();
     TPreferencesDlg::RegisterPage<TCodeGenPrefsFrame>();
+    TPreferencesDlg::RegisterPage<TNewsPrefsFrame>();
     TPreferencesDlg::RegisterPage<TUpdatePrefsFrame>();
     TPreferencesDlg::RegisterPage<TGeneralPrefsFrame>();
 }

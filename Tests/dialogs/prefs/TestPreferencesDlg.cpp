@@ -150,7 +150,8 @@ TEST_F(PreferencesDlg, TheProgramsPagesShowInTheirOrder)
 {
     RegisterPreferencePages();
     RegisterPreferencePages();
-    const QStringList ours{"Display", "Snippet Layout", "Code Generation", "Updates", "Misc."};
+    const QStringList ours{"Display", "Snippet Layout", "Code Generation",
+                           "News",    "Updates",        "Misc."};
     WithModal(
         "TPreferencesDlg", [] { TPreferencesDlg::Execute(nullptr); },
         [&](QDialog* dlg) {
