@@ -192,7 +192,9 @@ void TCodeSubmitDlg::ConfigForm()
 
 void TCodeSubmitDlg::ArrangeForm()
 {
-    frmIntro->setGeometry(0, 0, kPageWidth, FrameHeight(frmIntro));
+    // The introduction and the last page have nothing below them: they take the page, and more
+    // when their documents need it.
+    frmIntro->setGeometry(0, 0, kPageWidth, std::max(FrameHeight(frmIntro), kPageHeight));
 
     SizeLabel(lblSnippets, kPageWidth);
     lblSnippets->move(0, 0);
@@ -224,7 +226,7 @@ void TCodeSubmitDlg::ArrangeForm()
     btnPreview->resize(btnPreview->sizeHint());
     btnPreview->move((kPageWidth - btnPreview->width()) / 2, TCtrlArranger::BottomOf(frmSubmit, 8));
 
-    frmFinished->setGeometry(0, 0, kPageWidth, FrameHeight(frmFinished));
+    frmFinished->setGeometry(0, 0, kPageWidth, std::max(FrameHeight(frmFinished), kPageHeight));
 
     const int bodyHeight =
         std::max(kPageHeight, TCtrlArranger::MaxContainerHeight({tsIntro, tsSnippets, tsUserInfo,

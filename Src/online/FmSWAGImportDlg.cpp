@@ -253,8 +253,6 @@ void TSWAGImportDlg::ConfigForm()
 
 void TSWAGImportDlg::ArrangeForm()
 {
-    frmIntro->setGeometry(0, 0, kPageWidth, std::max(frmIntro->DocHeight(), 60));
-
     lblCategoriesDesc->setGeometry(0, 3, kPageWidth, 0);
     TCtrlArranger::SetLabelHeight(lblCategoriesDesc);
     for (QLabel* lbl : {lblCategories, lblSelectSnippets}) {
@@ -282,7 +280,10 @@ void TSWAGImportDlg::ArrangeForm()
     const int listTop = TCtrlArranger::BottomOf(lblUpdateDesc, 12);
     lvImports->setGeometry(0, listTop, kPageWidth, pageHeight - listTop);
 
-    frmOutro->setGeometry(0, 0, kPageWidth, std::max(frmOutro->DocHeight(), 60));
+    // The introduction and the outro have nothing below them: they take the page, and more when
+    // their documents need it.
+    frmIntro->setGeometry(0, 0, kPageWidth, std::max(frmIntro->DocHeight(), pageHeight));
+    frmOutro->setGeometry(0, 0, kPageWidth, std::max(frmOutro->DocHeight(), pageHeight));
 
     const int bodyHeight =
         TCtrlArranger::MaxContainerHeight({tsIntro, tsCategories, tsUpdate, tsFinish});

@@ -9,6 +9,8 @@
 #include "UFontHelper.h"
 #include "UNulDropTarget.h"
 
+#include <QFontInfo>
+
 TRSSNewsFrame::TRSSNewsFrame(QWidget* owner) : TBrowserBaseFrame(owner)
 {
     setObjectName(QStringLiteral("frmHTML"));
@@ -35,6 +37,9 @@ void TRSSNewsFrame::BuildCSS(TCSSBuilder& css)
     TBrowserBaseFrame::BuildCSS(css);
     QFont content;
     TFontHelper::SetContentFont(content);
+    // The family as Qt resolves it: the page would put the engine's default font in place of a
+    // name only Qt knows.
+    content.setFamily(QFontInfo(content).family());
 
     TCSSSelector* body = css.AddSelector(QStringLiteral("body"));
     body->AddProperty(TCSS::BackgroundColorProp(clWindow));
