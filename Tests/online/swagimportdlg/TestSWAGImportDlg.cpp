@@ -11,6 +11,7 @@
 #include "RefSWAGService.h"
 #include "RefServerFixture.h"
 #include "SWAG.UImporter.h"
+#include "UExceptionHandler.h"
 #include "UQuery.h"
 #include "UReservedCategories.h"
 
@@ -204,6 +205,58 @@ TEST_F(SWAGImportDlgTest, TicksSurviveChangingCategoryAndTheChosenSnippetsAreImp
     EXPECT_EQ(upcase->Category(), TReservedCategories::SWAGCatID);
     EXPECT_EQ(upcase->DisplayName(), QStringLiteral("Upper-case a string"));
     EXPECT_TRUE(upcase->SourceCode().contains(QStringLiteral("UpCase(S[I])")));
+    QString notes;
+    for (const IActiveTextElemPtr& elem : upcase->Extra()->GetEnumerator())
+        if (const IActiveTextTextElem* text = elem->AsTextElem())
+            notes += text->GetText();
+    EXPECT_TRUE(notes.startsWith(QStringLiteral("This snippet was imported from the SWAG Pascal "
+                                                "Archive. Unless stated otherwise")))
+        << notes.toStdString();
+    EXPECT_TRUE(notes.endsWith(QStringLiteral("Author(s): A. Writer"))) << notes.toStdString();
+}
+
+TEST_F(SWAGImportDlgTest, AnArchiveErrorReachesTheProgramsHandlerAndTheWizardStaysUsable)
+{
+    // The archive's service answers with an error of its own.
+    class TFailingArchive : public TRefHandler
+    {
+    public:
+        QString Prefix() const override { return QStringLiteral("/api/v1"); }
+        TRefResponse Handle(const TRefRequest&) override
+        {
+            return TRefResponse::Text(
+                "<?xml version=\"1.0\"?><response><status>error</status><error><status>503"
+                "</status><code>503</code><message>Archive closed for repairs</message></error>"
+                "</response>",
+                "application/xml");
+        }
+    };
+    fSession->Add(std::make_unique<TFailingArchive>());
+    QStringList handled;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr& e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const ESWAGReader& err) {
+            handled << err.Message();
+        } catch (...) {
+            handled << QStringLiteral("<not a reader error>");
+        }
+    });
+    EXPECT_TRUE(WithModalDialog(
+        "TSWAGImportDlg", [](QDialog*) { return true; }, [] { TSWAGImportDlg::Execute(nullptr); },
+        [&](QDialog* dlg) {
+            Next(dlg);
+            EXPECT_EQ(Child<QListWidget>(dlg, "lbCategories")->count(), 0);
+            EXPECT_TRUE(dlg->isEnabled());
+            Child<QPushButton>(dlg, "btnBack")->click();
+            Next(dlg);
+            EXPECT_EQ(RequestCount(QStringLiteral("categories")), 2)
+                << "a failed fetch is tried again";
+        }));
+    TExceptionHandler::SetHandler({});
+    ASSERT_EQ(handled.size(), 2);
+    EXPECT_EQ(handled[0], QStringLiteral("The SWAG web service reported the following error:\r\n"
+                                         "\r\nArchive closed for repairs"));
 }
 
 TEST_F(SWAGImportDlgTest, NothingTickedKeepsThePageAndThePreviewShowsTheWholeSnippet)
