@@ -40,6 +40,17 @@ protected:
         fService = fSession->Find<TRefCodeSubmission>();
         const QString dir = fDir.filePath(QStringLiteral("userdb"));
         TDatabaseIOHooks hooks;
+        hooks.LoadMain = [](TSnippetList& s, TCategoryList& c, const IDBDataItemFactoryPtr& f) {
+            TCategoryData cat;
+            cat.Desc = QStringLiteral("Main");
+            TCategory* main = f->CreateCategory(QStringLiteral("main"), false, cat);
+            c.Add(main);
+            TSnippetData props;
+            props.Cat = QStringLiteral("main");
+            TSnippet* snippet = f->CreateSnippet(QStringLiteral("MainA"), false, props);
+            s.Add(snippet);
+            main->Snippets()->Add(snippet);
+        };
         hooks.LoadUser = [dir](TSnippetList& s, TCategoryList& c, const IDBDataItemFactoryPtr& f) {
             TDatabaseIOFactory::CreateUserDBLoader(dir)->Load(s, c, f);
         };
@@ -178,8 +189,13 @@ TEST_F(CodeSubmitDlgTest, TheServiceReceivesThePreviewedDocumentAndTheDetailsAre
 
 TEST_F(CodeSubmitDlgTest, EachPageKeepsTheUserUntilItsEntriesAreRight)
 {
-    Run(nullptr, [&](QDialog* dlg) {
+    // A snippet of the main database cannot be submitted: nothing is preselected.
+    const TSnippet* mainSnippet = Database()->GetSnippets()->Find(QStringLiteral("MainA"), false);
+    ASSERT_NE(mainSnippet, nullptr);
+    Run(mainSnippet, [&](QDialog* dlg) {
         Next(dlg);
+        EXPECT_EQ(Child<TSelectUserSnippetsFrame>(dlg, "frmSnippets")->SelectedSnippets()->Count(),
+                  0);
         EXPECT_TRUE(Child<QLabel>(dlg, "lblSelectSnippetsPrompt")->isVisible());
         EXPECT_EQ(NextExpectingError(dlg), QStringLiteral("Please select at least one snippet."));
         EXPECT_EQ(Page(dlg), TCodeSubmitDlg::cSnippetsPage);
