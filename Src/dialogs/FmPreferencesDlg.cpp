@@ -144,15 +144,19 @@ void TPreferencesDlg::ArrangeForm()
     QSize frameSize = TPrefsBaseFrame::DefaultPageSize();
     for (TPrefsBaseFrame* frame : fFrames)
         frameSize = frameSize.expandedTo(frame->MinimumPageSize());
+    const QSize inset(2 * kFrameInset, 2 * kFrameInset);
+    const int tabsWidth = pcMain->tabBar()->sizeHint().width() + 8;
+    // What the page control adds round a sheet, measured with sheets wider than the tab row, so
+    // that the sheets decide its size hint; measured once, as the hints are cached until the
+    // next layout pass.
+    const QSize probe(qMax(frameSize.width(), tabsWidth) + 100, frameSize.height());
+    for (TPrefsBaseFrame* frame : fFrames)
+        frame->setFixedSize(probe);
+    const QSize chrome = pcMain->sizeHint() - (probe + inset);
+    frameSize.setWidth(qMax(frameSize.width(), tabsWidth - chrome.width() - inset.width()));
     for (TPrefsBaseFrame* frame : fFrames)
         frame->setFixedSize(frameSize);
-    const int tabsWidth = pcMain->tabBar()->sizeHint().width() + 8;
-    if (const int hintWidth = pcMain->sizeHint().width(); tabsWidth > hintWidth) {
-        frameSize.rwidth() += tabsWidth - hintWidth;
-        for (TPrefsBaseFrame* frame : fFrames)
-            frame->setFixedSize(frameSize);
-    }
-    pcMain->setGeometry(QRect(QPoint(0, 0), pcMain->sizeHint()));
+    pcMain->setGeometry(QRect(QPoint(0, 0), frameSize + inset + chrome));
     for (TPrefsBaseFrame* frame : fFrames)
         frame->ArrangeControls();
     pnlBody->resize(pcMain->size());

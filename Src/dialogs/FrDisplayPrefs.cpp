@@ -6,13 +6,83 @@
 #include "UIStringList.h"
 #include "UPreferences.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace
 {
+// Where an entry that the colour box does not list by itself keeps its colour as stored, so that
+// a system colour stays one and follows the desktop's theme.
+constexpr int kStoredColourRole = Qt::UserRole + 1;
+
+struct TNamedColour
+{
+    TColor Colour;
+    const char* Name;
+};
+
+// Offered after the box's standard colours.
+const TNamedColour kMoreColours[] = {
+    {clMoneyGreen, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Money Green")},
+    {clSkyBlue, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Sky Blue")},
+    {clCream, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Cream")},
+    {clMedGray, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Medium Gray")},
+    {clScrollBar, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Scroll Bar")},
+    {clBackground, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Background")},
+    {clActiveCaption, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Active Caption")},
+    {clInactiveCaption, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Inactive Caption")},
+    {clMenu, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Menu Background")},
+    {clWindow, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Window Background")},
+    {clWindowFrame, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Window Frame")},
+    {clMenuText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Menu Text")},
+    {clWindowText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Window Text")},
+    {clCaptionText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Active Caption Text")},
+    {clActiveBorder, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Active Border")},
+    {clInactiveBorder, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Inactive Border")},
+    {clAppWorkSpace, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Application Workspace")},
+    {clHighlight, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Highlight Background")},
+    {clHighlightText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Highlight Text")},
+    {clBtnFace, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Button Face")},
+    {clBtnShadow, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Button Shadow")},
+    {clGrayText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Gray Text")},
+    {clBtnText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Button Text")},
+    {clInactiveCaptionText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Inactive Caption Text")},
+    {clBtnHighlight, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Button Highlight")},
+    {cl3DDkShadow, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "3D Dark Shadow")},
+    {cl3DLight, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "3D Light")},
+    {clInfoText, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Info Text")},
+    {clInfoBk, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Info Background")},
+    {clHotLight, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Hot Light")},
+    {clGradientActiveCaption, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Gradient Active Caption")},
+    {clGradientInactiveCaption,
+     QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Gradient Inactive Caption")},
+    {clMenuHighlight, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Menu Highlight")},
+    {clMenuBar, QT_TRANSLATE_NOOP("TDisplayPrefsFrame", "Menu Bar")},
+};
+
+QIcon Swatch(const QColor& colour, const QSize& size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(Qt::black));
+    p.setBrush(colour);
+    p.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    return QIcon(pm);
+}
+
+// The colour of the box's entry Index as stored.
+TColor StoredColour(const TColorBoxEx* box, int index)
+{
+    const QVariant stored = box->itemData(index, kStoredColourRole);
+    return stored.isValid() ? TColor(stored.toInt()) : FromQColor(box->Colour(index));
+}
+
 QStringList ToQStringList(const std::shared_ptr<IStringList>& list)
 {
     return list ? list->ToArray() : QStringList();
@@ -76,12 +146,20 @@ void TDisplayPrefsFrame::NewColourRow(TColourId id, const QString& caption, cons
     row.Box = new TColorBoxEx(this);
     row.Box->setObjectName(QStringLiteral("cb") + QLatin1String(name));
     row.Box->SetColorDialog(row.Dialog);
+    for (const TNamedColour& more : kMoreColours) {
+        const QColor shown = ToQColor(more.Colour);
+        row.Box->addItem(Swatch(shown, row.Box->iconSize()), tr(more.Name), shown);
+        row.Box->setItemData(row.Box->count() - 1, int(more.Colour), kStoredColourRole);
+    }
     row.Box->setFixedSize(137, 22);
+    // The box is narrow; its list is as wide as the longest name.
+    row.Box->view()->setMinimumWidth(row.Box->view()->sizeHintForColumn(0) +
+                                     row.Box->iconSize().width() + 16);
     row.Label->setBuddy(row.Box);
     row.Colour = clBlack;
     // Only the user's choices reach here: ShowColour blocks the box's signals.
-    connect(row.Box, &TColorBoxEx::colourChanged, this, [this, id](const QColor& colour) {
-        fColours[id].Colour = FromQColor(colour);
+    connect(row.Box, &TColorBoxEx::colourChanged, this, [this, id] {
+        fColours[id].Colour = StoredColour(fColours[id].Box, fColours[id].Box->currentIndex());
         fUIChanged = true;
     });
 }
@@ -90,8 +168,22 @@ void TDisplayPrefsFrame::ShowColour(TColourId id, TColor colour)
 {
     TColourRow& row = fColours[id];
     row.Colour = colour;
-    const QSignalBlocker block(row.Box);
-    row.Box->SetSelected(ToQColor(colour));
+    // The entry of that very colour, so that a system colour shows as itself and not as the
+    // standard colour it looks like today; any other colour goes to the custom entry.
+    int entry = -1;
+    for (int i = row.Box->HasCustomEntry() ? 1 : 0; i < row.Box->count() && entry < 0; ++i)
+        if (StoredColour(row.Box, i) == colour)
+            entry = i;
+    {
+        const QSignalBlocker block(row.Box);
+        if (entry < 0) {
+            row.Box->SetSelected(ToQColor(colour));
+            return;
+        }
+        row.Box->setCurrentIndex(entry);
+    }
+    // The box goes back to the entry last chosen when a custom choice is cancelled: this one.
+    Q_EMIT row.Box->activated(entry);
 }
 
 void TDisplayPrefsFrame::UseDefaultColours()

@@ -159,7 +159,7 @@ TDBUpdateDlg::TDBUpdateDlg(QWidget* owner) : TGenericViewDlg(owner)
     edProgress->setObjectName(QStringLiteral("edProgress"));
     edProgress->setReadOnly(true);
     edProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edProgress->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edProgress->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edProgress->hide();
 
     btnNews = new QPushButton(QStringLiteral("Latest &News..."), this);

@@ -1,7 +1,6 @@
 #include "Notifications.UWindow.h"
 
 #include "UExceptionHandler.h"
-#include "UFontHelper.h"
 #include "UHelpMgr.h"
 
 #include <QEvent>
@@ -47,8 +46,8 @@ TNotificationWindow::TNotificationWindow(QWidget* parent) : QWidget(parent)
     fTitleLbl = new QLabel(QStringLiteral("Notification"), this);
     fTitleLbl->setObjectName(QStringLiteral("lblTitle"));
     fTitleLbl->setTextFormat(Qt::PlainText);
+    // One point larger than the paragraphs, in bold.
     QFont titleFont = fTitleLbl->font();
-    TFontHelper::SetDefaultBaseFont(titleFont);
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
     fTitleLbl->setFont(titleFont);

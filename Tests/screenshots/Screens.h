@@ -76,6 +76,11 @@ std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 std::unique_ptr<QWidget> MakePageSetupMMScreen();
 std::unique_ptr<QWidget> MakePageSetupInchesScreen();
 
+// Factories of the named highlighter dialogs and the print dialog (PrefPageScreens.cpp).
+std::unique_ptr<QWidget> MakeNewHiliterNameScreen();
+std::unique_ptr<QWidget> MakeUserHiliterMgrScreen();
+std::unique_ptr<QWidget> MakePrintDlgScreen();
+
 // The preferences dialog with the page of class PageClsName in front (PrefsScreens.cpp).
 std::unique_ptr<QWidget> MakePreferencesScreen(const char* pageClsName);
 
@@ -107,6 +112,15 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 // Factories of the test-compile dialogs (CompileScreens.cpp).
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
+
+// Factories of the online windows, against the reference web service (OnlineScreens.cpp).
+std::unique_ptr<QWidget> MakeDBUpdateScreen();
+std::unique_ptr<QWidget> MakeDBUpdateDoneScreen();
+std::unique_ptr<QWidget> MakeDBUpdateErrorScreen();
+std::unique_ptr<QWidget> MakeProgramUpdateAvailableScreen();
+std::unique_ptr<QWidget> MakeProgramUpToDateScreen();
+std::unique_ptr<QWidget> MakeProxyServerScreen();
+std::unique_ptr<QWidget> MakeNotificationScreen();
 
 // The snippet editor on page Page (0 to 3, as its tabs), its active texts shown as mark-up or as
 // plain text (SnippetsEditorScreens.cpp).

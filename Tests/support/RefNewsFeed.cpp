@@ -20,11 +20,11 @@ TRefNewsFeed::TRefNewsFeed()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     fItems = {
-        {QStringLiteral("Main database updated"), QStringLiteral("http://127.0.0.1/url/news-db"),
+        {QStringLiteral("Main database updated"), QStringLiteral("http://%1/url/news-db"),
          QStringLiteral("Six routines for dates and times were added."), now.addDays(-1)},
-        {QStringLiteral("Release 4.16.1"), QStringLiteral("https://127.0.0.1/url/news-release"),
+        {QStringLiteral("Release 4.16.1"), QStringLiteral("https://%1/url/news-release"),
          QStringLiteral("Faster searches & a fixed print preview."), now.addDays(-10)},
-        {QStringLiteral("Older news"), QStringLiteral("http://127.0.0.1/url/news-old"),
+        {QStringLiteral("Older news"), QStringLiteral("http://%1/url/news-old"),
          QStringLiteral("Shown only for a long enough feed age."), now.addDays(-40)},
     };
 }
@@ -36,12 +36,15 @@ TRefResponse TRefNewsFeed::Handle(const TRefRequest& request)
     if (!ok || request.Query.queryItemValue(QStringLiteral("id")) != QLatin1String("pelorin"))
         return TRefResponse::HTTPError(400, "Bad Request");
     const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-days);
+    // Links lead to this server's pages: "%1" in a link is the host the request named.
+    const QString host = QString::fromLatin1(request.Headers.value("host"));
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                  "<rss version=\"2.0\"><channel>"
                                  "<title>Pelorin News</title>"
-                                 "<link>http://127.0.0.1/url/news</link>"
+                                 "<link>http://%1/url/news</link>"
                                  "<description>News of Pelorin and its database</description>"
-                                 "<language>en-gb</language>");
+                                 "<language>en-gb</language>")
+                      .arg(host);
     for (const TItem& item : fItems) {
         if (item.Published.isValid() && item.Published < oldest)
             continue;
@@ -51,7 +54,9 @@ TRefResponse TRefNewsFeed::Handle(const TRefRequest& request)
         xml +=
             QStringLiteral("<item><title>%1</title><link>%2</link><description>%3"
                            "</description>%4</item>")
-                .arg(Escaped(item.Title), Escaped(item.Link), Escaped(item.Description),
+                .arg(Escaped(item.Title),
+                     Escaped(QString(item.Link).replace(QLatin1String("%1"), host)),
+                     Escaped(item.Description),
                      date.isEmpty() ? QString()
                                     : QStringLiteral("<pubDate>%1</pubDate>").arg(Escaped(date)));
     }

@@ -11,7 +11,7 @@ public:
     struct TItem
     {
         QString Title;
-        QString Link;
+        QString Link; // "%1" stands for the server's host
         QString Description;
         // Null: the item has no date and is in every feed.
         QDateTime Published;

@@ -28,14 +28,19 @@ struct TPrefsRun
     bool UpdateUI = false;
 };
 
-// Shows the single page PageClsName, lets Drive edit it and presses OK (or Cancel).
-inline TPrefsRun RunPrefsPage(const QString& pageClsName,
-                              const std::function<void(QDialog*)>& drive, bool ok = true)
+// Shows the single page PageClsName, or the pages PageClsNames when given (their display flag is
+// not reported), lets Drive edit them and presses OK (or Cancel).
+inline TPrefsRun RunPrefsPages(const QString& pageClsName, const QStringList& pageClsNames,
+                               const std::function<void(QDialog*)>& drive, bool ok)
 {
     TPrefsRun run{!ok, !ok};
     WithModal(
         "TPreferencesDlg",
-        [&] { run.Result = TPreferencesDlg::Execute(nullptr, pageClsName, run.UpdateUI); },
+        [&] {
+            run.Result = pageClsNames.isEmpty()
+                             ? TPreferencesDlg::Execute(nullptr, pageClsName, run.UpdateUI)
+                             : TPreferencesDlg::Execute(nullptr, pageClsNames);
+        },
         [&](QDialog* dlg) {
             drive(dlg);
             auto* btn = dlg->findChild<QPushButton*>(ok ? QStringLiteral("btnOK")
@@ -44,6 +49,12 @@ inline TPrefsRun RunPrefsPage(const QString& pageClsName,
             btn->click();
         });
     return run;
+}
+
+inline TPrefsRun RunPrefsPage(const QString& pageClsName,
+                              const std::function<void(QDialog*)>& drive, bool ok = true)
+{
+    return RunPrefsPages(pageClsName, {}, drive, ok);
 }
 
 // The preferences' sub-section Sub as the settings file holds it after the preferences are

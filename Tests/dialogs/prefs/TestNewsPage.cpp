@@ -53,7 +53,7 @@ TEST(NewsPrefsPage, TakesItsPlaceAmongThePagesAndKeepsItsControlsInOneRow)
     const QStringList pages = TPreferencesDlg::RegisteredPages();
     const qsizetype news = pages.indexOf(QStringLiteral("TNewsPrefsFrame"));
     ASSERT_GE(news, 0);
-    EXPECT_EQ(pages.value(news - 1), QStringLiteral("TCodeGenPrefsFrame"));
+    EXPECT_EQ(pages.value(news - 1), QStringLiteral("TPrintingPrefsFrame"));
     EXPECT_EQ(pages.value(news + 1), QStringLiteral("TUpdatePrefsFrame"));
     EXPECT_EQ(TPreferencesDlg::PageClass(QStringLiteral("TNewsPrefsFrame")).DisplayName(),
               QStringLiteral("News"));

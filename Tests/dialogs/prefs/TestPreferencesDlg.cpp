@@ -150,8 +150,15 @@ TEST_F(PreferencesDlg, TheProgramsPagesShowInTheirOrder)
 {
     RegisterPreferencePages();
     RegisterPreferencePages();
-    const QStringList ours{"Display", "Snippet Layout", "Code Generation",
-                           "News",    "Updates",        "Misc."};
+    const QStringList ours{"Display",
+                           "Snippet Layout",
+                           "Code Generation",
+                           "Code Formatting",
+                           "Syntax Highlighter",
+                           "Printing",
+                           "News",
+                           "Updates",
+                           "Misc."};
     WithModal(
         "TPreferencesDlg", [] { TPreferencesDlg::Execute(nullptr); },
         [&](QDialog* dlg) {
@@ -160,6 +167,33 @@ TEST_F(PreferencesDlg, TheProgramsPagesShowInTheirOrder)
                 if (ours.contains(caption))
                     shown << caption;
             EXPECT_EQ(shown, ours);
+        });
+}
+
+TEST_F(PreferencesDlg, EveryPageFillsItsSheetAndEveryTabIsInSight)
+{
+    RegisterPreferencePages();
+    WithModal(
+        "TPreferencesDlg", [] { TPreferencesDlg::Execute(nullptr); },
+        [&](QDialog* dlg) {
+            QTabWidget* tabs = Tabs(dlg);
+            for (int i = 0; i < tabs->count(); ++i) {
+                // Shown sheets only have their final geometry.
+                tabs->setCurrentIndex(i);
+                QWidget* sheet = tabs->widget(i);
+                auto* frame = sheet->findChild<TPrefsBaseFrame*>();
+                ASSERT_NE(frame, nullptr);
+                SCOPED_TRACE(tabs->tabText(i).toStdString());
+                // Inside the sheet's inset, and filling it but for the odd pixel the style's
+                // hints and its layout disagree on.
+                const QRect inner = sheet->rect().adjusted(4, 4, -4, -4);
+                EXPECT_EQ(frame->pos(), inner.topLeft());
+                EXPECT_TRUE(inner.contains(frame->geometry()));
+                EXPECT_GE(frame->width(), inner.width() - 4);
+                EXPECT_GE(frame->height(), inner.height() - 4);
+                const QRect last = tabs->tabBar()->tabRect(tabs->count() - 1);
+                EXPECT_LE(last.right(), tabs->tabBar()->width()) << "a tab is cut off";
+            }
         });
 }
 

@@ -52,11 +52,18 @@ TEST_F(SmallPrefsPages, DisplayShowsAndStoresItsValuesKeepingASystemColourUntouc
         EXPECT_EQ(overview->currentText(), QStringLiteral("Fully collapsed"));
         EXPECT_FALSE(hide->isChecked());
         EXPECT_FALSE(newTab->isChecked());
+        auto* main = Child<TColorBoxEx>(dlg, "cbMainColour");
+        EXPECT_EQ(main->currentText(), QStringLiteral("Window Text"));
         EXPECT_EQ(user->currentText(), QStringLiteral("Red"));
         EXPECT_EQ(source->Selected(), QColor(255, 255, 204));
         Pick(overview, QStringLiteral("Fully expanded"));
         newTab->click();
         hide->click();
+        // A custom choice given up leaves the system colour chosen.
+        WhenModalUp("TColorDialogEx", [](QDialog* colours) { colours->reject(); });
+        Pick(main, QStringLiteral("Custom..."));
+        EXPECT_EQ(main->currentText(), QStringLiteral("Window Text"));
+        Pick(user, QStringLiteral("Info Background"));
     });
     ASSERT_TRUE(run.Result);
     EXPECT_TRUE(run.UpdateUI);
@@ -64,13 +71,13 @@ TEST_F(SmallPrefsPages, DisplayShowsAndStoresItsValuesKeepingASystemColourUntouc
     EXPECT_FALSE(prefs->GetShowEmptySections());
     EXPECT_TRUE(prefs->GetShowNewSnippetsInNewTabs());
     EXPECT_EQ(prefs->GetDBHeadingColour(false), clWindowText) << "still the theme's text colour";
-    EXPECT_EQ(prefs->GetDBHeadingColour(true), clRed);
+    EXPECT_EQ(prefs->GetDBHeadingColour(true), clInfoBk);
     const auto stored = StoredPrefs(QStringLiteral("Display"));
     EXPECT_EQ(stored->GetInteger(QStringLiteral("OverviewStartState"), -1), 0);
     EXPECT_FALSE(stored->GetBoolean(QStringLiteral("ShowEmptySections"), true));
     EXPECT_TRUE(stored->GetBoolean(QStringLiteral("ShowNewSnippetsInNewTabs")));
     EXPECT_EQ(stored->GetInteger(QStringLiteral("MainDBHeadingColour")), clWindowText);
-    EXPECT_EQ(stored->GetInteger(QStringLiteral("UserDBHeadingColour")), clRed);
+    EXPECT_EQ(stored->GetInteger(QStringLiteral("UserDBHeadingColour")), clInfoBk);
 }
 
 TEST_F(SmallPrefsPages, DisplayAsksForARefreshOnlyForHeadingsAndColours)
@@ -167,14 +174,15 @@ TEST_F(SmallPrefsPages, CancelLeavesColoursAndCustomColoursAlone)
     auto shared = std::make_shared<TIStringList>(QStringList{"ColorA=0000FF"});
     Preferences()->SetDBHeadingCustomColours(true, shared);
     Preferences()->SetDBHeadingColour(true, clGreen);
-    RunPrefsPage(
-        "TDisplayPrefsFrame",
+    RunPrefsPages(
+        {}, {"TDisplayPrefsFrame", "TGeneralPrefsFrame"},
         [&](QDialog* dlg) {
             WithCustomColourDialog(Child<QWidget>(dlg, "cbUserColour"), [](QColorDialog*) {
                 QColorDialog::setCustomColor(0, Qt::yellow);
             });
-            // The page has written into the dialog's copy, which shares the lists.
-            Child<QTabWidget>(dlg, "pcMain")->setCurrentIndex(0);
+            // Leaving the page writes it into the dialog's copy, which shares its lists with
+            // the program's preferences.
+            Child<QTabWidget>(dlg, "pcMain")->setCurrentIndex(1);
         },
         false);
     EXPECT_EQ(Preferences()->GetDBHeadingColour(true), clGreen);

@@ -125,7 +125,8 @@ TEST_F(DBUpdateDlgTest, ACurrentDatabaseIsLeftAlone)
 
 TEST_F(DBUpdateDlgTest, CancellingDuringTheDownloadKeepsTheOldDatabase)
 {
-    // By the Cancel button, and by closing the window, which is refused while the update runs.
+    // By the Cancel button, and by closing the window or pressing Esc, which are refused while
+    // the update runs.
     struct
     {
         const char* How;
@@ -134,6 +135,7 @@ TEST_F(DBUpdateDlgTest, CancellingDuringTheDownloadKeepsTheOldDatabase)
         {"button",
          [](QDialog* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); }},
         {"close", [](QDialog* dlg) { dlg->close(); }},
+        {"escape", [](QDialog* dlg) { QTest::keyClick(dlg, Qt::Key_Escape); }},
     };
     fService->SetThrottle(1024, 10);
     for (const auto& c : cases) {

@@ -70,8 +70,9 @@ TEST_F(RefServerTest, TheUpdateClientInstallsTheExampleDatabaseAsItIsAndThenFind
 
 TEST_F(RefServerTest, FilesWhoseEndsTheClientWouldTrimStillArriveWhole)
 {
-    // Blank lines at the end of a file, lone CR and LF line breaks and an empty file: the stream
-    // puts a file that survives the client's trimming last and gives every file CR LF breaks.
+    // Blank lines at the end of a file, lone CR and LF line breaks and an empty file arrive whole
+    // with CR LF breaks. (The stream also ends with a file that survives a client trimming the
+    // whole answer, as the protocol lets a client do.)
     QTemporaryDir src;
     const auto write = [&](const char* name, const QByteArray& bytes) {
         QFile f(src.filePath(QString::fromLatin1(name)));
@@ -115,6 +116,7 @@ TEST_F(RefServerTest, TheNewsFeedHoldsTheItemsOfTheAgeAskedFor)
     ASSERT_EQ(all->Count(), 3);
     const TRSS20Item* first = all->begin().operator->();
     EXPECT_EQ(first->Title(), QStringLiteral("Main database updated"));
+    EXPECT_EQ(first->Link(), fSession->URL(QStringLiteral("/url/news-db")));
     EXPECT_LT(first->PubDate().secsTo(QDateTime::currentDateTime()), 2 * 86400);
 }
 

@@ -8,6 +8,7 @@
 #include "Notifications.UWindow.h"
 #include "RefProgUpdateService.h"
 #include "RefServerFixture.h"
+#include "UHelpMgr.h"
 #include "UPelorinOnlineMgrs.h"
 #include "UPreferences.h"
 #include "UUpdateCheckers.h"
@@ -22,6 +23,14 @@
 namespace
 {
 using TState = TNotificationWindow::TState;
+
+class THelpRecorder : public IHelpMgr
+{
+public:
+    QStringList Keywords;
+    void ShowHelp(const QString& aKeyword) override { Keywords.append(aKeyword); }
+    void ShowContents() override {}
+};
 
 TNotificationData Note(const QString& title, const QStringList& content = {QStringLiteral("Text")},
                        std::function<void()> task = nullptr, const QString& help = QString())
@@ -93,8 +102,13 @@ TEST_F(NotificationWindowTest, NotificationsComeOneAtATimeAtTheMainWindowsRightE
     task->click();
     EXPECT_EQ(tasks, 1);
     EXPECT_EQ(w->State(), TState::nwsOpen) << "the task leaves the window open";
-    EXPECT_TRUE(Child<QToolButton>("btnHelp")->isVisible());
-    EXPECT_EQ(Child<QToolButton>("btnHelp")->geometry().right() + 1, w->width() - 8);
+    auto* help = Child<QToolButton>("btnHelp");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->geometry().right() + 1, w->width() - 8);
+    const auto recorder = std::make_shared<THelpRecorder>();
+    RegisterHelpMgr(recorder);
+    help->click();
+    EXPECT_EQ(recorder->Keywords, QStringList{QStringLiteral("SomeTopic")});
     const int withTaskHeight = w->height();
 
     fMain.resize(800, 520);
