@@ -56,6 +56,10 @@ std::unique_ptr<QWidget> MakeMainWindowScreen();
 std::unique_ptr<QWidget> MakeMainWindowCategoryScreen();
 std::unique_ptr<QWidget> MakeMainWindowAlphabeticalScreen();
 std::unique_ptr<QWidget> MakeMainWindowKindsScreen();
+// The main window with the main menu's Menu open (miFile, miEdit, ...).
+std::unique_ptr<QWidget> MakeMainMenuScreen(const char* menuName);
+// The test unit preview of a snippet (TestUnitScreens.cpp).
+std::unique_ptr<QWidget> MakeTestUnitScreen();
 
 // Factories of the detail pane (DetailScreens.cpp).
 std::unique_ptr<QWidget> MakeDetailSnippetScreen();

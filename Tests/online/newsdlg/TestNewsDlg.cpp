@@ -55,8 +55,12 @@ protected:
     {
         EXPECT_TRUE(WithModalDialog(
             "TNewsDlg",
+            // The page may show the news while the dialog, waiting for the page, has yet to
+            // write the label: an error heading or the label tells that it is done.
             [](QDialog* dlg) {
-                return !BodyText(dlg).isEmpty() && !BodyText(dlg).contains("Loading...");
+                const QString body = BodyText(dlg);
+                return !body.isEmpty() && !body.contains("Loading...") &&
+                       (!Days(dlg).isEmpty() || body.contains("Error loading news:"));
             },
             [] { TNewsDlg::Execute(nullptr); }, drive));
     }
