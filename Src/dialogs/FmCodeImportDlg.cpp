@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace
@@ -184,9 +185,15 @@ TCodeImportDlg::TCodeImportDlg(QWidget* owner, TCodeImportMgr& importMgr)
     lvImports->setHeaderLabels({tr("Snippet Name"), tr("Import Using Name"), tr("Action")});
     lvImports->header()->setSectionsClickable(false);
     lvImports->header()->setSectionsMovable(false);
-    lvImports->setColumnWidth(cColName, 140);
+    // The first column also holds the check box: give it that room on top of the name's.
+    const int checkWidth =
+        lvImports->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lvImports) + 6;
+    lvImports->setColumnWidth(cColName, 140 + checkWidth);
     lvImports->setColumnWidth(cColImportAs, 140);
     lvImports->setColumnWidth(cColAction, 60);
+    // The new names are the longer ones (a number is added): their column takes the room left.
+    lvImports->header()->setStretchLastSection(false);
+    lvImports->header()->setSectionResizeMode(cColImportAs, QHeaderView::Stretch);
     // Grid lines between the cells, as a report list draws them.
     lvImports->setStyleSheet(
         QStringLiteral("QTreeWidget::item { border-right: 1px solid palette(midlight); "

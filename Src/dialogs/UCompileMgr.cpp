@@ -78,6 +78,20 @@ void TCompileMgr::Compile(QWidget* uiParent, const TSnippet* snippet,
     const auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
     Assert(edit != nullptr, "TCompileMgr.Compile: the database cannot make snippets");
     fLastCompiledSnippet = edit->CreateTempSnippet(snippet);
+    // Kept apart from the compilers, whose results a later compile that fails may change.
+    fLastResults = TCompileResults();
+    for (const std::shared_ptr<ICompiler>& compiler : *fCompilers)
+        fLastResults[compiler->GetID()] = compiler->GetLastCompileResult();
+}
+
+bool TCompileMgr::MergeLastResults(const TSnippet& snippet, TCompileResults& results) const
+{
+    if (!fLastCompiledSnippet || !(fLastCompiledSnippet->ID() == snippet.ID()))
+        return false;
+    for (const TCompilerID id : AllCompilerIDs)
+        if (fLastResults[id] != TCompileResult::crQuery)
+            results[id] = fLastResults[id];
+    return true;
 }
 
 bool TCompileMgr::HaveCompilers() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Compilers.UGlobals.h"
 #include "IntfCommon.h"
 #include "UMultiCastEvents.h"
 
@@ -38,6 +39,9 @@ public:
 
     std::shared_ptr<ICompilers> Compilers() const { return fCompilers; }
     const TSnippet* LastCompiledSnippet() const;
+    // When Snippet is the one compiled last, puts the result of every compiler that tested it
+    // into Results and answers true; else leaves Results alone.
+    bool MergeLastResults(const TSnippet& snippet, TCompileResults& results) const;
 
     // On a machine where the compilers were never configured, points Free Pascal at the program
     // the system's package installs (or the first "fpc" on the path) and stores that setting.
@@ -48,6 +52,8 @@ private:
     void DBChangeEventHandler(void* sender, const TEventInfo& evtInfo);
 
     std::unique_ptr<TTempSnippet> fLastCompiledSnippet;
+    // What each compiler made of it, untested where a compiler is not available.
+    TCompileResults fLastResults;
     std::shared_ptr<ICompilers> fCompilers;
 };
 

@@ -109,8 +109,8 @@ QString TSWAGImporter::SWAGCategoryDesc()
 
 QString TSWAGImporter::ArchiveURL()
 {
-    return ApplicationSetting(ArchiveURLItem, Format(QString::fromLatin1(DefaultArchiveURLTemplate),
-                                                     {TWebInfo::WebHost()}));
+    return ApplicationSetting(
+        ArchiveURLItem, TWebInfo::WebServiceURL(QString::fromLatin1(DefaultArchiveURLTemplate)));
 }
 
 QString TSWAGImporter::LicenseURL()

@@ -8,9 +8,16 @@
 #include "UUtils.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -74,7 +81,9 @@ TFileUpdater::TFileData TFileUpdater::ReadFile()
         throw EFileUpdater(FormatError(EAssignable::Fmt(
             QStringLiteral("the content of \"%s\" is longer than a download can be"),
             {file.Name})));
-    file.Content = fReader->Encoding()->GetString(fReader->ReadRawData(qint32(contentLength)));
+    // Kept as bytes until the file is written: decoded, a large database would take twice the
+    // memory for as long as every file is held.
+    file.Content = fReader->ReadRawData(qint32(contentLength));
     return file;
 }
 
@@ -125,6 +134,65 @@ void TFileUpdater::CheckComplete(const QList<TFileData>& files) const
             QStringLiteral("it holds no \"%s\", without which there is no database"), {master})));
 }
 
+namespace
+{
+[[noreturn]] void FailWrite(const QString& path, int error)
+{
+    throw EFileUpdater(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
+                                        {path, QString::fromLocal8Bit(std::strerror(error))}));
+}
+} // namespace
+
+void TFileUpdater::WriteDownloadedFile(const QString& path, const TFileData& file) const
+{
+    // UTF-8 with a byte-order mark, dated as the service dates it. Each file is written without
+    // a sync of its own (a sync a file made the update of a large database take many seconds):
+    // the backup stands for the whole folder until SyncFolder has put every file on the disk.
+    QDateTime modified;
+    if (!DOSDateStampToDateTime(file.DOSStamp, modified))
+        throw EConvertError(EAssignable::Fmt(QStringLiteral("Invalid DOS date stamp $%.8x"),
+                                             {uint32_t(file.DOSStamp)}));
+    const QByteArray bytes =
+        QByteArrayLiteral("\xEF\xBB\xBF") + fReader->Encoding()->GetString(file.Content).toUtf8();
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        FailWrite(path, errno);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            FailWrite(path, error);
+        }
+        written += n;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(modified.toSecsSinceEpoch()), 0}};
+    if (::futimens(fd, times) != 0) {
+        const int error = errno;
+        ::close(fd);
+        FailWrite(path, error);
+    }
+    if (::close(fd) != 0)
+        FailWrite(path, errno);
+}
+
+void TFileUpdater::SyncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw EFileUpdater(EAssignable::Fmt(QStringLiteral("Cannot save the files of \"%s\": %s"),
+                                            {dir, QString::fromLocal8Bit(std::strerror(error))}));
+    }
+    ::close(fd);
+}
+
 void TFileUpdater::WriteFiles(const QList<TFileData>& files)
 {
     const auto total = uint32_t(files.size());
@@ -134,13 +202,12 @@ void TFileUpdater::WriteFiles(const QList<TFileData>& files)
         DeleteFiles(fLocalDir, QStringLiteral("*.*"));
         uint32_t done = 0;
         for (const TFileData& file : files) {
-            const QString path = fLocalDir + QLatin1Char('/') + file.Name;
-            TFileIO::WriteAllText(path, file.Content, TEncoding::UTF8(), true);
-            TDOSDateTimeFactory::CreateFromDOSTimeStamp(file.DOSStamp)->ApplyToFile(path);
+            WriteDownloadedFile(fLocalDir + QLatin1Char('/') + file.Name, file);
             ++done;
             if (fOnProgress)
                 fOnProgress(this, done, total);
         }
+        SyncFolder(fLocalDir);
     } catch (...) {
         // A restore that fails raises its own error and keeps the backup for another try.
         TDataBackupMgr::RestoreBackup();

@@ -57,7 +57,7 @@ private:
     {
         QString Name;
         int32_t DOSStamp;
-        QString Content;
+        QByteArray Content; // in the download's encoding
     };
 
     QList<TFileData> ReadDownload();
@@ -66,6 +66,9 @@ private:
     // have one name or when they hold no main database.
     void CheckComplete(const QList<TFileData>& files) const;
     void WriteFiles(const QList<TFileData>& files);
+    void WriteDownloadedFile(const QString& path, const TFileData& file) const;
+    // Puts what was written to the files of Dir on the disk.
+    static void SyncFolder(const QString& dir);
 
     std::unique_ptr<QBuffer> fData;
     std::unique_ptr<TTextStreamReader> fReader;

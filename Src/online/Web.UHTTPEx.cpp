@@ -214,6 +214,10 @@ QByteArray THTTPEx::DoRequest(bool post, const QString& uri, const QByteArray& d
             reply->abort();
             return;
         }
+        // One buffer of the announced size: grown by doubling, a large download would take up
+        // to twice its size for a moment.
+        if (expected > 0)
+            body.reserve(expected);
         fDownloadMonitor->WorkBegin(expected);
     };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, guarded(begin));

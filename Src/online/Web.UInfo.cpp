@@ -7,6 +7,7 @@
 #include "UWebHost.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 
 TWebServiceInfo::TWebServiceInfo(const QString& scriptURI, const QString& userAgent,
                                  const QString& mediaType)
@@ -27,8 +28,27 @@ QStringList TWebInfo::CommandLineParams()
     return QCoreApplication::arguments().mid(1);
 }
 
+namespace
+{
+QMutex gTestServerLock;
+QString gTestServerHost;
+} // namespace
+
+void TWebInfo::SetTestServerHost(const QString& host)
+{
+    // The test server is also the one web host of every address the program shows or opens.
+    TWebHost::SetHost(host);
+    QMutexLocker lock(&gTestServerLock);
+    gTestServerHost = host;
+}
+
 QString TWebInfo::TestServerHost()
 {
+    {
+        QMutexLocker lock(&gTestServerLock);
+        if (!gTestServerHost.isEmpty())
+            return gTestServerHost;
+    }
     return TestServerHost(CommandLineParams());
 }
 
@@ -51,7 +71,7 @@ bool TWebInfo::UsingTestServer()
 
 QString TWebInfo::WebServiceURL(const QString& urlTplt)
 {
-    return WebServiceURL(urlTplt, CommandLineParams());
+    return WebServiceURL(urlTplt, TestServerParams());
 }
 
 QString TWebInfo::WebServiceURL(const QString& urlTplt, const QStringList& params)
@@ -60,17 +80,45 @@ QString TWebInfo::WebServiceURL(const QString& urlTplt, const QStringList& param
            "TWebInfo.WebServiceURL: URLTplt contains no host placeholder");
     const QString testHost = TestServerHost(params);
     QString url = urlTplt;
-    return url.replace(QLatin1String("%s"), testHost.isEmpty() ? WebHost() : testHost);
+    if (testHost.isEmpty())
+        return url.replace(QLatin1String("%s"), WebHost());
+    // A test server is one address: the sub-domain labels some services put before the host
+    // ("http://swag.%s/") would name a host that does not exist.
+    const qsizetype hostStart = url.indexOf(QLatin1String("//"));
+    const qsizetype placeholder = url.indexOf(QLatin1String("%s"));
+    if (hostStart >= 0 && hostStart + 2 <= placeholder &&
+        !url.mid(hostStart + 2, placeholder - hostStart - 2).contains(QLatin1Char('/')))
+        url.remove(hostStart + 2, placeholder - hostStart - 2);
+    return url.replace(QLatin1String("%s"), testHost);
 }
 
 QString TWebInfo::NewsFeedURL(quint16 age)
 {
-    return QStringLiteral("http://") + WebHost() +
+    return NewsFeedURL(age, TestServerParams());
+}
+
+QString TWebInfo::NewsFeedURL(quint16 age, const QStringList& params)
+{
+    return QStringLiteral("http://") + WebHost(params) +
            Format(QStringLiteral("/feeds/site-news-feed?id=pelorin&days=%d"), {int(age)});
 }
 
 QString TWebInfo::WebHost()
 {
+    return WebHost(TestServerParams());
+}
+
+QStringList TWebInfo::TestServerParams()
+{
+    const QString host = TestServerHost();
+    return host.isEmpty() ? QStringList() : QStringList{QStringLiteral("--test-server=") + host};
+}
+
+QString TWebInfo::WebHost(const QStringList& params)
+{
+    const QString testHost = TestServerHost(params);
+    if (!testHost.isEmpty())
+        return testHost;
     return TWebHost::Host();
 }
 

@@ -58,7 +58,28 @@ void TStdWebService::PostCommand(const QString& cmd, TURIParams& params, QString
 QByteArray TStdWebService::PostStreamCommand(const QString& cmd, TURIParams& params)
 {
     params.Add(QStringLiteral("cmd"), cmd);
-    const QByteArray body = PostRaw(params);
+    QByteArray body = PostRaw(params);
+    const TEncodingPtr encoding = TWebCharEncodings::GetEncoding(ResponseCharSet());
+    // A successful answer in a character set whose white space, digits and line breaks are
+    // single bytes: only its status line is decoded and the payload stays as it came. A database
+    // is megabytes long, and its text decoded and split into lines would take several times
+    // that. Anything else goes the way of every other answer.
+    if (encoding->GetBytes(QStringLiteral("\n")).size() == 1) {
+        qsizetype start = 0;
+        while (start < body.size() && uchar(body[start]) <= ' ')
+            ++start;
+        qsizetype end = start;
+        while (end < body.size() && body[end] != '\r' && body[end] != '\n')
+            ++end;
+        int status = -1;
+        if (end > start && TryStrToInt(encoding->GetString(body.mid(start, end - start)), status) &&
+            status == 0) {
+            if (end < body.size())
+                end += body[end] == '\r' && end + 1 < body.size() && body[end + 1] == '\n' ? 2 : 1;
+            body.remove(0, end);
+            return CRLFLineBreaks(body, *encoding);
+        }
+    }
     const QString text = HTTP().DecodeText(body);
     QStringList lines = SplitResponse(text);
     ProcessResponse(lines);
@@ -77,7 +98,6 @@ QByteArray TStdWebService::PostStreamCommand(const QString& cmd, TURIParams& par
     // What comes before the payload is white space and an integer that ProcessResponse took,
     // which every character set the program reads encodes back to the very bytes it was decoded
     // from: the length of that prefix encoded is where the payload starts in the body.
-    const TEncodingPtr encoding = TWebCharEncodings::GetEncoding(ResponseCharSet());
     const QByteArray prefix = encoding->GetBytes(text.left(payloadStart));
     return CRLFLineBreaks(body.mid(prefix.size()), *encoding);
 }

@@ -1,5 +1,7 @@
 #include "UCompResHTML.h"
 
+#include "DB.USnippet.h"
+
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
 #include "UHTMLUtils.h"
@@ -77,6 +79,28 @@ QString AllHiddenRows()
 }
 
 } // namespace
+
+namespace
+{
+TCompResHTML::TResultsOverlay& Overlay()
+{
+    static TCompResHTML::TResultsOverlay overlay;
+    return overlay;
+}
+} // namespace
+
+void TCompResHTML::SetResultsOverlay(const TResultsOverlay& overlay)
+{
+    Overlay() = overlay;
+}
+
+TCompileResults TCompResHTML::ResultsFor(const TSnippet& snippet)
+{
+    TCompileResults results = snippet.Compatibility();
+    if (Overlay())
+        Overlay()(snippet, results);
+    return results;
+}
 
 QString TCompResHTML::TableRows(const TCompileResults& compRes)
 {

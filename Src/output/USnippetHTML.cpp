@@ -318,7 +318,7 @@ QString TSnippetHTML::SourceCode() const
 
 QString TSnippetHTML::CompileResults() const
 {
-    return TCompResHTML::TableRows(fSnippet->Compatibility());
+    return TCompResHTML::TableRows(TCompResHTML::ResultsFor(*fSnippet));
 }
 
 QString TSnippetHTML::TestingImage() const

@@ -94,6 +94,48 @@ QStringList SplitLines(const QString& text)
     return text.split(lineBreak);
 }
 
+// How a comment that holds the user's text is delimited. Braces as a rule; but a "}" in the text
+// would end a brace comment early, and a "{" opens a nested one where comments nest (Free
+// Pascal's own modes), so such text goes between "(*" and "*)". Text that holds those as well is
+// written as line comments, which nothing in a line can end. The text itself is never altered.
+enum class TCommentDelims
+{
+    cdBraces,
+    cdParenStar,
+    cdLines,
+};
+
+TCommentDelims SafeCommentDelims(const QString& text)
+{
+    if (!text.contains(u'{') && !text.contains(u'}'))
+        return TCommentDelims::cdBraces;
+    // A "(" that ends the text would meet the closing "*)" as "(*)", which opens a comment
+    // where comments nest; a ")" that starts it would do the same with the opening "(*".
+    if (!text.contains(QLatin1String("(*")) && !text.contains(QLatin1String("*)")) &&
+        !text.endsWith(u'(') && !text.startsWith(u')'))
+        return TCommentDelims::cdParenStar;
+    return TCommentDelims::cdLines;
+}
+
+QString CommentOpener(TCommentDelims delims)
+{
+    return delims == TCommentDelims::cdBraces ? QStringLiteral("{") : QStringLiteral("(*");
+}
+
+QString CommentCloser(TCommentDelims delims)
+{
+    return delims == TCommentDelims::cdBraces ? QStringLiteral("}") : QStringLiteral("*)");
+}
+
+// Lines as line comments, each with Indent before its "//" and ended with CR LF.
+QString LineComments(const QStringList& lines, int indent)
+{
+    QString result;
+    for (const QString& line : lines)
+        result += StrTrimRight(QString(indent, u' ') + QStringLiteral("// ") + line) + EOL;
+    return result;
+}
+
 } // namespace
 
 bool IsValidPascalIdent(const QString& name, bool allowDots)
@@ -148,29 +190,39 @@ QString TSourceComments::FormatSnippetComment(TCommentStyle style, bool truncate
             }
         lines = QStringList{first};
     }
+    const TCommentDelims delims = SafeCommentDelims(lines.join(u'\n'));
+    if (delims == TCommentDelims::cdLines) {
+        // As wide as a wrapped comment in braces: the margin and "// " take five columns.
+        return StrTrimRight(
+            LineComments(SplitLines(StrTrimRight(StrWrap(lines, 75, 0, false))), 2));
+    }
     if (style == TCommentStyle::csAfter) {
-        // The braces belong to the text, so the comment sits indented under the header as
-        // "  {text}" and is wrapped with them.
-        lines.first().prepend(u'{');
-        lines.last().append(u'}');
+        // The delimiters belong to the text, so the comment sits indented under the header as
+        // "  {text}" and is wrapped with them. A "$" straight after the opening would make the
+        // comment a compiler directive.
+        const QString opener = CommentOpener(delims);
+        lines.first().prepend(lines.first().startsWith(u'$') ? opener + u' ' : opener);
+        lines.last().append(CommentCloser(delims));
         return StrTrimRight(StrWrap(lines, 78, 2, false));
     }
-    return QStringLiteral("{") + EOL + StrTrimRight(StrWrap(lines, 78, 2, false)) + EOL +
-           QStringLiteral("}");
+    return CommentOpener(delims) + EOL + StrTrimRight(StrWrap(lines, 78, 2, false)) + EOL +
+           CommentCloser(delims);
 }
 
 QString TSourceComments::FormatHeaderComments(const std::shared_ptr<IStringList>& comments)
 {
     if (!comments || comments->Count() == 0)
         return {};
-    QString result = QStringLiteral("{");
-    for (const QString& comment : *comments) {
-        const QStringList lines =
-            comment.isEmpty() ? QStringList{QString()} : SplitLines(StrWrap(comment, 77, 0));
-        for (const QString& line : lines)
-            result += EOL + QStringLiteral(" * ") + line;
-    }
-    return result + EOL + QStringLiteral("}") + EOL + EOL;
+    QStringList lines;
+    for (const QString& comment : *comments)
+        lines << (comment.isEmpty() ? QStringList{QString()} : SplitLines(StrWrap(comment, 77, 0)));
+    const TCommentDelims delims = SafeCommentDelims(lines.join(u'\n'));
+    if (delims == TCommentDelims::cdLines)
+        return LineComments(lines, 0) + EOL;
+    QString result = CommentOpener(delims);
+    for (const QString& line : lines)
+        result += EOL + QStringLiteral(" * ") + line;
+    return result + EOL + CommentCloser(delims) + EOL + EOL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,30 +766,33 @@ QString TSourceGen::IncFileAsString(TCommentStyle commentStyle, bool truncateCom
     QString result = TSourceComments::FormatHeaderComments(headerComments);
 
     if (!a.Units().isEmpty() || !a.ForwardRoutines().IsEmpty() || !a.TypesAndConsts().isEmpty()) {
-        result += QStringLiteral("{") + EOL;
-        bool listed = false;
+        // Display names are the user's text: the list is commented as safely as a description.
+        QStringList listing;
         if (!a.Units().isEmpty()) {
-            result += QStringLiteral("  Required unit(s):") + EOL;
+            listing << QStringLiteral("  Required unit(s):");
             for (const QString& unit : a.Units())
-                result += QStringLiteral("    ") + unit + EOL;
-            listed = true;
+                listing << QStringLiteral("    ") + unit;
         }
         if (!a.TypesAndConsts().isEmpty()) {
-            if (listed)
-                result += EOL;
-            result += QStringLiteral("  Required constant(s) and / or type(s):") + EOL;
+            if (!listing.isEmpty())
+                listing << QString();
+            listing << QStringLiteral("  Required constant(s) and / or type(s):");
             for (const TSnippet* snippet : a.TypesAndConsts())
-                result += QStringLiteral("    ") + snippet->DisplayName() + EOL;
-            listed = true;
+                listing << QStringLiteral("    ") + snippet->DisplayName();
         }
         if (!a.ForwardRoutines().IsEmpty()) {
-            if (listed)
-                result += EOL;
-            result += QStringLiteral("  Additional required routine(s):") + EOL;
+            if (!listing.isEmpty())
+                listing << QString();
+            listing << QStringLiteral("  Additional required routine(s):");
             for (const TSnippet* routine : a.ForwardRoutines())
-                result += QStringLiteral("    ") + routine->DisplayName() + EOL;
+                listing << QStringLiteral("    ") + routine->DisplayName();
         }
-        result += QStringLiteral("}") + EOL + EOL;
+        const TCommentDelims delims = SafeCommentDelims(listing.join(u'\n'));
+        if (delims == TCommentDelims::cdLines)
+            result += LineComments(listing, 0) + EOL;
+        else
+            result += CommentOpener(delims) + EOL + listing.join(EOL) + EOL +
+                      CommentCloser(delims) + EOL + EOL;
     }
 
     bool crossRefs = false;

@@ -16,33 +16,22 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class IView;
 class TDetailFrame;
+class TFavouritesManager;
+class TDialogMgr;
 class THistory;
 class TMainCompileMgr;
 class TMainDisplayMgr;
 class TMainWindowSettings;
 class TNotifier;
 class TOverviewFrame;
+class TSnippet;
 class TStatusBarMgr;
 class TWBExternal;
 
-// The managers the main window drives that the program does not have yet. Each has a do-nothing
-// stand-in (TNul...), so that the window's start-up and shutdown already run in their final order
-// and a real manager replaces its stand-in without touching the window's life cycle.
-
-// The program's dialogs.
-class IDialogMgr : public virtual IInterface
-{
-public:
-    // Opens the preferences at the page of the named frame class; true when the display must be
-    // drawn again.
-    virtual bool ExecPreferencesDlg(const QString& pageClsName) = 0;
-};
-
-// The user's favourite snippets: read when made, written when freed.
-class IFavouritesMgr : public virtual IInterface
-{
-};
+// The online managers the main window drives, behind interfaces so that the window's library
+// does not depend on the online windows' (UPelorinOnlineMgrs implements them).
 
 // The background checks for a newer program and database.
 class IUpdateCheckerMgr : public virtual IInterface
@@ -59,30 +48,6 @@ class INotificationDisplayMgr : public virtual IInterface
 public:
     virtual void Start(QWidget* mainForm) = 0;
     virtual void Stop() = 0;
-};
-
-class TNulDialogMgr final : public IDialogMgr
-{
-public:
-    bool ExecPreferencesDlg(const QString&) override { return false; }
-};
-
-class TNulFavouritesMgr final : public IFavouritesMgr
-{
-};
-
-class TNulUpdateCheckerMgr final : public IUpdateCheckerMgr
-{
-public:
-    void StartThreads() override {}
-    void StopThreads() override {}
-};
-
-class TNulNotificationDisplayMgr final : public INotificationDisplayMgr
-{
-public:
-    void Start(QWidget*) override {}
-    void Stop() override {}
 };
 
 // The program's main window: a tool bar and a menu bar over the overview pane on the left and the
@@ -128,16 +93,27 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+protected:
+    // Loads the database again behind the wait dialog.
+    virtual void ReloadDatabaseFiles();
+    // The window's dialogs, owned by the window.
+    virtual TDialogMgr* CreateDialogMgr();
+
 private:
     void BuildControls();
     void BuildActions();
+    void ConnectActions();
     void BuildMenus();
     void BuildToolBar();
-    // An action of the window: caption, the short hint (tool tip) and the long one (status bar).
-    QAction* NewAction(const char* name, const QString& caption, const QString& shortHint,
-                       const QString& longHint, const QKeySequence& shortcut = {},
-                       int imageIndex = -1);
+    void FillCommandBars();
     void SetUpdate(QAction* action, std::function<bool()> enabled);
+    // An update handler that judges the current view; never runs without a display manager.
+    void SetViewUpdate(QAction* action, std::function<bool(const std::shared_ptr<IView>&)> enabled);
+    void OnExecute(QAction* action, std::function<void()> execute);
+    std::shared_ptr<IView> CurrentView() const;
+    // The snippet of the current view, which must be a snippet view (Assert names the command).
+    TSnippet* CurrentSnippet(const char* assertMsg) const;
+    bool DatabaseHasSnippets() const;
     void UpdateActions();
     void InitFormSteps();
     void Shutdown();
@@ -147,11 +123,14 @@ private:
     void DBChangeHandler(void* sender, const TEventInfo& evtInfo);
     void ShowHint(const QString& hint);
     void GoHistory(bool back);
+    void TestCompile();
     // Handlers of the argument-carrying actions.
     void ActViewItemExecute(QAction* sender);
     void ActHistoryItemExecute(QAction* sender);
     void ActSelectDetailTabExecute(QAction* sender);
+    void ActEditSnippetByNameExecute(QAction* sender);
     void ActShowPrefsPageExecute(QAction* sender);
+    void UpdateDatabaseFromWeb();
 
     QMenuBar* mnuMain;
     QToolBar* tbarMain;
@@ -165,29 +144,78 @@ private:
     QTimer* tmActionUpdate;
     TImageList ilMain;
 
+    // The action list, in its order.
+    QAction* actSaveSnippet;
+    QAction* actAddSnippet;
+    QAction* actDeleteSnippet;
+    QAction* actSaveUnit;
+    QAction* actWelcome;
+    QAction* actEditSnippet;
+    QAction* actExit;
+    QAction* actAbout;
+    QAction* actCopy;
+    QAction* actBugReport;
+    QAction* actFindCompiler;
+    QAction* actFindText;
     QAction* actGoBack;
     QAction* actGoForward;
-    QAction* actWelcome;
+    QAction* actCopySnippet;
+    QAction* actSelectAll;
     QAction* actViewCategorised;
     QAction* actViewAlphabetical;
     QAction* actViewSnippetKinds;
-    QAction* actNewDetailsTab;
-    QAction* actCloseDetailsTab;
-    QAction* actCloseAllDetailsTabs;
-    QAction* actCloseUnselectedDetailsTabs;
-    QAction* actNextTab;
-    QAction* actPreviousTab;
-    QAction* actCollapseNode;
-    QAction* actExpandNode;
-    QAction* actCollapseTree;
-    QAction* actExpandTree;
-    QAction* actCopy;
-    QAction* actSelectAll;
-    QAction* actExit;
-    // Test compiling.
+    QAction* actWebSite;
+    QAction* actHelpQuickStart;
+    QAction* actCompilers;
+    QAction* actHelpCompChecks;
+    QAction* actHelpContents;
+    QAction* actPreferences;
+    QAction* actLicense;
+    QAction* actHomePage;
+    QAction* actFindXRefs;
+    QAction* actSelectSnippets;
+    QAction* actFindClear;
     QAction* actTestCompile;
     QAction* actViewCompErrs;
-    QAction* actCompilers;
+    QAction* actViewTestUnit;
+    QAction* actTestBug;
+    QAction* actNextTab;
+    QAction* actPreviousTab;
+    QAction* actPrint;
+    QAction* actPrivacy;
+    QAction* actBackupDatabase;
+    QAction* actRestoreDatabase;
+    QAction* actSaveDatabase;
+    QAction* actUpdateDbase;
+    QAction* actSubmit;
+    QAction* actExportCode;
+    QAction* actImportCode;
+    QAction* actCopyInfo;
+    QAction* actDonate;
+    QAction* actViewDependencies;
+    QAction* actCollapseTree;
+    QAction* actExpandTree;
+    QAction* actExpandNode;
+    QAction* actCollapseNode;
+    QAction* actCopySource;
+    QAction* actProxyServer;
+    QAction* actAddCategory;
+    QAction* actRenameCategory;
+    QAction* actDeleteCategory;
+    QAction* actNews;
+    QAction* actNewDetailsTab;
+    QAction* actCloseDetailsTab;
+    QAction* actFAQs;
+    QAction* actDuplicateSnippet;
+    QAction* actSaveSelection;
+    QAction* actLoadSelection;
+    QAction* actProgramUpdates;
+    QAction* actCloseUnselectedDetailsTabs;
+    QAction* actCloseAllDetailsTabs;
+    QAction* actFavourites;
+    QAction* actAddFavourite;
+    QAction* actMoveUserDatabase;
+    QAction* actSWAGImport;
 
     std::shared_ptr<TNotifier> fNotifier;
     std::unique_ptr<THistory> fHistory;
@@ -195,10 +223,11 @@ private:
     std::unique_ptr<TMainDisplayMgr> fMainDisplayMgr;
     std::unique_ptr<TStatusBarMgr> fStatusBarMgr;
     std::shared_ptr<TWBExternal> fWBExternal;
-    std::shared_ptr<IDialogMgr> fDialogMgr;
+    // Owned by the window.
+    TDialogMgr* fDialogMgr = nullptr;
     // Made at start-up, when it reads the compilers' settings; the window owns it.
     TMainCompileMgr* fCompileMgr = nullptr;
-    std::shared_ptr<IFavouritesMgr> fFavouritesMgr;
+    std::unique_ptr<TFavouritesManager> fFavouritesMgr;
     std::shared_ptr<IUpdateCheckerMgr> fUpdateChecker;
     std::shared_ptr<INotificationDisplayMgr> fNotificationDisplay;
     bool fInitialised = false;

@@ -7,11 +7,15 @@
 #include "UExceptionHandler.h"
 #include "UProgramDriver.h"
 #include "UStartUp.h"
+#include "Web.UInfo.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -87,6 +91,25 @@ protected:
     }
 };
 
+// --test-server=HOST[:PORT] sends every web request of the program to that server (the reference
+// web service of the tests). A value that is no host and port ends the program at once rather
+// than let requests go somewhere unintended.
+bool UseTestServer()
+{
+    const QString host = TWebInfo::TestServerHost(QCoreApplication::arguments().mid(1));
+    if (host.isEmpty())
+        return true;
+    const QUrl url(QStringLiteral("http://") + host);
+    if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || url.hasQuery() ||
+        !url.userInfo().isEmpty()) {
+        std::fprintf(stderr, "pelorin: --test-server=%s is not a host and port\n",
+                     qPrintable(host));
+        return false;
+    }
+    TWebInfo::SetTestServerHost(host);
+    return true;
+}
+
 void InstallTermHandler()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gTermPipe) != 0)
@@ -108,6 +131,8 @@ int main(int argc, char** argv)
     // The engine's schemes must be known before the application object exists.
     TWBEngine::RegisterSchemes();
     TApplication app(argc, argv);
+    if (!UseTestServer())
+        return 2;
     TTrappedBugReportDlg::InstallExceptionHandler();
     InstallTermHandler();
     if (TProgramDriver::Requested())

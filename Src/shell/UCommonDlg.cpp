@@ -233,6 +233,47 @@ bool TColorDialogEx::Execute()
     return exec() == QDialog::Accepted;
 }
 
+int TColorDialogEx::exec()
+{
+    // The program-wide slots are lent to this dialog and given back as they were.
+    const int count = QColorDialog::customCount();
+    QList<QColor> saved;
+    for (int i = 0; i < count; ++i)
+        saved << QColorDialog::customColor(i);
+    for (int i = 0; i < count; ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    for (const QString& entry : std::as_const(fCustomColors)) {
+        // "ColorA=BBGGRR"
+        if (entry.size() < 8 || !entry.startsWith(QLatin1String("Color")) || entry[6] != u'=')
+            continue;
+        const int slot = entry[5].unicode() - u'A';
+        bool ok = false;
+        const uint bgr = QStringView(entry).mid(7).toUInt(&ok, 16);
+        if (ok && slot >= 0 && slot < count && bgr <= 0xFFFFFF)
+            QColorDialog::setCustomColor(
+                slot, QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)));
+    }
+    // The slots are restored however the dialog ends.
+    struct TRestore
+    {
+        const QList<QColor>& Saved;
+        ~TRestore()
+        {
+            for (int i = 0; i < Saved.size(); ++i)
+                QColorDialog::setCustomColor(i, Saved[i]);
+        }
+    } restore{saved};
+    const int result = QColorDialog::exec();
+    fCustomColors.clear();
+    for (int i = 0; i < count; ++i) {
+        const QColor c = QColorDialog::customColor(i);
+        const uint bgr = uint(c.red()) | (uint(c.green()) << 8) | (uint(c.blue()) << 16);
+        fCustomColors << QStringLiteral("Color") + QChar(u'A' + i) + u'=' +
+                             QStringLiteral("%1").arg(bgr, 6, 16, QLatin1Char('0')).toUpper();
+    }
+    return result;
+}
+
 // TBrowseForFolderDlg
 
 TBrowseForFolderDlg::TBrowseForFolderDlg(QWidget* aHost)

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QDialogButtonBox;
@@ -120,6 +121,16 @@ public:
 
     // Runs the dialog modally; true when the user chose a colour, Color then holds it.
     bool Execute();
+    // Qt keeps one set of custom colours for the whole program; this dialog offers its own set
+    // while it runs and keeps what the user made of it, so that every colour choice in the
+    // program has its own custom colours.
+    int exec() override;
+
+    // The dialog's own custom colours, as "ColorA=BBGGRR" to "ColorP=BBGGRR": the letter names
+    // the slot and the value is the colour's stored form in hexadecimal. Entries that are not in
+    // that form are ignored; slots without an entry are white.
+    QStringList CustomColors() const { return fCustomColors; }
+    void SetCustomColors(const QStringList& colors) { fCustomColors = colors; }
 
     QPushButton* HelpButton() const { return btnHelp; }
 
@@ -128,6 +139,7 @@ private:
 
     QString fTitle;
     QString fHelpKeyword;
+    QStringList fCustomColors;
     QPushButton* btnHelp;
 };
 

@@ -7,7 +7,6 @@
 #include "FmTestCompileDlg.h"
 #include "Screens.h"
 #include "UCompileMgr.h"
-#include "UTestCompile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,21 +59,13 @@ const TSnippet* AnySnippet()
     return Database()->GetSnippets()->Find(QStringLiteral("ReverseStr"), false);
 }
 
-// The dialogs are made only by their Execute; the pictures show them with the results in place
-// and without compiling again.
+// The dialogs are made only by their Execute; the pictures show them without a modal loop. The
+// results dialog compiles through the manager as soon as it is shown, as it does for the user,
+// so its errors button is offered when a compiler reported.
 class TScreenTestCompileDlg : public TTestCompileDlg
 {
 public:
     TScreenTestCompileDlg() : TTestCompileDlg(nullptr, &CompileMgr(), AnySnippet()) {}
-
-protected:
-    void ConfigForm() override
-    {
-        TTestCompileDlg::ConfigForm();
-        for (auto* line : CompilerCtrls())
-            line->SetCompileResult(line->Compiler()->GetLastCompileResult());
-    }
-    void AfterShowForm() override {}
 };
 
 class TScreenCompErrorDlg : public TCompErrorDlg
@@ -89,13 +80,12 @@ void CompileOnce()
     if (done)
         return;
     done = true;
-    TTestCompile::Compile(CompileMgr().Compilers(), AnySnippet());
+    CompileMgr().Compile(nullptr, AnySnippet());
 }
 } // namespace
 
 std::unique_ptr<QWidget> MakeTestCompileScreen()
 {
-    CompileOnce();
     return std::make_unique<TScreenTestCompileDlg>();
 }
 

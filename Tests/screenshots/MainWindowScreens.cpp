@@ -11,6 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -104,4 +108,37 @@ std::unique_ptr<QWidget> MakeMainWindowAlphabeticalScreen()
 std::unique_ptr<QWidget> MakeMainWindowKindsScreen()
 {
     return MakeMainWindow("actViewSnippetKinds", QString());
+}
+
+std::unique_ptr<QWidget> MakeMainMenuScreen(const char* menuName)
+{
+    std::unique_ptr<QWidget> form = MakeMainWindow("actViewCategorised", QStringLiteral("GCD"));
+    if (!form)
+        return nullptr;
+    auto* bar = form->findChild<QMenuBar*>(QStringLiteral("mnuMain"));
+    auto* menu = form->findChild<QMenu*>(QString::fromLatin1(menuName));
+    if (!bar || !menu)
+        return nullptr;
+    // The menu opens under its title, as a click on the title opens it; the picture is the window
+    // with the open menu drawn where it lies.
+    bar->setActiveAction(menu->menuAction());
+    if (!QTest::qWaitForWindowExposed(menu, 5000))
+        return nullptr;
+    QTest::qWait(100);
+    const QPixmap window = form->grab();
+    const QPixmap popup = menu->grab();
+    const QPoint at = menu->mapToGlobal(QPoint(0, 0)) - form->mapToGlobal(QPoint(0, 0));
+    menu->hide();
+    QPixmap picture(qMax(window.width(), at.x() + popup.width()),
+                    qMax(window.height(), at.y() + popup.height()));
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, window);
+    painter.drawPixmap(at, popup);
+    painter.end();
+    auto label = std::make_unique<QLabel>();
+    label->setWindowTitle(form->windowTitle());
+    label->setPixmap(picture);
+    label->setFixedSize(picture.size());
+    return label;
 }

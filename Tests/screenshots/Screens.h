@@ -56,6 +56,10 @@ std::unique_ptr<QWidget> MakeMainWindowScreen();
 std::unique_ptr<QWidget> MakeMainWindowCategoryScreen();
 std::unique_ptr<QWidget> MakeMainWindowAlphabeticalScreen();
 std::unique_ptr<QWidget> MakeMainWindowKindsScreen();
+// The main window with the main menu's Menu open (miFile, miEdit, ...).
+std::unique_ptr<QWidget> MakeMainMenuScreen(const char* menuName);
+// The test unit preview of a snippet (TestUnitScreens.cpp).
+std::unique_ptr<QWidget> MakeTestUnitScreen();
 
 // Factories of the detail pane (DetailScreens.cpp).
 std::unique_ptr<QWidget> MakeDetailSnippetScreen();
@@ -75,6 +79,14 @@ std::unique_ptr<QWidget> MakeActiveTextPreviewLongScreen();
 // Factories of the page-setup dialog (PrintScreens.cpp).
 std::unique_ptr<QWidget> MakePageSetupMMScreen();
 std::unique_ptr<QWidget> MakePageSetupInchesScreen();
+
+// Factories of the named highlighter dialogs and the print dialog (PrefPageScreens.cpp).
+std::unique_ptr<QWidget> MakeNewHiliterNameScreen();
+std::unique_ptr<QWidget> MakeUserHiliterMgrScreen();
+std::unique_ptr<QWidget> MakePrintDlgScreen();
+
+// The preferences dialog with the page of class PageClsName in front (PrefsScreens.cpp).
+std::unique_ptr<QWidget> MakePreferencesScreen(const char* pageClsName);
 
 // Factories of the save dialog of source code (SaveSourceScreens.cpp).
 std::unique_ptr<QWidget> MakeSaveUnitScreen();
@@ -105,6 +117,15 @@ std::unique_ptr<QWidget> MakeStatusBarScreen();
 std::unique_ptr<QWidget> MakeTestCompileScreen();
 std::unique_ptr<QWidget> MakeCompErrorScreen();
 
+// Factories of the online windows, against the reference web service (OnlineScreens.cpp).
+std::unique_ptr<QWidget> MakeDBUpdateScreen();
+std::unique_ptr<QWidget> MakeDBUpdateDoneScreen();
+std::unique_ptr<QWidget> MakeDBUpdateErrorScreen();
+std::unique_ptr<QWidget> MakeProgramUpdateAvailableScreen();
+std::unique_ptr<QWidget> MakeProgramUpToDateScreen();
+std::unique_ptr<QWidget> MakeProxyServerScreen();
+std::unique_ptr<QWidget> MakeNotificationScreen();
+
 // The snippet editor on page Page (0 to 3, as its tabs), its active texts shown as mark-up or as
 // plain text (SnippetsEditorScreens.cpp).
 std::unique_ptr<QWidget> MakeSnippetsEditorScreen(int page, bool markup);
@@ -121,6 +142,12 @@ std::unique_ptr<QWidget> MakeDependenciesScreen(int tab);
 std::unique_ptr<QWidget> MakeCodeExportScreen();
 std::unique_ptr<QWidget> MakeCodeImportScreen(int page);
 std::unique_ptr<QWidget> MakeUserDataPathScreen(bool moving);
+
+// The news dialog, the SWAG import wizard and the code submission wizard on one of their pages,
+// with a small web service of their own on the loopback address (OnlineDialogScreens.cpp).
+std::unique_ptr<QWidget> MakeNewsScreen();
+std::unique_ptr<QWidget> MakeSWAGImportScreen(int page);
+std::unique_ptr<QWidget> MakeCodeSubmitScreen(int page);
 
 // The about dialog on page Page (0 to 2, as its tabs), its hidden picture window and the donate
 // dialog (AboutScreens.cpp).

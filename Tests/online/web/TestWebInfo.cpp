@@ -65,6 +65,30 @@ TEST_F(WebInfoTest, ServiceURLsUseTheTestHostOrTheConfiguredHost)
               QStringLiteral("http://www.pelorin.test/feeds/site-news-feed?id=pelorin&days=65535"));
 }
 
+TEST_F(WebInfoTest, TheTestServerTakesEveryRequest)
+{
+    // A test server is one address: sub-domains of the web host fall away, and the news feed and
+    // the pages on the web host go there too.
+    SetWebHost(QStringLiteral("www.pelorin.test"));
+    const QStringList test{QStringLiteral("--test-server=127.0.0.1:8080")};
+    struct
+    {
+        const char* Tplt;
+        const char* URL;
+    } cases[] = {
+        {"http://pelorin.%s/websvc/prog-update", "http://127.0.0.1:8080/websvc/prog-update"},
+        {"http://swag.%s/api/v1", "http://127.0.0.1:8080/api/v1"},
+        {"http://%s/websvc/pelorin-updt", "http://127.0.0.1:8080/websvc/pelorin-updt"},
+        {"http://a/path/%s", "http://a/path/127.0.0.1:8080"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TWebInfo::WebServiceURL(QString::fromLatin1(c.Tplt), test),
+                  QString::fromLatin1(c.URL));
+    EXPECT_EQ(TWebInfo::WebHost(test), QStringLiteral("127.0.0.1:8080"));
+    EXPECT_EQ(TWebInfo::NewsFeedURL(7, test),
+              QStringLiteral("http://127.0.0.1:8080/feeds/site-news-feed?id=pelorin&days=7"));
+}
+
 TEST_F(WebInfoTest, ProxySettingsAreReadOnlyWhenUsedAndThePasswordIsStoredEnciphered)
 {
     auto write = [](bool use) {

@@ -1,4 +1,5 @@
 #include "PageTestUtils.h"
+#include "TestDBBuilder.h"
 #include "UCompResHTML.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,27 @@ TEST(CompResHTML, AllCompilersHidden)
     ExpectMatchesGolden(QStringLiteral("compile-results-hidden.html"), rows);
     EXPECT_FALSE(rows.contains(QStringLiteral("<img")));
     EXPECT_EQ(XmlLintErrors(InTable(rows)).toStdString(), "");
+}
+
+TEST(CompResHTML, ThePageShowsTheRecordedResultsUnderTheProgramsOverlay)
+{
+    TSnippetData props;
+    props.Cat = QStringLiteral("cat");
+    props.SourceCode = QStringLiteral("procedure P; begin end;");
+    props.CompilerResults[TCompilerID::ciD7] = TCompileResult::crSuccess;
+    props.CompilerResults[TCompilerID::ciFPC] = TCompileResult::crError;
+    LoadTestDatabase({{"cat", "Category", false}}, {{QStringLiteral("P"), false, props, {}}});
+    const TSnippet& snippet = *Database()->GetSnippets()->Find(QStringLiteral("P"), false);
+
+    EXPECT_EQ(TCompResHTML::ResultsFor(snippet), props.CompilerResults) << "no overlay";
+    TCompResHTML::SetResultsOverlay([](const TSnippet& s, TCompileResults& results) {
+        if (s.Name() == QStringLiteral("P"))
+            results[TCompilerID::ciFPC] = TCompileResult::crWarning;
+    });
+    TCompileResults expected = props.CompilerResults;
+    expected[TCompilerID::ciFPC] = TCompileResult::crWarning;
+    EXPECT_EQ(TCompResHTML::ResultsFor(snippet), expected);
+    TCompResHTML::SetResultsOverlay({});
+    EXPECT_EQ(TCompResHTML::ResultsFor(snippet), props.CompilerResults) << "overlay removed";
+    ClearTestDatabase();
 }

@@ -43,10 +43,12 @@ class TSnippetSet
 public:
     TSnippet* Add(const QString& name, TSnippetKind kind, const QString& source,
                   const QStringList& units = {}, bool userDefined = false,
-                  const QStringList& desc = {QStringLiteral("A snippet.")})
+                  const QStringList& desc = {QStringLiteral("A snippet.")},
+                  const QString& displayName = {})
     {
         TSnippetData props;
         props.Kind = kind;
+        props.DisplayName = displayName;
         props.SourceCode = source;
         props.Desc = MakeDesc(desc);
         fSnippets.push_back(std::make_unique<TTempSnippet>(name, props, userDefined));

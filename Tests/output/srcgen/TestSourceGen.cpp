@@ -493,6 +493,48 @@ TEST(SourceComments, SnippetCommentInEachStyle)
         EXPECT_LE(line.size(), 80);
 }
 
+TEST(SourceComments, TextThatWouldEndOrOpenACommentTakesOtherDelimitersAndStaysAsWritten)
+{
+    struct TCase
+    {
+        const char* Text;
+        const char* After;  // csAfter
+        const char* Before; // csBefore
+    };
+    const TCase cases[] = {
+        {"Plain.", "  {Plain.}", "{\r\n  Plain.\r\n}"},
+        {"Closes } early.", "  (*Closes } early.*)", "(*\r\n  Closes } early.\r\n*)"},
+        {"Opens { one.", "  (*Opens { one.*)", "(*\r\n  Opens { one.\r\n*)"},
+        {"Both } and *) here.", "  // Both } and *) here.", "  // Both } and *) here."},
+        {"Brace } then (", "  // Brace } then (", "  // Brace } then ("},
+        {"$5 a time.", "  { $5 a time.}", "{\r\n  $5 a time.\r\n}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const IActiveTextPtr desc = MakeDesc({c.Text});
+        EXPECT_EQ(TSourceComments::FormatSnippetComment(TCommentStyle::csAfter, false, desc),
+                  QString::fromUtf8(c.After));
+        EXPECT_EQ(TSourceComments::FormatSnippetComment(TCommentStyle::csBefore, false, desc),
+                  QString::fromUtf8(c.Before));
+    }
+    // Line comments wrap as the others do.
+    const QString longText = "} " + QString("word ").repeated(20) + "*)";
+    const QString wrapped =
+        TSourceComments::FormatSnippetComment(TCommentStyle::csAfter, false, MakeDesc({longText}));
+    for (const QString& line : wrapped.split("\r\n")) {
+        EXPECT_TRUE(line.startsWith("  // ")) << line.toStdString();
+        EXPECT_LE(line.size(), 80);
+    }
+
+    auto comments = std::make_shared<TIStringList>();
+    comments->Add("Made by {me}.");
+    EXPECT_EQ(TSourceComments::FormatHeaderComments(comments),
+              "(*\r\n * Made by {me}.\r\n*)\r\n\r\n");
+    comments->Add("Not *) this.");
+    EXPECT_EQ(TSourceComments::FormatHeaderComments(comments),
+              "// Made by {me}.\r\n// Not *) this.\r\n\r\n");
+}
+
 TEST(SourceComments, HeaderCommentsAndStyleDescriptions)
 {
     EXPECT_EQ(TSourceComments::FormatHeaderComments(nullptr), "");

@@ -4,6 +4,7 @@
 
 #include "CIGuard.h"
 #include "SnippetFixtures.h"
+#include "UIStringList.h"
 #include "USourceGen.h"
 
 #include <QDir>
@@ -24,14 +25,15 @@ struct TFpcRun
     QString Output;
 };
 
-TFpcRun RunFpc(const QString& dir, const QString& fileName)
+TFpcRun RunFpc(const QString& dir, const QString& fileName,
+               const QString& mode = QStringLiteral("-Mdelphi"))
 {
     QProcess fpc;
     fpc.setWorkingDirectory(dir);
     fpc.setProcessChannelMode(QProcess::MergedChannels);
     fpc.start(QStandardPaths::findExecutable(QStringLiteral("fpc")),
-              {QStringLiteral("-Mdelphi"), QStringLiteral("-vew"), QStringLiteral("-Sghia"),
-               QStringLiteral("-Fu") + dir, fileName});
+              {mode, QStringLiteral("-vew"), QStringLiteral("-Sghia"), QStringLiteral("-Fu") + dir,
+               fileName});
     TFpcRun run;
     if (!fpc.waitForFinished(60000))
         return run;
@@ -189,6 +191,79 @@ TEST_F(GeneratedUnitsCompile, InEveryCommentStyle)
             EXPECT_TRUE(ppus.contains(helpers + QStringLiteral(".ppu"), Qt::CaseInsensitive) &&
                         ppus.contains(main + QStringLiteral(".ppu"), Qt::CaseInsensitive))
                 << ppus.join(' ').toStdString();
+        }
+    }
+}
+
+// Text the user writes that would end a brace comment early, open a nested one (where comments
+// nest) or turn it into a directive. Descriptions cannot hold "}" (the snippet checks refuse it);
+// header comments and display names can.
+const QStringList kHostileDescription = {
+    QStringLiteral("Opens { a nested one"),
+    QStringLiteral("Opens { and (* both"),
+    QStringLiteral("$DEFINE nothing"),
+    QStringLiteral("Ends with ("),
+};
+const QStringList kHostileHeader =
+    kHostileDescription + QStringList{
+                              QStringLiteral("Closes } early; then x := 1;"),
+                              QStringLiteral("Both } and *) here"),
+                              QStringLiteral("Ends in a brace }"),
+                          };
+
+TEST(GeneratedCommentsCompile, WhateverTheUsersTextHolds)
+{
+    PELORIN_REQUIRE_TOOL(HaveProgram("fpc"), "fpc is not installed");
+    TSnippetSet set;
+    TSnippet* num =
+        set.Add(QStringLiteral("TNum"), skTypeDef, QStringLiteral("type\r\n  TNum = Integer;"), {},
+                false, kHostileDescription, QStringLiteral("TNum } (* the { number"));
+    TSnippet* one =
+        set.Add(QStringLiteral("One"), skRoutine,
+                QStringLiteral("function One: TNum;\r\nbegin\r\n  Result := 1;\r\nend;"), {}, false,
+                kHostileDescription);
+    TSnippet* cls =
+        set.Add(QStringLiteral("TBox"), skClass,
+                QStringLiteral("type\r\n  TBox = class\r\n  public\r\n    function Get: "
+                               "TNum;\r\n  end;\r\n\r\nfunction TBox.Get: TNum;\r\n"
+                               "begin\r\n  Result := One;\r\nend;"),
+                {}, false, kHostileDescription);
+    TSnippetSet::Depend(one, {num});
+    TSnippetSet::Depend(cls, {num, one});
+    auto header = std::make_shared<TIStringList>();
+    for (const QString& text : kHostileHeader)
+        header->Add(text);
+
+    for (const char* mode : {"-Mdelphi", "-Mobjfpc"}) {
+        for (TCommentStyle style : {TCommentStyle::csAfter, TCommentStyle::csBefore}) {
+            SCOPED_TRACE(std::string(mode) + " " +
+                         TSourceComments::CommentStyleDesc(style).toStdString());
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            TSourceGen unitGen;
+            unitGen.IncludeSnippet(cls);
+            unitGen.IncludeSnippet(one);
+            const QString unit = unitGen.UnitAsString(QStringLiteral("Gen"), style, false, header);
+            WriteUnit(dir.path(), QStringLiteral("Gen"), unit);
+            // The include file's routine, compiled in a unit that declares what it only lists.
+            TSourceGen incGen;
+            incGen.IncludeSnippet(one);
+            QFile inc(dir.filePath(QStringLiteral("gen.inc")));
+            ASSERT_TRUE(inc.open(QIODevice::WriteOnly));
+            inc.write(incGen.IncFileAsString(style, false, header).toUtf8());
+            inc.close();
+            WriteUnit(dir.path(), QStringLiteral("Wrap"),
+                      QStringLiteral("unit Wrap;\r\ninterface\r\ntype\r\n  TNum = Integer;\r\n"
+                                     "implementation\r\n{$I gen.inc}\r\nend.\r\n"));
+            for (const char* file : {"Gen.pas", "Wrap.pas"}) {
+                const TFpcRun run =
+                    RunFpc(dir.path(), QString::fromLatin1(file), QString::fromLatin1(mode));
+                EXPECT_EQ(run.ExitCode, 0) << file << "\n"
+                                           << run.Output.toStdString() << unit.toStdString();
+            }
+            // The user's words are all there, as written.
+            for (const QString& text : kHostileHeader)
+                EXPECT_TRUE(unit.contains(text)) << text.toStdString();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "UOpenDialogHelper.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -300,6 +301,30 @@ TEST(ColorDialog, BritishSpellingInEnglishOnly)
     });
     titled.Execute();
     EXPECT_EQ(shownTitle, QStringLiteral("Background"));
+}
+
+TEST(ColorDialog, OffersItsOwnCustomColoursAndLendsTheProgramWideOnesBack)
+{
+    const QColor outside(1, 2, 3);
+    QColorDialog::setCustomColor(0, outside);
+    QColorDialog::setCustomColor(1, outside);
+    TColorDialogEx dlg(nullptr);
+    // Entries not of the form are skipped; a slot without one is white.
+    dlg.SetCustomColors({"ColorB=0000FF", "junk", "ColorZ=000000", "ColorC=12345G", "ColorD"});
+    QList<QColor> offered;
+    WhenModal([&](QWidget* d) {
+        for (int i = 0; i < 4; ++i)
+            offered << QColorDialog::customColor(i);
+        QColorDialog::setCustomColor(2, QColor(0x12, 0x34, 0x56));
+        static_cast<QDialog*>(d)->reject();
+    });
+    dlg.Execute();
+    EXPECT_EQ(offered, (QList<QColor>{Qt::white, Qt::red, Qt::white, Qt::white}));
+    EXPECT_EQ(QColorDialog::customColor(0), outside);
+    EXPECT_EQ(QColorDialog::customColor(1), outside);
+    const QStringList kept = dlg.CustomColors();
+    ASSERT_EQ(kept.size(), QColorDialog::customCount());
+    EXPECT_EQ(kept.mid(0, 3), (QStringList{"ColorA=FFFFFF", "ColorB=0000FF", "ColorC=563412"}));
 }
 
 TEST(BrowseForFolderDlg, ChoosesAFolderWithHeadlineAndNoNewFolderButton)

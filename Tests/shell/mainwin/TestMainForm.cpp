@@ -7,32 +7,45 @@
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
 #include "DB.UMain.h"
+#include "DB.USnippet.h"
 #include "FmCompErrorDlg.h"
 #include "FmMain.h"
 #include "FmTestCompileDlg.h"
+#include "FmTrappedBugReportDlg.h"
 #include "FrDetail.h"
 #include "FrDetailView.h"
 #include "FrOverview.h"
 #include "UAppInfo.h"
 #include "UCompileMgr.h"
+#include "UDialogMgr.h"
 #include "UDlgHelper.h"
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
 #include "UHistoryMenus.h"
+#include "UPrintEngine.h"
 #include "UQuery.h"
 #include "USearch.h"
 #include "UStatusBarMgr.h"
+#include "UTestUnitDlgMgr.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -41,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -226,8 +240,8 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsHintsAndShortcuts)
     EXPECT_EQ(names.join(QLatin1Char(' ')),
               QStringLiteral("actGoBack actGoForward actWelcome - actViewCategorised "
                              "actViewAlphabetical actViewSnippetKinds - actNewDetailsTab "
-                             "actCloseDetailsTab actCloseAllDetailsTabs - actCollapseNode "
-                             "actExpandNode actCollapseTree actExpandTree"));
+                             "actCloseDetailsTab actCloseAllDetailsTabs - actViewDependencies - "
+                             "actCollapseNode actExpandNode actCollapseTree actExpandTree"));
 }
 
 TEST_F(MainFormTest, ClickingSnippetsShowsThemAndTheHistoryGoesBackAndForward)
@@ -574,6 +588,17 @@ TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmp
               0);
     EXPECT_EQ(form->findChild<TStatusBarPanel*>(QStringLiteral("pnlDBInfo"))->Text(),
               QStringLiteral("0 snippets (0 main / 0 user defined)"));
+    // With nothing loaded, what needs snippets is not offered; adding, importing and help are.
+    const auto enabled = [&](const char* name) {
+        return form->findChild<QAction*>(QString::fromLatin1(name))->isEnabled();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled("actAddSnippet"); }, cWaitMs));
+    for (const char* name : {"actSaveUnit", "actWelcome", "actFindText", "actFindCompiler",
+                             "actSelectSnippets", "actLoadSelection"})
+        EXPECT_FALSE(enabled(name)) << name;
+    for (const char* name :
+         {"actImportCode", "actHelpContents", "actHelpQuickStart", "actLicense", "actAbout"})
+        EXPECT_TRUE(enabled(name)) << name;
 
     // A change made after the failed load is not saved over the user database on closing, and
     // the user is told so, as a warning rather than a fault of the program.
@@ -602,6 +627,68 @@ TEST(MainFormLoadError, AMainDatabaseReadErrorIsReportedOnceAndTheWindowOpensEmp
     EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
     form.reset();
     InstallExampleDatabase();
+}
+
+namespace
+{
+// Dialogs whose database update always succeeds, as if the user had downloaded an update.
+class TUpdatedDialogMgr : public TDialogMgr
+{
+public:
+    using TDialogMgr::TDialogMgr;
+    bool ExecDBUpdateDlg() override { return true; }
+};
+
+class TUpdatingMainForm : public TMainForm
+{
+protected:
+    TDialogMgr* CreateDialogMgr() override { return new TUpdatedDialogMgr(this); }
+};
+} // namespace
+
+TEST(MainFormUpdate, AnUpdateAnsweredNoToSavingReloadsAndLosesTheUserChanges)
+{
+    InstallExampleDatabase();
+    QFile::remove(TAppInfo::UserConfigFileName());
+    auto form = std::make_unique<TUpdatingMainForm>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* update = form->findChild<QAction*>(QStringLiteral("actUpdateDbase"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return update->isEnabled(); }, cWaitMs));
+    auto edit = std::dynamic_pointer_cast<IDatabaseEdit>(Database());
+    TCategoryData data;
+    data.Desc = QStringLiteral("Unsaved");
+    edit->AddCategory(QStringLiteral("unsaved"), data);
+    ASSERT_TRUE(edit->Updated());
+
+    QStringList texts;
+    AnswerMessageBoxes({QStringLiteral("&No")}, texts);
+    update->trigger();
+    ASSERT_EQ(texts.size(), 1);
+    // The box shows each paragraph in a label of its own.
+    EXPECT_EQ(texts.first().simplified().toStdString(),
+              "The user database has been changed. Do you wish to save it before updating the "
+              "database? Clicking No will cause all recent changes to be lost.");
+    // Reloaded from the files: the change is gone, nothing is left to save, and the page says
+    // the database was updated.
+    EXPECT_EQ(Database()->GetCategories()->Find(QStringLiteral("unsaved")), nullptr);
+    EXPECT_FALSE(edit->Updated());
+    EXPECT_GT(Database()->GetSnippets()->Count(), 0);
+    EXPECT_FALSE(QFile::exists(TAppInfo::UserDataDir() + QStringLiteral("/database.xml")))
+        << "No saves nothing";
+    form->close();
+}
+
+TEST(DatabaseLoaderUI, AnErrorOfTheLoadOnTheWorkerReachesTheCaller)
+{
+    InstallExampleDatabase();
+    ASSERT_TRUE(QFile::remove(TAppInfo::AppDataDir() + QStringLiteral("/GCD.dat")));
+    QWidget owner;
+    owner.show();
+    EXPECT_THROW(TDatabaseLoaderUI::Execute(&owner), EPelorin);
+    InstallExampleDatabase();
+    EXPECT_NO_THROW(TDatabaseLoaderUI::Execute(&owner));
+    EXPECT_NE(Database()->GetSnippets()->Find(QStringLiteral("GCD"), false), nullptr);
 }
 
 TEST_F(MainFormTest, ASaveThatFailsOnClosingOffersToTryAgainAndTheWindowStateIsStoredAnyway)
@@ -786,7 +873,8 @@ TEST_F(MainFormFreshCompileTest, FreePascalIsFoundAndACompileShowsOneLitLinePerC
     for (QAction* item : Child<QMenu>("miCompile")->actions())
         names << item->objectName();
     EXPECT_EQ(names,
-              (QStringList{QStringLiteral("actTestCompile"), QStringLiteral("actViewCompErrs")}));
+              (QStringList{QStringLiteral("actTestCompile"), QStringLiteral("actViewCompErrs"),
+                           QStringLiteral("actViewTestUnit")}));
     EXPECT_FALSE(Action("actTestCompile")->isEnabled()) << "the welcome page is no snippet";
 
     ShowSnippet(QStringLiteral("GCD"));
@@ -900,4 +988,544 @@ TEST_F(MainFormFreshCompileTest, ConfigureCompilersOpensTheCompilersDialogFromTh
     EXPECT_TRUE(driven) << "the compilers dialog did not come up";
     // Cancelled: the window's list is as it was.
     EXPECT_EQ(CompileMgr()->Compilers()->GetCompiler(TCompilerID::ciFPC)->GetExecFile(), before);
+}
+
+// The commands of the whole program, driven through their keys and menu items.
+namespace
+{
+struct MainFormActionsTest : MainFormTest
+{
+    QTemporaryDir tmp;
+
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override
+    {
+        TExceptionHandler::SetHandler({});
+        MainFormTest::TearDown();
+        Query()->Reset();
+    }
+
+    void ShowNode(const QString& name)
+    {
+        QTreeWidgetItem* node = FindNode(name);
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        Tree()->scrollToItem(node);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                          Tree()->visualItemRect(node).center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Heading(QStringLiteral("h1")).contains(name) || Shows(name); }, cWaitMs))
+            << name.toStdString() << " did not show";
+        UpdateNow();
+    }
+
+    // The action states as the idle update leaves them.
+    void UpdateNow() const { QTest::qWait(2 * 150 + 50); }
+
+    // Presses Keys in the window, where the commands' shortcuts live.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        // A dialog that just closed may not have given the activation back yet.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(Tree(), key, modifiers);
+    }
+
+    // Opens the main menu's Menu and clicks Item, as the user does.
+    void ClickMenuItem(const char* menuName, const char* actionName)
+    {
+        auto* menu = Child<QMenu>(menuName);
+        ASSERT_NE(menu, nullptr) << menuName;
+        QAction* action = Action(actionName);
+        ASSERT_TRUE(menu->actions().contains(action)) << actionName << " not in " << menuName;
+        ASSERT_TRUE(action->isEnabled()) << actionName;
+        menu->popup(form->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    QString Path(const char* name) const { return tmp.filePath(QString::fromLatin1(name)); }
+
+    // Types Name into a file dialog in the test's folder and presses its Save or Open button.
+    void TypeFileName(QDialog* dlg, const char* name) const
+    {
+        auto* fileDlg = qobject_cast<QFileDialog*>(dlg);
+        ASSERT_NE(fileDlg, nullptr);
+        fileDlg->setDirectory(tmp.path());
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(name));
+        auto* box = dlg->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* ok = box->button(QDialogButtonBox::Save);
+        if (!ok)
+            ok = box->button(QDialogButtonBox::Open);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    QStringList SelectedNames() const
+    {
+        QStringList names;
+        for (const TSnippet* snippet : *Query()->GetSelection())
+            names << snippet->Name();
+        return names;
+    }
+};
+
+QString FileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+} // namespace
+
+TEST_F(MainFormActionsTest, TheActionListMenusAndToolBarHoldEveryCommandInTheirOrder)
+{
+    QStringList names;
+    for (QAction* action : form->actions())
+        if (action->property("category").isValid())
+            names << action->objectName();
+    EXPECT_EQ(
+        names.join(QLatin1Char(' ')).toStdString(),
+        "actSaveSnippet actAddSnippet actDeleteSnippet actSaveUnit actWelcome actEditSnippet "
+        "actExit actAbout actCopy actBugReport actFindCompiler actFindText actGoBack actGoForward "
+        "actCopySnippet actSelectAll actViewCategorised actViewAlphabetical actViewSnippetKinds "
+        "actWebSite actHelpQuickStart actCompilers actHelpCompChecks actHelpContents "
+        "actPreferences actLicense actHomePage actFindXRefs actSelectSnippets actFindClear "
+        "actTestCompile actViewCompErrs actViewTestUnit actTestBug actNextTab actPreviousTab "
+        "actPrint actPrivacy actBackupDatabase actRestoreDatabase actSaveDatabase actUpdateDbase "
+        "actSubmit actExportCode actImportCode actCopyInfo actDonate actViewDependencies "
+        "actCollapseTree actExpandTree actExpandNode actCollapseNode actCopySource actProxyServer "
+        "actAddCategory actRenameCategory actDeleteCategory actNews actNewDetailsTab "
+        "actCloseDetailsTab actFAQs actDuplicateSnippet actSaveSelection actLoadSelection "
+        "actProgramUpdates actCloseUnselectedDetailsTabs actCloseAllDetailsTabs actFavourites "
+        "actAddFavourite actMoveUserDatabase actSWAGImport");
+
+    struct Row
+    {
+        const char* name;
+        const char* category;
+        const char* caption;
+        const char* shortHint;
+        const char* longHint;
+        QKeySequence shortcut;
+    };
+    const Row rows[] = {
+        {"actSaveSnippet", "File", "Save Annotated Source...", "Save annotated source code",
+         "Save the annotated source code of the selected snippet or category to a file",
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N)},
+        {"actAddSnippet", "Snippets", "New Snippet...", "Create new snippet",
+         "Create a new snippet and add it to the user database",
+         QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"actFindClear", "Search", "Show All", "Show all snippets",
+         "Clear the last search and display all snippets",
+         QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A)},
+        {"actTestBug", "", "", "", "", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_B)},
+        {"actViewTestUnit",
+         "Compile",
+         "View Test Unit...",
+         "View test unit",
+         "Display the unit used to test compile the selected snippet",
+         {}},
+        {"actSaveSelection", "File", "Save Selection...", "Save current selection",
+         "Save information about the current snippet selection to a file",
+         QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_S)},
+        {"actFavourites", "Snippets", "Show Favourites...", "Show favourites",
+         "Display the Favourites dialogue box", QKeySequence(Qt::Key_F4)},
+        {"actHelpContents", "Help", "Contents", "Help contents", "Display the help contents page",
+         QKeySequence(Qt::Key_F1)},
+        {"actRenameCategory",
+         "Categories",
+         "Rename Category...",
+         "Rename category",
+         "Rename a user-defined category",
+         {}},
+        {"actUpdateDbase",
+         "Database",
+         "Update From Web...",
+         "Update database from web",
+         "Update the main snippet database from the internet",
+         {}},
+        {"actCopyInfo", "Edit", "Copy Information", "Copy information",
+         "Copy information about the selected snippet to the clipboard",
+         QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"actBugReport",
+         "Tools",
+         "Report Bug Online...",
+         "Report a bug",
+         "Report a bug using the online bug tracker",
+         {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QAction* action = Action(r.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->property("category").toString(), QString::fromUtf8(r.category));
+        EXPECT_EQ(action->text(), QString::fromUtf8(r.caption));
+        if (*r.shortHint)
+            EXPECT_EQ(action->toolTip(), QString::fromUtf8(r.shortHint));
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(r.longHint));
+        EXPECT_EQ(action->shortcut(), r.shortcut);
+    }
+
+    const auto layout = [](const QList<QAction*>& items) {
+        QStringList out;
+        for (QAction* item : items)
+            out << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    QStringList menus;
+    for (QAction* item : Child<QMenuBar>("mnuMain")->actions())
+        menus << item->menu()->objectName();
+    EXPECT_EQ(menus.join(QLatin1Char(' ')).toStdString(),
+              "miFile miEdit miView miSearch miSnippets miCategories miDatabase miCompile miTools "
+              "miHelp");
+    const std::pair<const char*, const char*> menuRows[] = {
+        {"miFile", "actSaveSnippet actSaveUnit - actSaveSelection actLoadSelection - actPrint - "
+                   "actExit"},
+        {"miEdit", "actCopy actCopyInfo actCopySnippet actCopySource - actSelectAll"},
+        {"miView", "actGoBack actGoForward actWelcome - actViewCategorised actViewAlphabetical "
+                   "actViewSnippetKinds - actNewDetailsTab actCloseDetailsTab "
+                   "actCloseAllDetailsTabs - actViewDependencies - actCollapseNode actExpandNode "
+                   "actCollapseTree actExpandTree"},
+        {"miSearch", "actFindText actFindCompiler actFindXRefs actSelectSnippets - actFindClear"},
+        {"miSnippets", "actAddSnippet actEditSnippet actDuplicateSnippet actDeleteSnippet - "
+                       "actExportCode actImportCode actSWAGImport - actSubmit - actAddFavourite "
+                       "actFavourites"},
+        {"miCategories", "actAddCategory actRenameCategory actDeleteCategory"},
+        {"miDatabase", "actSaveDatabase - actBackupDatabase actRestoreDatabase - actUpdateDbase - "
+                       "actMoveUserDatabase"},
+        {"miCompile", "actTestCompile actViewCompErrs actViewTestUnit"},
+        {"miTools", "actPreferences actCompilers actProxyServer - actProgramUpdates - "
+                    "actBugReport"},
+        {"miHelp", "actHelpContents actHelpQuickStart actHelpCompChecks actPrivacy actLicense - "
+                   "actFAQs actHomePage actWebSite - actNews actDonate actAbout"},
+    };
+    for (const auto& [menu, expected] : menuRows)
+        EXPECT_EQ(layout(Child<QMenu>(menu)->actions()), expected) << menu;
+    EXPECT_EQ(layout(Child<QToolBar>("tbarMain")->actions()),
+              "actSaveSnippet actSaveUnit - actPrint - actFindText actFindCompiler "
+              "actSelectSnippets actFindClear - actGoBack actGoForward - actAddSnippet "
+              "actEditSnippet actDeleteSnippet actSaveDatabase actAddFavourite - actTestCompile - "
+              "actUpdateDbase - actHelpContents");
+    // The overview's pop-up menu holds the commands on what it shows (its items are named after
+    // the commands they run).
+    EXPECT_EQ(
+        layout(Child<QMenu>("mnuOverview")->actions()),
+        "miViewDependencies - miCopyInfo miCopySnippet miCopySource - miSaveSnippet miPrint - "
+        "miEditSnippet - miCollapseNode miExpandNode");
+
+    // The web commands lead to the maker's site on the configured host.
+    EXPECT_EQ(Action("actHomePage")->data().toUrl().toString(),
+              QStringLiteral("https://pelorin.example/url/pelorin-home"));
+    EXPECT_EQ(Action("actFAQs")->data().toUrl().path(), QStringLiteral("/url/pelorin-faq"));
+    EXPECT_EQ(Action("actWebSite")->data().toUrl().path(), QStringLiteral("/"));
+}
+
+TEST_F(MainFormActionsTest, WhatIsOfferedFollowsTheViewShown)
+{
+    struct Case
+    {
+        const char* node;
+        std::vector<const char*> enabled;
+        std::vector<const char*> disabled;
+    };
+    const Case cases[] = {
+        // A category: nothing that needs one snippet.
+        {"String Routines",
+         {"actSaveSnippet", "actCopySnippet", "actPrint", "actSaveUnit", "actFindText"},
+         {"actEditSnippet", "actDeleteSnippet", "actFindXRefs", "actViewDependencies",
+          "actTestCompile", "actViewTestUnit", "actCopyInfo", "actCopySource",
+          "actDuplicateSnippet"}},
+        // A main-database snippet: read, copied and compiled, not edited.
+        {"StrReverse",
+         {"actSaveSnippet", "actCopySnippet", "actCopyInfo", "actCopySource", "actPrint",
+          "actFindXRefs", "actViewDependencies", "actViewTestUnit", "actDuplicateSnippet",
+          "actAddFavourite"},
+         {"actEditSnippet", "actDeleteSnippet", "actFindClear", "actSaveSelection",
+          "actSaveDatabase", "actDeleteCategory", "actExportCode"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        ShowNode(QString::fromLatin1(c.node));
+        for (const char* name : c.enabled)
+            EXPECT_TRUE(Action(name)->isEnabled()) << name;
+        for (const char* name : c.disabled)
+            EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(MainFormActionsTest, BackWithOneEntryDoesNothingAndTheBugKeyReachesTheErrorReport)
+{
+    ShowNode(QStringLiteral("StrReverse"));
+    ASSERT_FALSE(Action("actGoBack")->isEnabled());
+    Press(Qt::Key_Left, Qt::AltModifier);
+    Press(Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(Tabs()->count(), 1);
+    EXPECT_TRUE(Shows(QStringLiteral("StrReverse")));
+
+    TTrappedBugReportDlg::InstallExceptionHandler();
+    QString shown;
+    WithModal(
+        "TTrappedBugReportDlg",
+        [&] { Press(Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); },
+        [&](QDialog* dlg) {
+            for (QLabel* label : dlg->findChildren<QLabel*>())
+                shown += label->text() + QLatin1Char('|');
+        });
+    EXPECT_TRUE(shown.contains(QStringLiteral("Bug check: raised by pressing Shift+Ctrl+Alt+B.")))
+        << shown.toStdString();
+}
+
+TEST_F(MainFormActionsTest, TheHelpCommandsSayHelpIsNotAvailable)
+{
+    QStringList reported;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr& e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const EPelorin& err) {
+            reported << err.Message().section(QLatin1Char('\n'), 0, 0);
+        } catch (...) {
+            reported << QStringLiteral("not EPelorin");
+        }
+    });
+    Press(Qt::Key_F1);
+    for (const char* name : {"actHelpQuickStart", "actHelpCompChecks", "actPrivacy", "actLicense"})
+        ClickMenuItem("miHelp", name);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.size() == 5; }, cWaitMs))
+        << reported.join(QLatin1Char('|')).toStdString();
+    for (const QString& message : reported)
+        EXPECT_EQ(message, QStringLiteral("Sorry, help is not available. "));
+}
+
+TEST_F(MainFormActionsTest, TheCopyCommandsPutPlainTextAndRTFOnTheClipboard)
+{
+    ShowNode(QStringLiteral("StrReverse"));
+    const TSnippet* snippet = Database()->GetSnippets()->Find(QStringLiteral("StrReverse"), false);
+    ASSERT_NE(snippet, nullptr);
+    const QString firstLine = snippet->SourceCode().trimmed().section(QLatin1Char('\n'), 0, 0);
+    struct Case
+    {
+        const char* action;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // The plain text is the source exactly, or a document that holds it with more.
+        bool sourceOnly;
+    };
+    const Case cases[] = {
+        {"actCopySource", Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier, true},
+        {"actCopyInfo", Qt::Key_I, Qt::ControlModifier, false},
+        {"actCopySnippet", Qt::Key_N, Qt::ControlModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QApplication::clipboard()->clear();
+        Press(c.key, c.modifiers);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return data->hasText(); }, cWaitMs));
+        const QString plain = data->text();
+        if (c.sourceOnly)
+            EXPECT_EQ(plain, snippet->SourceCode());
+        else
+            EXPECT_TRUE(plain.contains(firstLine) && plain.size() > snippet->SourceCode().size())
+                << plain.toStdString();
+        // The same in RTF, for word processors.
+        const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+        EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(40).toStdString();
+        EXPECT_TRUE(rtf.contains("StrReverse"));
+    }
+}
+
+TEST_F(MainFormActionsTest, SaveUnitWritesTheSelectionAsAUnit)
+{
+    form->DoSearch(TextSearch("reverse"), false);
+    WithModal(
+        "QFileDialog", [&] { Press(Qt::Key_U, Qt::ControlModifier); },
+        [&](QDialog* dlg) { TypeFileName(dlg, "Reversed.pas"); });
+    const QString unit = FileText(Path("Reversed.pas"));
+    EXPECT_TRUE(unit.contains(QStringLiteral("unit Reversed;"))) << unit.left(300).toStdString();
+    EXPECT_TRUE(unit.contains(QStringLiteral("function StrReverse")));
+    EXPECT_FALSE(unit.contains(QStringLiteral("function GCD"))) << "only what the search found";
+}
+
+TEST_F(MainFormActionsTest, PrintWritesTheSnippetToThePrinter)
+{
+    PELORIN_REQUIRE_TOOL(QFileInfo::exists(QStringLiteral("/usr/bin/pdftotext")),
+                         "pdftotext is not installed");
+    const QString pdf = Path("print.pdf");
+    TPrintEngine::SetPrinterFactory([&](const QString& jobName) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(jobName);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return std::unique_ptr<QPagedPaintDevice>(std::move(printer));
+    });
+    ShowNode(QStringLiteral("StrReverse"));
+    Press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, cWaitMs));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(cWaitMs));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("StrReverse"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("function"))) << "the source is printed";
+}
+
+TEST_F(MainFormActionsTest, ASavedSelectionLoadsBackAfterShowAll)
+{
+    EXPECT_FALSE(Action("actSaveSelection")->isEnabled()) << "no search, nothing to save";
+    form->DoSearch(TextSearch("reverse"), false);
+    const QStringList found = SelectedNames();
+    ASSERT_FALSE(found.isEmpty());
+    UpdateNow();
+    WithModal(
+        "QFileDialog", [&] { ClickMenuItem("miFile", "actSaveSelection"); },
+        [&](QDialog* dlg) { TypeFileName(dlg, "found"); });
+    ASSERT_TRUE(QFileInfo::exists(Path("found.plsel")));
+
+    Press(Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Query()->IsSearchActive(); }, cWaitMs));
+    EXPECT_NE(FindNode(QStringLiteral("GCD")), nullptr) << "Show All shows every snippet";
+
+    WithModal(
+        "QFileDialog", [&] { Press(Qt::Key_L, Qt::ShiftModifier | Qt::AltModifier); },
+        [&](QDialog* dlg) { TypeFileName(dlg, "found.plsel"); });
+    EXPECT_TRUE(Query()->IsSearchActive());
+    EXPECT_EQ(SelectedNames(), found);
+    EXPECT_EQ(FindNode(QStringLiteral("GCD")), nullptr);
+}
+
+TEST_F(MainFormActionsTest, ViewTestUnitShowsTheHighlightedUnit)
+{
+    ShowNode(QStringLiteral("GCD"));
+    const TSnippet* snippet = Database()->GetSnippets()->Find(QStringLiteral("GCD"), false);
+    WithModal(
+        "TPreviewDlg", [&] { ClickMenuItem("miCompile", "actViewTestUnit"); },
+        [&](QDialog* dlg) { EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Test Unit for GCD")); });
+    // The document shown: the unit the compilers get, highlighted as a whole page.
+    const QString doc = TTestUnitDlgMgr::Document(snippet).ToString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<html"))) << doc.left(200).toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("U_GCD")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("class=\""))) << "the source is highlighted";
+}
+
+TEST_F(MainFormActionsTest, AReloadWithinThePauseShowsNoWaitDialogAndThenTheUpdatedPage)
+{
+    ShowNode(QStringLiteral("StrReverse"));
+    bool waitShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            waitShown = waitShown || (w->inherits("TWaitDlg") && w->isVisible());
+    });
+    watch.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    form->ReloadDatabase();
+    const qint64 took = clock.elapsed();
+    watch.stop();
+    if (took < 450)
+        EXPECT_FALSE(waitShown) << "a load of " << took << " ms showed the wait dialog";
+    EXPECT_GT(Database()->GetSnippets()->Count(), 0);
+    EXPECT_EQ(Tabs()->count(), 1) << "the old tabs close, the updated page opens in one";
+    ASSERT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);
+}
+
+namespace
+{
+// GCD is recorded as untested with Free Pascal, so a compile with it changes what its page shows.
+struct MainFormCompileLightsTest : MainFormCompileTest
+{
+    void BeforeForm() override
+    {
+        MainFormCompileTest::BeforeForm();
+        QFile ini(TAppInfo::AppDataDir() + QStringLiteral("/maths.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray content = ini.readAll();
+        ini.close();
+        const qsizetype at = content.indexOf("FPC=Y\r\n", content.indexOf("[GCD]"));
+        ASSERT_LT(at, content.indexOf("[LCM]"));
+        content.remove(at, 7);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(content);
+    }
+
+    void TearDown() override
+    {
+        MainFormCompileTest::TearDown();
+        InstallExampleDatabase();
+    }
+
+    // The titles of the page's result lights, one per compiler shown, Free Pascal last.
+    QStringList Lights() const
+    {
+        auto* view = Child<TDetailViewFrame>("frmDetailView");
+        return TWBControlHelper::CallFunction(
+                   view->Browser(), QStringLiteral("test.Lights"),
+                   QStringLiteral("function () { return Array.from(document.querySelectorAll("
+                                  "'#compile-results img')).map(function (e) { return e.title; })"
+                                  ".join('|'); }"))
+            .toString()
+            .split(QLatin1Char('|'));
+    }
+};
+} // namespace
+
+TEST_F(MainFormCompileLightsTest, ATestCompileLightsTheCompiledSnippetsPage)
+{
+    PELORIN_REQUIRE_TOOL(QFileInfo(QStringLiteral("/usr/bin/fpc")).isExecutable(),
+                         "Free Pascal is not installed at /usr/bin/fpc");
+    ShowSnippet(QStringLiteral("GCD"));
+    const QStringList before = Lights();
+    ASSERT_EQ(before.size(), int(CompilerIDCount));
+    ASSERT_EQ(before.last(), QStringLiteral("Not tested"));
+    const bool driven = WithModalDialog(
+        "TTestCompileDlg", AllTested, [&] { QTest::keyClick(Tree(), Qt::Key_F9); }, [](QDialog*) {},
+        cCompileWaitMs);
+    ASSERT_TRUE(driven) << "the test compile did not finish";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Lights().value(CompilerIDCount - 1) == QStringLiteral("Compiles OK"); },
+        cWaitMs))
+        << Lights().join(QLatin1Char('|')).toStdString();
+    // Only the compiler that ran changed: the others keep the recorded results.
+    QStringList after = Lights();
+    after.removeLast();
+    QStringList recorded = before;
+    recorded.removeLast();
+    EXPECT_EQ(after, recorded);
+}
+
+TEST_F(MainFormActionsTest, TheSearchAndEditorCommandsOpenTheirDialogsAndCancelChangesNothing)
+{
+    ShowNode(QStringLiteral("StrReverse"));
+    struct Case
+    {
+        const char* dialog;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"TFindTextDlg", Qt::Key_F, Qt::ControlModifier},
+        {"TFindCompilerDlg", Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier},
+        {"TFindXRefsDlg", Qt::Key_R, Qt::ControlModifier},
+        {"TSelectionSearchDlg", Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier},
+        {"TDependenciesDlg", Qt::Key_D, Qt::ControlModifier},
+        {"TSnippetsEditorDlg", Qt::Key_Insert, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        WithModal(
+            c.dialog, [&] { Press(c.key, c.modifiers); }, [](QDialog* dlg) { dlg->reject(); });
+        EXPECT_FALSE(Query()->IsSearchActive()) << "a cancelled dialog leaves the query alone";
+        EXPECT_EQ(Database()->GetSnippets()->Count(true), 0);
+    }
+    EXPECT_TRUE(Shows(QStringLiteral("StrReverse")));
 }
