@@ -162,11 +162,12 @@ void TIniDataReader::Init()
     fSnippetCats.reserve(4096);
     for (const QString& catID : *fCatIDs) {
         const QString iniPath = CatToCatIni(catID);
-        const QStringList snippets = fIniFiles->GetIniFile(iniPath).ReadSections();
-        fUnreadSnippets[iniPath] += int(snippets.size());
+        TCatFile& catFile = fCatFiles.try_emplace(iniPath, TCatFile{iniPath}).first->second;
+        const QStringList snippets = IniFile(catFile).ReadSections();
+        catFile.Unread += int(snippets.size());
         for (const QString& snippet : snippets) {
             const auto [it, added] =
-                fSnippetCats.emplace(snippet, TSnippetHome{catID, iniPath, std::nullopt});
+                fSnippetCats.emplace(snippet, TSnippetHome{catID, &catFile, std::nullopt});
             if (!added)
                 throw EDataIO(EAssignable::Fmt(
                     QStringLiteral("Snippet \"%s\" is defined in both category \"%s\" and "
@@ -174,6 +175,13 @@ void TIniDataReader::Init()
                     {snippet, it->second.CatID, catID}));
         }
     }
+}
+
+TDatabaseIniFile& TIniDataReader::IniFile(TCatFile& catFile)
+{
+    if (!catFile.File)
+        catFile.File = &fIniFiles->GetIniFile(catFile.Path);
+    return *catFile.File;
 }
 
 QString TIniDataReader::CatToCatIni(const QString& catID) const
@@ -233,7 +241,7 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
 {
     return Guard<TSnippetData>([&] {
         TSnippetHome& home = FindHome(snippet);
-        TDatabaseIniFile& ini = fIniFiles->GetIniFile(home.IniPath);
+        TDatabaseIniFile& ini = IniFile(*home.CatFile);
         auto read = [&](const QString& key, const QString& def = QString()) {
             return ini.ReadString(snippet, key, def);
         };
@@ -282,8 +290,10 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
         if (!home.Refs) {
             home.Refs = TSnippetRefs{read(cDependsKey), read(cSeeAlsoKey), read(cUnitsKey)};
             // The last snippet of its file read: nothing more is needed from the file.
-            if (--fUnreadSnippets[home.IniPath] == 0)
-                fIniFiles->Release(home.IniPath);
+            if (--home.CatFile->Unread == 0) {
+                fIniFiles->Release(home.CatFile->Path);
+                home.CatFile->File = nullptr;
+            }
         }
         return props;
     });
@@ -297,7 +307,7 @@ std::shared_ptr<IStringList> TIniDataReader::GetSnippetReferences(const QString&
         const TSnippetHome& home = FindHome(snippet);
         if (home.Refs)
             return CommaList(*home.Refs.*field);
-        return CommaList(fIniFiles->GetIniFile(home.IniPath).ReadString(snippet, key, QString()));
+        return CommaList(IniFile(*home.CatFile).ReadString(snippet, key, QString()));
     });
 }
 

@@ -82,19 +82,27 @@ private:
     {
         QString Depends, SeeAlso, Units;
     };
+    // A category file: looked up by path once, when the reader opens, since hashing a path
+    // that ignores case costs more than reading a value.
+    struct TCatFile
+    {
+        QString Path;
+        TDatabaseIniFile* File = nullptr; // owned by the cache; null until read or once freed
+        int Unread = 0;                   // snippets whose properties have not been read yet
+    };
+    std::unordered_map<QString, TCatFile, TStdHash<TTextEqualityComparer>,
+                       TStdEqual<TTextEqualityComparer>>
+        fCatFiles;
     struct TSnippetHome
     {
         QString CatID;
-        QString IniPath;
+        TCatFile* CatFile;
         // Taken from the file when the snippet's properties are read: the file is then freed
         // once every snippet it holds has been read, and the references asked for later come
         // from here.
         std::optional<TSnippetRefs> Refs;
     };
-    // Per category file: how many of its snippets have not had their properties read yet.
-    std::unordered_map<QString, int, TStdHash<TTextEqualityComparer>,
-                       TStdEqual<TTextEqualityComparer>>
-        fUnreadSnippets;
+    TDatabaseIniFile& IniFile(TCatFile& catFile);
     // Snippet name (ignoring case) -> the category whose file holds it.
     std::unordered_map<QString, TSnippetHome, TStdHash<TTextEqualityComparer>,
                        TStdEqual<TTextEqualityComparer>>
