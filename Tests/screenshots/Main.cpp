@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -29,6 +31,18 @@ bool Take(const TScreen& screen, const QDir& outDir)
     }
     // Let queued layout and paint work finish before the picture is taken.
     QTest::qWait(50);
+    // A page loaded while its window was hidden is drawn only once the window shows, a few frames
+    // later than the window itself.
+    const QList<QWebEngineView*> views = window->findChildren<QWebEngineView*>();
+    if (!views.isEmpty()) {
+        QTest::qWaitFor(
+            [&] {
+                return std::none_of(views.begin(), views.end(),
+                                    [](QWebEngineView* v) { return v->page()->isLoading(); });
+            },
+            10000);
+        QTest::qWait(500);
+    }
     const QString path = outDir.filePath(QString::fromUtf8(screen.Name) + QStringLiteral(".png"));
     if (!window->grab().save(path)) {
         std::fprintf(stderr, "%s: cannot write %s\n", screen.Name, qPrintable(path));
