@@ -2,6 +2,7 @@
 #include "FmSplash.h"
 #include "FmV4ConfigDlg.h"
 #include "Screens.h"
+#include "UAppInfo.h"
 #include "USystemInfo.h"
 
 #include <QDir>
@@ -26,9 +27,26 @@ void PlaceEarlierInstallation()
         db.write("<db/>");
 }
 
+// The first run after an upgrade: the earlier installation's files are there and this version's
+// own configuration file is not yet. The windows taken before this one have written that file,
+// and with it in place the wizard takes the program for configured and skips the database page,
+// so it is put aside while the wizard looks at what is installed.
+std::unique_ptr<TFirstRun> MakeFirstRunAfterUpgrade()
+{
+    PlaceEarlierInstallation();
+    const QString cfgName = TAppInfo::UserConfigFileName();
+    const QString asideName = cfgName + QStringLiteral(".aside");
+    QFile::remove(asideName);
+    const bool putAside = QFile::exists(cfgName) && QFile::rename(cfgName, asideName);
+    auto firstRun = std::make_unique<TFirstRun>();
+    if (putAside)
+        QFile::rename(asideName, cfgName);
+    return firstRun;
+}
+
 struct TFirstRunHolder
 {
-    TFirstRunHolder() : FirstRun((PlaceEarlierInstallation(), std::make_unique<TFirstRun>())) {}
+    TFirstRunHolder() : FirstRun(MakeFirstRunAfterUpgrade()) {}
     std::unique_ptr<TFirstRun> FirstRun;
 };
 
