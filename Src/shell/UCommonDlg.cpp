@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 
 namespace
 {
@@ -73,8 +74,9 @@ void InsertAtTop(QDialog* dlg, QWidget* widget)
 
 // Qt's dialog sizes the detail view's Type and Date Modified columns for short samples of its
 // own, so a file type such as "plain text document" and a date written out in full come out
-// elided. Widens them to fit a long type and a date and time in the user's own format; the user
-// can still resize every column.
+// elided. Widens them to fit a long type and a date and time in the user's own format, taking the
+// width from the generous Name column as far as it can spare it, so that the columns still fit
+// the narrower dialogs with panels of their own; the user can still resize every column.
 void WidenFileDetailColumns(QFileDialog* dlg)
 {
     auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -87,15 +89,22 @@ void WidenFileDetailColumns(QFileDialog* dlg)
     QStyle* style = view->style();
     const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
                         2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int added = 0;
     const auto widen = [&](int section, const QString& sample) {
         const int wanted = fm.horizontalAdvance(sample) + padding;
-        if (header->sectionSize(section) < wanted)
+        if (header->sectionSize(section) < wanted) {
+            added += wanted - header->sectionSize(section);
             header->resizeSection(section, wanted);
+        }
     };
     widen(2, QStringLiteral("plain text document"));
     // The widest day, month and hour numbers, in the format the file model writes dates with.
     const QDateTime sample(QDate(2000, 12, 28), QTime(20, 48, 58));
     widen(3, QLocale::system().toString(sample, QLocale::ShortFormat));
+    const int minNameWidth = fm.horizontalAdvance(QString(16, QLatin1Char('w')));
+    const int nameWidth = header->sectionSize(0);
+    if (nameWidth > minNameWidth)
+        header->resizeSection(0, std::max(minNameWidth, nameWidth - added));
 }
 } // namespace
 
