@@ -1,4 +1,5 @@
 // The splash window and each page of the first-run wizard.
+#include "DBIO.UXMLDataIO.h"
 #include "FmSplash.h"
 #include "FmV4ConfigDlg.h"
 #include "Screens.h"
@@ -22,9 +23,14 @@ void PlaceEarlierInstallation()
     if (!cfg.exists() && cfg.open(QIODevice::WriteOnly))
         cfg.write("[IniFile]\r\nVersion=6\r\n[ProxyServer]\r\nHost=proxy.example\r\n"
                   "Password=c2VjcmV0\r\n[Prefs:Hiliter]\r\nAttr=1\r\n");
-    QFile db(oldDir + QStringLiteral("/UserData.3/database.xml"));
-    if (!db.exists() && db.open(QIODevice::WriteOnly))
-        db.write("<db/>");
+    // A real, empty database: the finished wizard copies it into this version's user database,
+    // which the main window reads later on.
+    const QString dbDir = oldDir + QStringLiteral("/UserData.3");
+    if (!QFile::exists(dbDir + QStringLiteral("/database.xml"))) {
+        TXMLDataWriter writer(dbDir);
+        writer.Initialise();
+        writer.Finalise();
+    }
 }
 
 // The first run after an upgrade: the earlier installation's files are there and this version's
