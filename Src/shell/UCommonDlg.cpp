@@ -4,14 +4,20 @@
 #include "UHelpMgr.h"
 #include "UOpenDialogHelper.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
 
 namespace
 {
@@ -65,6 +71,41 @@ void InsertAtTop(QDialog* dlg, QWidget* widget)
     for (const TPlace& p : places)
         grid->addItem(p.Item, p.Row + 1, p.Col, p.RowSpan, p.ColSpan);
 }
+
+// Qt's dialog sizes the detail view's Type and Date Modified columns for short samples of its
+// own, so a file type such as "plain text document" and a date written out in full come out
+// elided. Widens them to fit a long type and a date and time in the user's own format, taking the
+// width from the generous Name column as far as it can spare it, so that the columns still fit
+// the narrower dialogs with panels of their own; the user can still resize every column.
+void WidenFileDetailColumns(QFileDialog* dlg)
+{
+    auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    if (header->count() < 4)
+        return;
+    const QFontMetrics fm(view->font());
+    QStyle* style = view->style();
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) +
+                        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int added = 0;
+    const auto widen = [&](int section, const QString& sample) {
+        const int wanted = fm.horizontalAdvance(sample) + padding;
+        if (header->sectionSize(section) < wanted) {
+            added += wanted - header->sectionSize(section);
+            header->resizeSection(section, wanted);
+        }
+    };
+    widen(2, QStringLiteral("plain text document"));
+    // The widest day, month and hour numbers, in the format the file model writes dates with.
+    const QDateTime sample(QDate(2000, 12, 28), QTime(20, 48, 58));
+    widen(3, QLocale::system().toString(sample, QLocale::ShortFormat));
+    const int minNameWidth = fm.horizontalAdvance(QString(16, QLatin1Char('w')));
+    const int nameWidth = header->sectionSize(0);
+    if (nameWidth > minNameWidth)
+        header->resizeSection(0, std::max(minNameWidth, nameWidth - added));
+}
 } // namespace
 
 // TCommonDlgHelper
@@ -100,6 +141,7 @@ TFileDialogEx::TFileDialogEx(QWidget* aOwner, QFileDialog::AcceptMode mode) : QF
     setAcceptMode(mode);
     setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     btnHelp = TCommonDlgHelper::AddHelpButton(this, [this] { return fHelpKeyword; });
+    WidenFileDetailColumns(this);
     new TAlignOnShow(this);
 }
 

@@ -1,14 +1,7 @@
 // Pages of the hosted browser, as the detail pane shows them.
-#include "Browser.UControl.h"
-#include "Browser.UController.h"
-#include "Browser.UHighlighter.h"
-#include "Browser.UIOMgr.h"
-#include "FrBrowserBase.h"
-#include "Hiliter.UCSS.h"
+#include "FrDetailView.h"
 #include "Screens.h"
 #include "TestDBBuilder.h"
-#include "UDetailPageHTML.h"
-#include "UPreferences.h"
 #include "USearch.h"
 #include "UView.h"
 
@@ -23,22 +16,13 @@ std::unique_ptr<QWidget> MakeHighlightedDetailScreen()
     window->resize(640, 460);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new TBrowserBaseFrame(window.get());
-    frame->setObjectName(QStringLiteral("frmDetailView"));
+    // The detail pane's own frame, with its style sheet, showing the page as the pane does and
+    // highlighting a text search as the pane does after one (in the description, the source code
+    // and the extra information, so the snippet's name in the heading stays as it is).
+    auto* frame = new TDetailViewFrame(window.get());
     layout->addWidget(frame);
-    // The detail pane adds the source highlighter's rules to the frame's own style sheet.
-    frame->SetOnBuildCSS([](QObject*, TCSSBuilder& css) {
-        THiliterCSS(Preferences()->GetHiliteAttrs()).BuildCSS(css);
-    });
-    const IViewPtr view = TViewFactory::CreateSnippetView(Snippet(QStringLiteral("ReverseStr")));
-    frame->WBController()->IOMgr()->LoadFromString(
-        TDetailPageHTMLFactory::CreateGenerator(view)->Generate());
-    // The detail pane highlights a text search in these sections only, so the snippet's name in
-    // the heading stays as it is.
-    TWBHighlighter highlighter(frame->Browser());
-    highlighter.SetSearchSectionIDs(std::make_shared<TIStringList>(QStringList{
-        QStringLiteral("description"), QStringLiteral("sourcecode"), QStringLiteral("extra")}));
+    frame->Display(TViewFactory::CreateSnippetView(Snippet(QStringLiteral("ReverseStr"))));
     const TTextSearchFilter filter(QStringLiteral("string length"), TSearchLogic::slOr, {});
-    highlighter.HighlightSearchResults(&filter);
+    frame->HighlightSearchResults(&filter);
     return window;
 }

@@ -6,10 +6,14 @@
 #include "UApplication.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPixmap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -29,6 +33,23 @@ bool Take(const TScreen& screen, const QDir& outDir)
     }
     // Let queued layout and paint work finish before the picture is taken.
     QTest::qWait(50);
+    // A file dialog lists its folder from a thread of its own: wait for the folder's files (some
+    // folders shown are empty, hence the short limit).
+    if (auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+        list && qobject_cast<QFileDialog*>(window.get()))
+        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 2000);
+    // A page loaded while its window was hidden is drawn only once the window shows, a few frames
+    // later than the window itself.
+    const QList<QWebEngineView*> views = window->findChildren<QWebEngineView*>();
+    if (!views.isEmpty()) {
+        QTest::qWaitFor(
+            [&] {
+                return std::none_of(views.begin(), views.end(),
+                                    [](QWebEngineView* v) { return v->page()->isLoading(); });
+            },
+            10000);
+        QTest::qWait(500);
+    }
     const QString path = outDir.filePath(QString::fromUtf8(screen.Name) + QStringLiteral(".png"));
     if (!window->grab().save(path)) {
         std::fprintf(stderr, "%s: cannot write %s\n", screen.Name, qPrintable(path));

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QStyle>
 
 namespace
@@ -16,12 +17,17 @@ std::unique_ptr<QWidget> MakeOverviewScreen(int tabIdx)
     LoadScreenshotDatabase();
     auto frame = std::make_unique<TOverviewFrame>();
     frame->resize(280, 420);
+    // The icons the main window gives these two commands.
     QStyle* style = QApplication::style();
-    auto* collapse = new QAction(style->standardIcon(QStyle::SP_TitleBarShadeButton),
-                                 QStringLiteral("Collapse all sections"), frame.get());
+    auto* collapse = new QAction(
+        QIcon::fromTheme(QStringLiteral("list-remove"),
+                         style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)),
+        QStringLiteral("Collapse all sections"), frame.get());
     collapse->setObjectName(QStringLiteral("actCollapseTree"));
-    auto* expand = new QAction(style->standardIcon(QStyle::SP_TitleBarUnshadeButton),
-                               QStringLiteral("Expand all sections"), frame.get());
+    auto* expand = new QAction(
+        QIcon::fromTheme(QStringLiteral("list-add"),
+                         style->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton)),
+        QStringLiteral("Expand all sections"), frame.get());
     expand->setObjectName(QStringLiteral("actExpandTree"));
     frame->AddAction(collapse, TOverviewFrame::cOverviewToolBar);
     frame->AddAction(expand, TOverviewFrame::cOverviewToolBar);

@@ -67,8 +67,8 @@ std::unique_ptr<QWidget> MakeInformationScreen()
 std::unique_ptr<QWidget> MakeWarningScreen()
 {
     return MessageBox(TMessageBoxKind::mkWarning,
-                      QStringLiteral("The snippet <b>MyLogger</b> depends on a snippet that no "
-                                     "longer exists\n\nIt will not compile until that is mended"),
+                      QStringLiteral("The snippet \"MyLogger\" depends on a snippet that no "
+                                     "longer exists.\n\nIt will not compile until that is mended"),
                       {cOK}, QStringLiteral("Warning"));
 }
 
@@ -98,9 +98,27 @@ std::unique_ptr<QWidget> MakeCustomScreen()
                        TMessageBoxButton(QStringLiteral("Cancel"), mrCancel, false, true)});
 }
 
+namespace
+{
+struct TOwnerHolder
+{
+    TOwnerHolder() { Owner.resize(1000, 680); }
+    QWidget Owner;
+};
+
+// The program always gives the wait form an owner to centre on (the main window while the
+// database loads, a dialog while a snippet compiles): one the size of the main window, never
+// shown.
+class TScreenWaitDlg : private TOwnerHolder, public TWaitDlg
+{
+public:
+    TScreenWaitDlg() : TWaitDlg(&Owner) {}
+};
+} // namespace
+
 std::unique_ptr<QWidget> MakeWaitScreen()
 {
-    auto dlg = std::make_unique<TWaitDlg>(nullptr);
+    auto dlg = std::make_unique<TScreenWaitDlg>();
     dlg->setWindowTitle(QStringLiteral("Reloading the database..."));
     return dlg;
 }

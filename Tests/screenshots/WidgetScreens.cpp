@@ -46,6 +46,31 @@ void LoadScreenshotDatabase()
     for (const char* n : {"MyLogger", "QuickSortInts"})
         add(n, true, "user");
     add("CompressWhiteSpace", true, "string");
+    // Every snippet of a database has a description, which a category's page lists beside it.
+    const struct
+    {
+        const char* Name;
+        const char* Desc;
+    } descriptions[] = {
+        {"ArrayToStringList", "Copies the elements of a string array to a string list."},
+        {"ByteArraysEqual", "Checks whether two byte arrays are the same."},
+        {"ReverseByteArray", "Returns a copy of a byte array with its bytes in reverse order."},
+        {"DateYear", "Returns the year of a date."},
+        {"IsLeapYear", "Checks whether a year is a leap year."},
+        {"DaysInMonth", "Returns the number of days in a month of a year."},
+        {"WeekOfYear", "Returns the week of the year a date falls in."},
+        {"StripAccelChars", "Removes the accelerator characters from a menu caption."},
+        {"ExplodeStr", "Splits a string at a delimiter into a string list."},
+        {"TrimChar", "Removes a character from both ends of a string."},
+        {"MyLogger", "Writes a time-stamped line to the log file."},
+        {"QuickSortInts", "Sorts an array of integers into ascending order."},
+        {"CompressWhiteSpace", "Replaces every run of white space in a string by one space."},
+    };
+    for (TTestSnippet& s : snippets)
+        for (const auto& d : descriptions)
+            if (s.Name == QLatin1String(d.Name))
+                s.Props.Desc = ActiveTextFromREML(
+                    QStringLiteral("<p>%1</p>").arg(QString::fromLatin1(d.Desc)));
     // One snippet with everything a detail page shows, for the pages of the browser.
     for (TTestSnippet& s : snippets) {
         if (s.Name != QStringLiteral("ReverseStr"))

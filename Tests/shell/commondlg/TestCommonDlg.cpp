@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -209,6 +211,47 @@ TEST(FileDialogs, CancelChoosesNothing)
     });
     EXPECT_FALSE(dlg.Execute());
     EXPECT_TRUE(dlg.FileName().isEmpty());
+}
+
+// The detail view's Type and Date Modified columns are wide enough for what a file's row shows in
+// them (a text file's type and its date and time), so neither comes out elided.
+TEST(FileDialogs, DetailColumnsFitATextFilesTypeAndDate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("some notes\n");
+    file.close();
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        std::unique_ptr<TFileDialogEx> dlg;
+        if (save)
+            dlg = std::make_unique<TSaveDialogEx>(nullptr);
+        else
+            dlg = std::make_unique<TOpenDialogEx>(nullptr);
+        dlg->setViewMode(QFileDialog::Detail);
+        dlg->setDirectory(dir.path());
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QModelIndex root = view->rootIndex();
+                return view->model()->rowCount(root) > 0 &&
+                       !view->model()->index(0, 3, root).data().toString().isEmpty();
+            },
+            5000))
+            << "the folder's file was never listed";
+        for (const int column : {2, 3}) {
+            SCOPED_TRACE(
+                qPrintable(view->model()->index(0, column, view->rootIndex()).data().toString()));
+            EXPECT_GE(view->header()->sectionSize(column),
+                      static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
+        }
+        dlg->hide();
+    }
 }
 
 // The Help button shows only with a keyword (and, for saving, default help support); pressing it
