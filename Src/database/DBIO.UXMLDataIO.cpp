@@ -215,12 +215,6 @@ std::optional<QByteArray> ReadOldFile(const QString& fileName,
     return result;
 }
 
-bool LinkFile(const QString& existing, const QString& newName)
-{
-    return ::link(QFile::encodeName(existing).constData(),
-                  QFile::encodeName(newName).constData()) == 0;
-}
-
 // One flush of the whole file system is far cheaper than one per source file.
 void FlushFileSystem(const QString& dir)
 {
@@ -259,6 +253,96 @@ bool MoveFile(const QString& from, const QString& to)
     return (errno == EINVAL || errno == ENOSYS) && QFile::rename(from, to);
 }
 
+// One rename of a source file inside the database folder: a file whose bytes only moved to
+// another number (a snippet added or removed before it) is renamed, not written again.
+struct TMove
+{
+    QString From, To;
+};
+
+// Runs the moves, each From renamed over its To. A To that is the From of another move waits for
+// that one; a ring of moves (two snippets swapped) breaks through a temporary name in TempDir.
+// Notify, when set, is told of every rename before it happens.
+void RunMoves(std::vector<TMove> moves, const QString& tempDir,
+              const std::function<void(const QString&)>& notify)
+{
+    QHash<QString, std::size_t> bySource;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        bySource.insert(moves[i].From, i);
+    std::vector<bool> done(moves.size(), false);
+    int temps = 0;
+    auto rename = [&notify](const QString& from, const QString& to) {
+        if (notify)
+            notify(to);
+        if (!ReplaceFile(from, to))
+            throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\": %s"),
+                                           {from, to, QString::fromLocal8Bit(strerror(errno))}));
+    };
+    for (std::size_t first = 0; first < moves.size(); ++first) {
+        if (done[first])
+            continue;
+        // The chain of moves that must go before this one, each waiting for the next.
+        std::vector<std::size_t> chain{first};
+        for (;;) {
+            const auto next = bySource.constFind(moves[chain.back()].To);
+            if (next == bySource.cend() || done[*next])
+                break;
+            if (*next == first) {
+                const QString temp =
+                    QDir(tempDir).filePath(Format(QStringLiteral(".ring-%d"), {++temps}));
+                rename(moves[first].From, temp);
+                bySource.remove(moves[first].From);
+                moves[first].From = temp;
+                break;
+            }
+            chain.push_back(*next);
+        }
+        for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
+            rename(moves[*i].From, moves[*i].To);
+            bySource.remove(moves[*i].From);
+            done[*i] = true;
+        }
+    }
+}
+
+// The record of the renames a save makes, staged with its files: each moved file's inode and
+// its name in the old database, one a line.
+const QString cMovesFileName = QStringLiteral("moves");
+
+bool FileId(const QString& fileName, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(fileName).constData(), &st) == 0;
+}
+
+// Puts every renamed file of an unfinished save back under its old name, found by its inode
+// (a rename keeps it) wherever the save got to.
+void UndoMoves(const QDir& db, const QDir& staging)
+{
+    QFile record(staging.filePath(cMovesFileName));
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    QHash<quint64, QString> oldNames;
+    for (const QByteArray& line : record.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            oldNames.insert(line.left(space).toULongLong(), QString::fromUtf8(line.mid(space + 1)));
+    }
+    std::vector<TMove> moves;
+    for (const QDir& dir : {db, staging})
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            struct stat st
+            {
+            };
+            const QString path = dir.filePath(name);
+            if (!FileId(path, st))
+                continue;
+            const auto old = oldNames.constFind(quint64(st.st_ino));
+            if (old != oldNames.cend() && path != db.filePath(*old))
+                moves.push_back({path, db.filePath(*old)});
+        }
+    RunMoves(std::move(moves), staging.path(), {});
+}
+
 // A save that was cut short (the program crashed, the power went) leaves its work folders behind.
 // The staged "database.xml" replaces the old one as the very last step of a save, so while it is
 // still staged the old "database.xml" is the current one and the source files set aside belong
@@ -271,6 +355,7 @@ void RecoverInterruptedSave(const QString& dbDir, const QString& stagingName,
     const QDir staging(db.filePath(stagingName));
     const QDir backup(db.filePath(backupName));
     if (backup.exists() && staging.exists(xmlName)) {
+        UndoMoves(db, staging);
         for (const QString& name : backup.entryList(QDir::Files | QDir::Hidden | QDir::System))
             if (!ReplaceFile(backup.filePath(name), db.filePath(name)))
                 throw EDataIO(EAssignable::Fmt(
@@ -792,8 +877,9 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
             goingAway.append(name);
 
     // Sources that only moved to another number (a snippet added or removed before them) are
-    // linked from the old file that goes away, not written again: each old file lends its bytes
-    // once, so after the save no two names of the folder share a file.
+    // renamed from the old file that goes away, not written again: each old file lends its bytes
+    // once. The renames are recorded with the staged files, so that a save cut short can put
+    // each file back under its old name.
     QSet<qint64> changedSizes;
     for (int num : changed)
         changedSizes.insert(fSources[std::size_t(num - 1)].size());
@@ -808,21 +894,33 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
                      }))
                 lenders.insert(*old, name);
         }
+    std::vector<TMove> moves;
+    QSet<QString> sources;
+    QList<int> written;
+    QByteArray record;
     for (int num : changed) {
         const QByteArray& bytes = fSources[std::size_t(num - 1)];
-        const QString stagedFile = stagingDir.filePath(SourceFileName(num));
+        const QString name = SourceFileName(num);
         const auto lender = lenders.find(bytes);
-        if (lender != lenders.end()) {
-            NotifyFileOp(QStringLiteral("link"), stagedFile);
-            const bool linked = LinkFile(dbDir.filePath(*lender), stagedFile);
+        struct stat st
+        {
+        };
+        // Only a file of one name is renamed: its inode then tells it apart from every other.
+        if (lender != lenders.end() && !lender->contains(QLatin1Char('\n')) &&
+            FileId(dbDir.filePath(*lender), st) && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            moves.push_back({dbDir.filePath(*lender), dbDir.filePath(name)});
+            sources.insert(*lender);
+            record += QByteArray::number(quint64(st.st_ino)) + ' ' + lender->toUtf8() + '\n';
             lenders.erase(lender);
-            if (linked)
-                continue;
-            // A file system without hard links: the bytes are written instead.
+            continue;
         }
+        const QString stagedFile = stagingDir.filePath(name);
         NotifyFileOp(QStringLiteral("write"), stagedFile);
         WriteStagedFile(stagedFile, bytes);
+        written.append(num);
     }
+    if (!moves.empty())
+        WriteStagedFile(stagingDir.filePath(cMovesFileName), record);
 
     // The new "database.xml" is staged with the source files and moved into place last, in one
     // rename: whatever point a crash stops the save at, the next load finds either the old
@@ -834,7 +932,6 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     if (!QDir().mkpath(backupDir.path()))
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                        {backupDir.path()}));
-    QStringList movedOld;
     QStringList installed;
     auto move = [](const QString& from, const QString& to) {
         if (!MoveFile(from, to))
@@ -842,13 +939,17 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
                 EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""), {from, to}));
     };
     try {
-        // The old source files go aside, not away, until the new database is in place.
-        for (const QString& name : goingAway) {
-            NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
-            move(dbDir.filePath(name), backupDir.filePath(name));
-            movedOld.append(name);
-        }
-        for (int num : changed) {
+        // The old source files that no new one takes go aside, not away, until the new database
+        // is in place; the others are renamed to their new numbers, then the written ones moved
+        // in.
+        for (const QString& name : goingAway)
+            if (!sources.contains(name)) {
+                NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
+                move(dbDir.filePath(name), backupDir.filePath(name));
+            }
+        RunMoves(std::move(moves), stagingDir.path(),
+                 [](const QString& to) { NotifyFileOp(QStringLiteral("move"), to); });
+        for (int num : written) {
             const QString name = SourceFileName(num);
             NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));
             move(stagingDir.filePath(name), dbDir.filePath(name));
@@ -860,11 +961,15 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
                                            {xmlFile, QString::fromLocal8Bit(strerror(errno))}));
     } catch (...) {
+        // Put back as a save cut short is put back when the database is next read.
         for (const QString& name : installed)
             QFile::remove(dbDir.filePath(name));
-        for (const QString& name : movedOld)
-            QFile::rename(backupDir.filePath(name), dbDir.filePath(name));
-        RemoveWorkDirs();
+        try {
+            RecoverInterruptedSave(fDBDir, cStagingDirName, cBackupDirName, cDatabaseFileName);
+        } catch (const EDataIO&) {
+            // The work folders stay for the next load to put back; the first error is the one
+            // to tell.
+        }
         throw;
     }
     RemoveWorkDirs();
