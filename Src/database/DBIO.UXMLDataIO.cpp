@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QSet>
-#include <QXmlStreamWriter>
 
 #include <cerrno>
 #include <cstdio>
@@ -117,9 +116,10 @@ void CheckXMLText(const std::shared_ptr<IStringList>& names, const TWhat& what)
             CheckXMLText(name, what);
 }
 
+// Asked several times per snippet in a save: no format string.
 QString SourceFileName(int fileNum)
 {
-    return Format(QStringLiteral("%d.dat"), {fileNum});
+    return QString::number(fileNum) + QLatin1String(".dat");
 }
 
 // The staging folder is private to the save, so its files need no atomic write of their own:
@@ -134,53 +134,159 @@ void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
                                        {fileName, f.errorString()}));
 }
 
-// The XML writer of the user database's file, with the layout of the program's documents.
+// The XML writer of the user database's file, with the layout of the program's documents (that
+// of QXmlStreamWriter indenting by two): each element on a line of its own, indented by its
+// depth; an element without content closed as "<name/>"; text and attribute values escaped as
+// that writer escapes them. Written by hand because the stream writer spends most of a save on
+// its own bookkeeping. Every text was checked to be one XML can hold before it gets here.
 class TXMLOut
 {
 public:
-    explicit TXMLOut(QString* text) : fW(text)
+    explicit TXMLOut(QString* text) : fText(*text) {}
+
+    void ProcessingInstruction(const QString& target, const QString& data)
     {
-        fW.setAutoFormatting(true);
-        fW.setAutoFormattingIndent(2);
+        CloseStartTag();
+        NewLine();
+        fText += QLatin1String("<?") + target + QLatin1Char(' ') + data + QLatin1String("?>");
     }
 
-    QXmlStreamWriter& W() { return fW; }
+    void Comment(const QString& text)
+    {
+        CloseStartTag();
+        NewLine();
+        fText += QLatin1String("<!--") + text + QLatin1String("-->");
+    }
+
+    void StartElement(const QString& name)
+    {
+        CloseStartTag();
+        if (!fOpen.empty())
+            fOpen.back().HasElements = true;
+        NewLine();
+        fText += QLatin1Char('<');
+        fText += name;
+        fOpen.push_back({name, false});
+        fInStartTag = true;
+    }
+
+    void Attribute(const QString& name, const QString& value)
+    {
+        fText += QLatin1Char(' ');
+        fText += name;
+        fText += QLatin1String("=\"");
+        Escape(value, true);
+        fText += QLatin1Char('"');
+    }
+
+    void EndElement()
+    {
+        const TOpen element = std::move(fOpen.back());
+        fOpen.pop_back();
+        if (fInStartTag) {
+            fText += QLatin1String("/>");
+            fInStartTag = false;
+            return;
+        }
+        if (element.HasElements)
+            NewLine();
+        fText += QLatin1String("</") + element.Name + QLatin1Char('>');
+    }
 
     // A carriage return written as itself would be read back as a line feed (XML normalises line
     // ends), so it is written as a character reference.
     void Text(const QString& text)
     {
-        if (!text.contains(QLatin1Char('\r'))) {
-            if (!text.isEmpty())
-                fW.writeCharacters(text);
+        if (text.isEmpty())
             return;
-        }
-        const QStringList parts = text.split(QLatin1Char('\r'));
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                fW.writeEntityReference(QStringLiteral("#13"));
-            if (!parts[i].isEmpty())
-                fW.writeCharacters(parts[i]);
-        }
+        CloseStartTag();
+        Escape(text, false);
     }
 
     void TextElement(const QString& name, const QString& text)
     {
-        fW.writeStartElement(name);
+        StartElement(name);
         Text(text);
-        fW.writeEndElement();
+        EndElement();
     }
 
     void NameList(const QString& listName, const QStringList& names)
     {
-        fW.writeStartElement(listName);
+        StartElement(listName);
         for (const QString& name : names)
             TextElement(QStringLiteral("pascal-name"), name);
-        fW.writeEndElement();
+        EndElement();
     }
 
 private:
-    QXmlStreamWriter fW;
+    struct TOpen
+    {
+        QString Name;
+        bool HasElements;
+    };
+
+    void CloseStartTag()
+    {
+        if (fInStartTag) {
+            fText += QLatin1Char('>');
+            fInStartTag = false;
+        }
+    }
+
+    void NewLine()
+    {
+        fText += QLatin1Char('\n');
+        fText += QString(qsizetype(fOpen.size()) * 2, QLatin1Char(' '));
+    }
+
+    // Markup characters as entities; in an attribute also the white space that reading would
+    // turn into spaces; a carriage return always, as reading would turn it into a line feed.
+    void Escape(const QString& text, bool attribute)
+    {
+        const QChar* begin = text.constData();
+        const QChar* const end = begin + text.size();
+        const QChar* run = begin;
+        for (const QChar* p = begin; p != end; ++p) {
+            QLatin1String entity;
+            switch (p->unicode()) {
+            case '<':
+                entity = QLatin1String("&lt;");
+                break;
+            case '>':
+                entity = QLatin1String("&gt;");
+                break;
+            case '&':
+                entity = QLatin1String("&amp;");
+                break;
+            case '"':
+                entity = QLatin1String("&quot;");
+                break;
+            case '\r':
+                entity = QLatin1String("&#13;");
+                break;
+            case '\n':
+                if (attribute)
+                    entity = QLatin1String("&#10;");
+                break;
+            case '\t':
+                if (attribute)
+                    entity = QLatin1String("&#9;");
+                break;
+            default:
+                break;
+            }
+            if (entity.isNull())
+                continue;
+            fText.append(run, p - run);
+            fText += entity;
+            run = p + 1;
+        }
+        fText.append(run, end - run);
+    }
+
+    QString& fText;
+    std::vector<TOpen> fOpen;
+    bool fInStartTag = false;
 };
 
 // The bytes of a regular file of the database being replaced, when Wanted accepts its size;
@@ -775,26 +881,26 @@ QByteArray TXMLDataWriter::BuildXML() const
     // written costs more than the rest of the save. Every text was checked when it was given.
     QString text;
     TXMLOut out(&text);
-    out.W().writeProcessingInstruction(QStringLiteral("xml"),
-                                       QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
-    out.W().writeComment(QStringLiteral(" This file was generated by Pelorin. Do not edit. "));
-    out.W().writeStartElement(cRootNode);
-    out.W().writeAttribute(cVersionAttr, QString::number(cCurrentVersion));
-    out.W().writeAttribute(QStringLiteral("watermark"), cWatermark);
-    out.W().writeStartElement(cCategoriesNode);
+    out.ProcessingInstruction(QStringLiteral("xml"),
+                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    out.Comment(QStringLiteral(" This file was generated by Pelorin. Do not edit. "));
+    out.StartElement(cRootNode);
+    out.Attribute(cVersionAttr, QString::number(cCurrentVersion));
+    out.Attribute(QStringLiteral("watermark"), cWatermark);
+    out.StartElement(cCategoriesNode);
     for (const TCatRecord& cat : fCats) {
-        out.W().writeStartElement(cCategoryNode);
-        out.W().writeAttribute(cIdAttr, cat.ID);
+        out.StartElement(cCategoryNode);
+        out.Attribute(cIdAttr, cat.ID);
         out.TextElement(cDescriptionNode, cat.Desc);
         for (const auto& [listName, names] : cat.Lists)
             out.NameList(listName, names);
-        out.W().writeEndElement();
+        out.EndElement();
     }
-    out.W().writeEndElement();
-    out.W().writeStartElement(cSnippetsNode);
+    out.EndElement();
+    out.StartElement(cSnippetsNode);
     for (const TSnippetRecord& snippet : fSnippets) {
-        out.W().writeStartElement(cSnippetNode);
-        out.W().writeAttribute(cNameAttr, snippet.Name);
+        out.StartElement(cSnippetNode);
+        out.Attribute(cNameAttr, snippet.Name);
         out.TextElement(cCatIdNode, snippet.Cat);
         out.TextElement(cDescriptionNode, snippet.Desc);
         out.TextElement(cSourceCodeNode, snippet.FileName);
@@ -804,23 +910,23 @@ QByteArray TXMLDataWriter::BuildXML() const
         if (!snippet.Extra.isEmpty())
             out.TextElement(cExtraNode, snippet.Extra);
         out.TextElement(QStringLiteral("kind"), cSnippetKinds[std::size_t(snippet.Kind)]);
-        out.W().writeStartElement(QStringLiteral("compiler-results"));
+        out.StartElement(QStringLiteral("compiler-results"));
         for (TCompilerID id : AllCompilerIDs) {
             const TCompileResult result = snippet.CompilerResults[id];
             if (result == TCompileResult::crQuery)
                 continue;
-            out.W().writeStartElement(QStringLiteral("compiler-result"));
-            out.W().writeAttribute(cIdAttr, cCompilerIDNames[std::size_t(id)]);
+            out.StartElement(QStringLiteral("compiler-result"));
+            out.Attribute(cIdAttr, cCompilerIDNames[std::size_t(id)]);
             out.Text(cCompileResults[std::size_t(result)]);
-            out.W().writeEndElement();
+            out.EndElement();
         }
-        out.W().writeEndElement();
+        out.EndElement();
         for (const auto& [listName, names] : snippet.Lists)
             out.NameList(listName, names);
-        out.W().writeEndElement();
+        out.EndElement();
     }
-    out.W().writeEndElement();
-    out.W().writeEndElement();
+    out.EndElement();
+    out.EndElement();
     // The indenting writer starts the output with a line break.
     if (text.startsWith(QLatin1Char('\n')))
         text.remove(0, 1);

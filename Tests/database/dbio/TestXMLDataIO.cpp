@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <QXmlStreamWriter>
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
@@ -496,6 +497,48 @@ TEST(XMLDataWriter, WritesVersionSixThatReadsBackTheSame)
         WriteDB(again.path(), copy);
     }
     EXPECT_EQ(Dump(again.path()), first);
+}
+
+// The file escapes text and attribute values as the stream writer of the program's other XML
+// documents does, on every character the two escape differently or might: markup, quotes, the
+// three white-space controls, non-ASCII inside and outside the basic plane.
+TEST(XMLDataWriter, EscapesAsTheXMLStreamWriter)
+{
+    const QString odd = QStringLiteral("a<b>&c\"d'e\tf\ng\rh\r\n\u00e9\U0001F600 end ");
+    auto streamed = [](const std::function<void(QXmlStreamWriter&)>& write) {
+        QString out;
+        QXmlStreamWriter w(&out);
+        w.writeStartElement("x");
+        write(w);
+        w.writeEndElement();
+        return out;
+    };
+    // What the stream writer makes of the value as an attribute and as text (carriage returns
+    // as references, as the reader would read a bare one as a line feed).
+    // "<x" attribute "/>" and "<x>" text "</x>".
+    QString attr = streamed([&](QXmlStreamWriter& w) { w.writeAttribute("id", odd); });
+    ASSERT_TRUE(attr.startsWith("<x id=\"") && attr.endsWith("\"/>")) << attr.toStdString();
+    attr = attr.mid(2, attr.size() - 4);
+    QString text = streamed([&](QXmlStreamWriter& w) {
+        const QStringList parts = odd.split('\r');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference("#13");
+            w.writeCharacters(parts[i]);
+        }
+    });
+    ASSERT_TRUE(text.startsWith("<x>") && text.endsWith("</x>")) << text.toStdString();
+
+    QTemporaryDir tmp;
+    TUserDB db = SampleDB();
+    db.Cats.append({odd, {odd}});
+    WriteDB(tmp.path(), db);
+    const QString xml = QString::fromUtf8(ReadTestFile(tmp.path() + "/database.xml"));
+    EXPECT_TRUE(xml.contains("<category" + attr + ">")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<description>" + text.mid(3, text.size() - 7) + "</description>"))
+        << xml.toStdString();
+    TXMLDataReader r(tmp.path());
+    EXPECT_EQ(r.GetCatProps(odd).Desc, odd);
 }
 
 TEST(XMLDataWriter, TextXMLCannotHoldRoundTripsOrIsRefused)
