@@ -13,6 +13,7 @@
 #include <QMultiHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -190,7 +191,9 @@ public:
         }
         if (element.HasElements)
             NewLine();
-        fText += QLatin1String("</") + element.Name + QLatin1Char('>');
+        fText += QLatin1String("</");
+        fText += element.Name;
+        fText += QLatin1Char('>');
     }
 
     // A carriage return written as itself would be read back as a line feed (XML normalises line
@@ -235,8 +238,11 @@ private:
 
     void NewLine()
     {
+        // Appended piece by piece, not built: the file has several lines per snippet.
+        static const QLatin1String spaces("                                ");
         fText += QLatin1Char('\n');
-        fText += QString(qsizetype(fOpen.size()) * 2, QLatin1Char(' '));
+        for (qsizetype n = qsizetype(fOpen.size()) * 2; n > 0; n -= spaces.size())
+            fText += spaces.left(std::min(n, spaces.size()));
     }
 
     // Markup characters as entities; in an attribute also the white space that reading would
