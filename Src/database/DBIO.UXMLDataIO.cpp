@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QSet>
-#include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,9 +117,10 @@ void CheckXMLText(const std::shared_ptr<IStringList>& names, const TWhat& what)
             CheckXMLText(name, what);
 }
 
+// Asked several times per snippet in a save: no format string.
 QString SourceFileName(int fileNum)
 {
-    return Format(QStringLiteral("%d.dat"), {fileNum});
+    return QString::number(fileNum) + QLatin1String(".dat");
 }
 
 // The staging folder is private to the save, so its files need no atomic write of their own:
@@ -134,53 +135,164 @@ void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
                                        {fileName, f.errorString()}));
 }
 
-// The XML writer of the user database's file, with the layout of the program's documents.
+// The XML writer of the user database's file, with the layout of the program's documents (that
+// of QXmlStreamWriter indenting by two): each element on a line of its own, indented by its
+// depth; an element without content closed as "<name/>"; text and attribute values escaped as
+// that writer escapes them. Written by hand because the stream writer spends most of a save on
+// its own bookkeeping. Every text was checked to be one XML can hold before it gets here.
 class TXMLOut
 {
 public:
-    explicit TXMLOut(QString* text) : fW(text)
+    explicit TXMLOut(QString* text) : fText(*text) {}
+
+    void ProcessingInstruction(const QString& target, const QString& data)
     {
-        fW.setAutoFormatting(true);
-        fW.setAutoFormattingIndent(2);
+        CloseStartTag();
+        NewLine();
+        fText += QLatin1String("<?") + target + QLatin1Char(' ') + data + QLatin1String("?>");
     }
 
-    QXmlStreamWriter& W() { return fW; }
+    void Comment(const QString& text)
+    {
+        CloseStartTag();
+        NewLine();
+        fText += QLatin1String("<!--") + text + QLatin1String("-->");
+    }
+
+    void StartElement(const QString& name)
+    {
+        CloseStartTag();
+        if (!fOpen.empty())
+            fOpen.back().HasElements = true;
+        NewLine();
+        fText += QLatin1Char('<');
+        fText += name;
+        fOpen.push_back({name, false});
+        fInStartTag = true;
+    }
+
+    void Attribute(const QString& name, const QString& value)
+    {
+        fText += QLatin1Char(' ');
+        fText += name;
+        fText += QLatin1String("=\"");
+        Escape(value, true);
+        fText += QLatin1Char('"');
+    }
+
+    void EndElement()
+    {
+        const TOpen element = std::move(fOpen.back());
+        fOpen.pop_back();
+        if (fInStartTag) {
+            fText += QLatin1String("/>");
+            fInStartTag = false;
+            return;
+        }
+        if (element.HasElements)
+            NewLine();
+        fText += QLatin1String("</");
+        fText += element.Name;
+        fText += QLatin1Char('>');
+    }
 
     // A carriage return written as itself would be read back as a line feed (XML normalises line
     // ends), so it is written as a character reference.
     void Text(const QString& text)
     {
-        if (!text.contains(QLatin1Char('\r'))) {
-            if (!text.isEmpty())
-                fW.writeCharacters(text);
+        if (text.isEmpty())
             return;
-        }
-        const QStringList parts = text.split(QLatin1Char('\r'));
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                fW.writeEntityReference(QStringLiteral("#13"));
-            if (!parts[i].isEmpty())
-                fW.writeCharacters(parts[i]);
-        }
+        CloseStartTag();
+        Escape(text, false);
     }
 
     void TextElement(const QString& name, const QString& text)
     {
-        fW.writeStartElement(name);
+        StartElement(name);
         Text(text);
-        fW.writeEndElement();
+        EndElement();
     }
 
     void NameList(const QString& listName, const QStringList& names)
     {
-        fW.writeStartElement(listName);
+        StartElement(listName);
         for (const QString& name : names)
             TextElement(QStringLiteral("pascal-name"), name);
-        fW.writeEndElement();
+        EndElement();
     }
 
 private:
-    QXmlStreamWriter fW;
+    struct TOpen
+    {
+        QString Name;
+        bool HasElements;
+    };
+
+    void CloseStartTag()
+    {
+        if (fInStartTag) {
+            fText += QLatin1Char('>');
+            fInStartTag = false;
+        }
+    }
+
+    void NewLine()
+    {
+        // Appended piece by piece, not built: the file has several lines per snippet.
+        static const QLatin1String spaces("                                ");
+        fText += QLatin1Char('\n');
+        for (qsizetype n = qsizetype(fOpen.size()) * 2; n > 0; n -= spaces.size())
+            fText += spaces.left(std::min(n, spaces.size()));
+    }
+
+    // Markup characters as entities; in an attribute also the white space that reading would
+    // turn into spaces; a carriage return always, as reading would turn it into a line feed.
+    void Escape(const QString& text, bool attribute)
+    {
+        const QChar* begin = text.constData();
+        const QChar* const end = begin + text.size();
+        const QChar* run = begin;
+        for (const QChar* p = begin; p != end; ++p) {
+            QLatin1String entity;
+            switch (p->unicode()) {
+            case '<':
+                entity = QLatin1String("&lt;");
+                break;
+            case '>':
+                entity = QLatin1String("&gt;");
+                break;
+            case '&':
+                entity = QLatin1String("&amp;");
+                break;
+            case '"':
+                entity = QLatin1String("&quot;");
+                break;
+            case '\r':
+                entity = QLatin1String("&#13;");
+                break;
+            case '\n':
+                if (attribute)
+                    entity = QLatin1String("&#10;");
+                break;
+            case '\t':
+                if (attribute)
+                    entity = QLatin1String("&#9;");
+                break;
+            default:
+                break;
+            }
+            if (entity.isNull())
+                continue;
+            fText.append(run, p - run);
+            fText += entity;
+            run = p + 1;
+        }
+        fText.append(run, end - run);
+    }
+
+    QString& fText;
+    std::vector<TOpen> fOpen;
+    bool fInStartTag = false;
 };
 
 // The bytes of a regular file of the database being replaced, when Wanted accepts its size;
@@ -213,12 +325,6 @@ std::optional<QByteArray> ReadOldFile(const QString& fileName,
     }
     ::close(fd);
     return result;
-}
-
-bool LinkFile(const QString& existing, const QString& newName)
-{
-    return ::link(QFile::encodeName(existing).constData(),
-                  QFile::encodeName(newName).constData()) == 0;
 }
 
 // One flush of the whole file system is far cheaper than one per source file.
@@ -259,6 +365,96 @@ bool MoveFile(const QString& from, const QString& to)
     return (errno == EINVAL || errno == ENOSYS) && QFile::rename(from, to);
 }
 
+// One rename of a source file inside the database folder: a file whose bytes only moved to
+// another number (a snippet added or removed before it) is renamed, not written again.
+struct TMove
+{
+    QString From, To;
+};
+
+// Runs the moves, each From renamed over its To. A To that is the From of another move waits for
+// that one; a ring of moves (two snippets swapped) breaks through a temporary name in TempDir.
+// Notify, when set, is told of every rename before it happens.
+void RunMoves(std::vector<TMove> moves, const QString& tempDir,
+              const std::function<void(const QString&)>& notify)
+{
+    QHash<QString, std::size_t> bySource;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        bySource.insert(moves[i].From, i);
+    std::vector<bool> done(moves.size(), false);
+    int temps = 0;
+    auto rename = [&notify](const QString& from, const QString& to) {
+        if (notify)
+            notify(to);
+        if (!ReplaceFile(from, to))
+            throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\": %s"),
+                                           {from, to, QString::fromLocal8Bit(strerror(errno))}));
+    };
+    for (std::size_t first = 0; first < moves.size(); ++first) {
+        if (done[first])
+            continue;
+        // The chain of moves that must go before this one, each waiting for the next.
+        std::vector<std::size_t> chain{first};
+        for (;;) {
+            const auto next = bySource.constFind(moves[chain.back()].To);
+            if (next == bySource.cend() || done[*next])
+                break;
+            if (*next == first) {
+                const QString temp =
+                    QDir(tempDir).filePath(Format(QStringLiteral(".ring-%d"), {++temps}));
+                rename(moves[first].From, temp);
+                bySource.remove(moves[first].From);
+                moves[first].From = temp;
+                break;
+            }
+            chain.push_back(*next);
+        }
+        for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
+            rename(moves[*i].From, moves[*i].To);
+            bySource.remove(moves[*i].From);
+            done[*i] = true;
+        }
+    }
+}
+
+// The record of the renames a save makes, staged with its files: each moved file's inode and
+// its name in the old database, one a line.
+const QString cMovesFileName = QStringLiteral("moves");
+
+bool FileId(const QString& fileName, struct stat& st)
+{
+    return ::lstat(QFile::encodeName(fileName).constData(), &st) == 0;
+}
+
+// Puts every renamed file of an unfinished save back under its old name, found by its inode
+// (a rename keeps it) wherever the save got to.
+void UndoMoves(const QDir& db, const QDir& staging)
+{
+    QFile record(staging.filePath(cMovesFileName));
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    QHash<quint64, QString> oldNames;
+    for (const QByteArray& line : record.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0)
+            oldNames.insert(line.left(space).toULongLong(), QString::fromUtf8(line.mid(space + 1)));
+    }
+    std::vector<TMove> moves;
+    for (const QDir& dir : {db, staging})
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            struct stat st
+            {
+            };
+            const QString path = dir.filePath(name);
+            if (!FileId(path, st))
+                continue;
+            const auto old = oldNames.constFind(quint64(st.st_ino));
+            if (old != oldNames.cend() && path != db.filePath(*old))
+                moves.push_back({path, db.filePath(*old)});
+        }
+    RunMoves(std::move(moves), staging.path(), {});
+}
+
 // A save that was cut short (the program crashed, the power went) leaves its work folders behind.
 // The staged "database.xml" replaces the old one as the very last step of a save, so while it is
 // still staged the old "database.xml" is the current one and the source files set aside belong
@@ -271,6 +467,7 @@ void RecoverInterruptedSave(const QString& dbDir, const QString& stagingName,
     const QDir staging(db.filePath(stagingName));
     const QDir backup(db.filePath(backupName));
     if (backup.exists() && staging.exists(xmlName)) {
+        UndoMoves(db, staging);
         for (const QString& name : backup.entryList(QDir::Files | QDir::Hidden | QDir::System))
             if (!ReplaceFile(backup.filePath(name), db.filePath(name)))
                 throw EDataIO(EAssignable::Fmt(
@@ -693,26 +890,26 @@ QByteArray TXMLDataWriter::BuildXML() const
     // written costs more than the rest of the save. Every text was checked when it was given.
     QString text;
     TXMLOut out(&text);
-    out.W().writeProcessingInstruction(QStringLiteral("xml"),
-                                       QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
-    out.W().writeComment(QStringLiteral(" This file was generated by Pelorin. Do not edit. "));
-    out.W().writeStartElement(cRootNode);
-    out.W().writeAttribute(cVersionAttr, QString::number(cCurrentVersion));
-    out.W().writeAttribute(QStringLiteral("watermark"), cWatermark);
-    out.W().writeStartElement(cCategoriesNode);
+    out.ProcessingInstruction(QStringLiteral("xml"),
+                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    out.Comment(QStringLiteral(" This file was generated by Pelorin. Do not edit. "));
+    out.StartElement(cRootNode);
+    out.Attribute(cVersionAttr, QString::number(cCurrentVersion));
+    out.Attribute(QStringLiteral("watermark"), cWatermark);
+    out.StartElement(cCategoriesNode);
     for (const TCatRecord& cat : fCats) {
-        out.W().writeStartElement(cCategoryNode);
-        out.W().writeAttribute(cIdAttr, cat.ID);
+        out.StartElement(cCategoryNode);
+        out.Attribute(cIdAttr, cat.ID);
         out.TextElement(cDescriptionNode, cat.Desc);
         for (const auto& [listName, names] : cat.Lists)
             out.NameList(listName, names);
-        out.W().writeEndElement();
+        out.EndElement();
     }
-    out.W().writeEndElement();
-    out.W().writeStartElement(cSnippetsNode);
+    out.EndElement();
+    out.StartElement(cSnippetsNode);
     for (const TSnippetRecord& snippet : fSnippets) {
-        out.W().writeStartElement(cSnippetNode);
-        out.W().writeAttribute(cNameAttr, snippet.Name);
+        out.StartElement(cSnippetNode);
+        out.Attribute(cNameAttr, snippet.Name);
         out.TextElement(cCatIdNode, snippet.Cat);
         out.TextElement(cDescriptionNode, snippet.Desc);
         out.TextElement(cSourceCodeNode, snippet.FileName);
@@ -722,23 +919,23 @@ QByteArray TXMLDataWriter::BuildXML() const
         if (!snippet.Extra.isEmpty())
             out.TextElement(cExtraNode, snippet.Extra);
         out.TextElement(QStringLiteral("kind"), cSnippetKinds[std::size_t(snippet.Kind)]);
-        out.W().writeStartElement(QStringLiteral("compiler-results"));
+        out.StartElement(QStringLiteral("compiler-results"));
         for (TCompilerID id : AllCompilerIDs) {
             const TCompileResult result = snippet.CompilerResults[id];
             if (result == TCompileResult::crQuery)
                 continue;
-            out.W().writeStartElement(QStringLiteral("compiler-result"));
-            out.W().writeAttribute(cIdAttr, cCompilerIDNames[std::size_t(id)]);
+            out.StartElement(QStringLiteral("compiler-result"));
+            out.Attribute(cIdAttr, cCompilerIDNames[std::size_t(id)]);
             out.Text(cCompileResults[std::size_t(result)]);
-            out.W().writeEndElement();
+            out.EndElement();
         }
-        out.W().writeEndElement();
+        out.EndElement();
         for (const auto& [listName, names] : snippet.Lists)
             out.NameList(listName, names);
-        out.W().writeEndElement();
+        out.EndElement();
     }
-    out.W().writeEndElement();
-    out.W().writeEndElement();
+    out.EndElement();
+    out.EndElement();
     // The indenting writer starts the output with a line break.
     if (text.startsWith(QLatin1Char('\n')))
         text.remove(0, 1);
@@ -795,8 +992,9 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
             goingAway.append(name);
 
     // Sources that only moved to another number (a snippet added or removed before them) are
-    // linked from the old file that goes away, not written again: each old file lends its bytes
-    // once, so after the save no two names of the folder share a file.
+    // renamed from the old file that goes away, not written again: each old file lends its bytes
+    // once. The renames are recorded with the staged files, so that a save cut short can put
+    // each file back under its old name.
     QSet<qint64> changedSizes;
     for (int num : changed)
         changedSizes.insert(fSources[std::size_t(num - 1)].size());
@@ -811,21 +1009,33 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
                      }))
                 lenders.insert(*old, name);
         }
+    std::vector<TMove> moves;
+    QSet<QString> sources;
+    QList<int> written;
+    QByteArray record;
     for (int num : changed) {
         const QByteArray& bytes = fSources[std::size_t(num - 1)];
-        const QString stagedFile = stagingDir.filePath(SourceFileName(num));
+        const QString name = SourceFileName(num);
         const auto lender = lenders.find(bytes);
-        if (lender != lenders.end()) {
-            NotifyFileOp(QStringLiteral("link"), stagedFile);
-            const bool linked = LinkFile(dbDir.filePath(*lender), stagedFile);
+        struct stat st
+        {
+        };
+        // Only a file of one name is renamed: its inode then tells it apart from every other.
+        if (lender != lenders.end() && !lender->contains(QLatin1Char('\n')) &&
+            FileId(dbDir.filePath(*lender), st) && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            moves.push_back({dbDir.filePath(*lender), dbDir.filePath(name)});
+            sources.insert(*lender);
+            record += QByteArray::number(quint64(st.st_ino)) + ' ' + lender->toUtf8() + '\n';
             lenders.erase(lender);
-            if (linked)
-                continue;
-            // A file system without hard links: the bytes are written instead.
+            continue;
         }
+        const QString stagedFile = stagingDir.filePath(name);
         NotifyFileOp(QStringLiteral("write"), stagedFile);
         WriteStagedFile(stagedFile, bytes);
+        written.append(num);
     }
+    if (!moves.empty())
+        WriteStagedFile(stagingDir.filePath(cMovesFileName), record);
 
     // The new "database.xml" is staged with the source files and moved into place last, in one
     // rename: whatever point a crash stops the save at, the next load finds either the old
@@ -837,7 +1047,6 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
     if (!QDir().mkpath(backupDir.path()))
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                        {backupDir.path()}));
-    QStringList movedOld;
     QStringList installed;
     auto move = [](const QString& from, const QString& to) {
         if (!MoveFile(from, to))
@@ -845,13 +1054,17 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
                 EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""), {from, to}));
     };
     try {
-        // The old source files go aside, not away, until the new database is in place.
-        for (const QString& name : goingAway) {
-            NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
-            move(dbDir.filePath(name), backupDir.filePath(name));
-            movedOld.append(name);
-        }
-        for (int num : changed) {
+        // The old source files that no new one takes go aside, not away, until the new database
+        // is in place; the others are renamed to their new numbers, then the written ones moved
+        // in.
+        for (const QString& name : goingAway)
+            if (!sources.contains(name)) {
+                NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
+                move(dbDir.filePath(name), backupDir.filePath(name));
+            }
+        RunMoves(std::move(moves), stagingDir.path(),
+                 [](const QString& to) { NotifyFileOp(QStringLiteral("move"), to); });
+        for (int num : written) {
             const QString name = SourceFileName(num);
             NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));
             move(stagingDir.filePath(name), dbDir.filePath(name));
@@ -863,11 +1076,15 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
                                            {xmlFile, QString::fromLocal8Bit(strerror(errno))}));
     } catch (...) {
+        // Put back as a save cut short is put back when the database is next read.
         for (const QString& name : installed)
             QFile::remove(dbDir.filePath(name));
-        for (const QString& name : movedOld)
-            QFile::rename(backupDir.filePath(name), dbDir.filePath(name));
-        RemoveWorkDirs();
+        try {
+            RecoverInterruptedSave(fDBDir, cStagingDirName, cBackupDirName, cDatabaseFileName);
+        } catch (const EDataIO&) {
+            // The work folders stay for the next load to put back; the first error is the one
+            // to tell.
+        }
         throw;
     }
     RemoveWorkDirs();

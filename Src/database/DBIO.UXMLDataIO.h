@@ -88,11 +88,12 @@ private:
 };
 
 // Writes the whole user database. Nothing of the previous database is touched until the new
-// one is complete: the source files that change are staged in a folder of their own (linked
-// from an old file that holds the same bytes, else written) and flushed to disk once, the old
-// ones they replace are moved to a backup folder, the new ones moved in and "database.xml"
-// replaced atomically last. A source file that keeps its bytes is not touched. When any step
-// fails, the previous files are put back and the error is raised.
+// one is complete: the source files with new bytes are staged in a folder of their own with a
+// record of the old files that are to be renamed (their bytes only moved to another number) and
+// flushed to disk once; then the old files no new one takes are moved to a backup folder, the
+// others renamed to their new numbers, the staged ones moved in and "database.xml" replaced
+// atomically last. A source file that keeps its bytes is not touched. When any step fails, the
+// previous files are put back (renamed ones found by their inodes) and the error is raised.
 class TXMLDataWriter : public TXMLDataIO, public IDataWriter
 {
 public:
@@ -113,7 +114,7 @@ public:
     void Finalise() override;
 
     // Called before every file the save creates, moves or replaces, with what is about to
-    // happen ("write", "link", "backup", "install", "commit") and the file: tests raise from it to
+    // happen ("write", "backup", "move", "install", "commit") and the file: tests raise from it to
     // see that a save failing at that point leaves the previous database intact.
     using TFileOpHook = std::function<void(const QString& operation, const QString& fileName)>;
     static void SetFileOpHook(const TFileOpHook& hook);

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <QXmlStreamWriter>
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
@@ -527,6 +528,48 @@ TEST(XMLDataWriter, WritesVersionSixThatReadsBackTheSame)
     EXPECT_EQ(Dump(again.path()), first);
 }
 
+// The file escapes text and attribute values as the stream writer of the program's other XML
+// documents does, on every character the two escape differently or might: markup, quotes, the
+// three white-space controls, non-ASCII inside and outside the basic plane.
+TEST(XMLDataWriter, EscapesAsTheXMLStreamWriter)
+{
+    const QString odd = QStringLiteral("a<b>&c\"d'e\tf\ng\rh\r\n\u00e9\U0001F600 end ");
+    auto streamed = [](const std::function<void(QXmlStreamWriter&)>& write) {
+        QString out;
+        QXmlStreamWriter w(&out);
+        w.writeStartElement("x");
+        write(w);
+        w.writeEndElement();
+        return out;
+    };
+    // What the stream writer makes of the value as an attribute and as text (carriage returns
+    // as references, as the reader would read a bare one as a line feed).
+    // "<x" attribute "/>" and "<x>" text "</x>".
+    QString attr = streamed([&](QXmlStreamWriter& w) { w.writeAttribute("id", odd); });
+    ASSERT_TRUE(attr.startsWith("<x id=\"") && attr.endsWith("\"/>")) << attr.toStdString();
+    attr = attr.mid(2, attr.size() - 4);
+    QString text = streamed([&](QXmlStreamWriter& w) {
+        const QStringList parts = odd.split('\r');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference("#13");
+            w.writeCharacters(parts[i]);
+        }
+    });
+    ASSERT_TRUE(text.startsWith("<x>") && text.endsWith("</x>")) << text.toStdString();
+
+    QTemporaryDir tmp;
+    TUserDB db = SampleDB();
+    db.Cats.append({odd, {odd}});
+    WriteDB(tmp.path(), db);
+    const QString xml = QString::fromUtf8(ReadTestFile(tmp.path() + "/database.xml"));
+    EXPECT_TRUE(xml.contains("<category" + attr + ">")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<description>" + text.mid(3, text.size() - 7) + "</description>"))
+        << xml.toStdString();
+    TXMLDataReader r(tmp.path());
+    EXPECT_EQ(r.GetCatProps(odd).Desc, odd);
+}
+
 TEST(XMLDataWriter, TextXMLCannotHoldRoundTripsOrIsRefused)
 {
     QTemporaryDir tmp;
@@ -584,112 +627,144 @@ TEST(XMLDataWriter, TextXMLCannotHoldRoundTripsOrIsRefused)
     }
 }
 
+namespace
+{
+// The saves the two tests below cut short, each from an old database to a new one.
+struct TSaveCase
+{
+    const char* What;
+    TUserDB Old, New;
+};
+
+std::vector<TSaveCase> SaveCases()
+{
+    const TUserDB sample = SampleDB();
+    // A snippet added before the others: every source file moves to the next number.
+    TUserDB added = sample;
+    TUserSnippet first{"First", {}, {}, {}, {}};
+    first.Props.Cat = "user";
+    first.Props.Desc = TSnippetExtraHelper::PlainTextToActiveText("First");
+    first.Props.SourceCode = "const First = 0;";
+    added.Snippets.prepend(first);
+    added.CatSnippets["user"].prepend("First");
+    // Alpha and Beta trade sources: their files trade numbers.
+    TUserDB swapped = sample;
+    std::swap(swapped.Snippets[0].Props.SourceCode, swapped.Snippets[1].Props.SourceCode);
+    return {{"kept, moved, changed and removed files", OldDB(), sample},
+            {"a snippet added first", sample, added},
+            {"the first snippet removed", added, sample},
+            {"two files trading numbers", sample, swapped}};
+}
+} // namespace
+
 TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
 {
-    QTemporaryDir tmp;
-    const QString dir = tmp.path();
-    const TUserDB old = OldDB();
-    WriteDB(dir, old);
-    const QString oldDump = Dump(dir);
-    const QByteArray oldXml = ReadTestFile(dir + "/database.xml");
+    for (const auto& [what, old, next] : SaveCases()) {
+        SCOPED_TRACE(what);
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        WriteDB(dir, old);
+        const QString oldDump = Dump(dir);
+        const QByteArray oldXml = ReadTestFile(dir + "/database.xml");
+        const QStringList oldFiles = QDir(dir).entryList({"*.dat"}, QDir::Files);
 
-    // Count the file operations of a full save, then fail at each one in turn.
-    int total = 0;
-    TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
-    {
-        QTemporaryDir probe;
-        WriteDB(probe.path(), old);
-        WriteDB(probe.path(), SampleDB());
-    }
-    TXMLDataWriter::SetFileOpHook({});
-    ASSERT_GT(total, 8);
-
-    for (int failAt = 1; failAt <= total; ++failAt) {
-        int count = 0;
-        QString failedOp;
-        TXMLDataWriter::SetFileOpHook([&](const QString& op, const QString&) {
-            if (++count == failAt) {
-                failedOp = op;
-                throw EDataIO(QStringLiteral("disk full"));
-            }
-        });
-        bool failed = false;
-        try {
-            WriteDB(dir, SampleDB());
-        } catch (const EDataIO& e) {
-            failed = true;
-            EXPECT_EQ(e.Message(), "disk full");
+        // Count the file operations of the save, then fail at each one in turn.
+        int total = 0;
+        {
+            QTemporaryDir probe;
+            WriteDB(probe.path(), old);
+            TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
+            WriteDB(probe.path(), next);
+            TXMLDataWriter::SetFileOpHook({});
         }
-        TXMLDataWriter::SetFileOpHook({});
-        if (!failed)
-            break; // past the last operation of this save
-        EXPECT_EQ(ReadTestFile(dir + "/database.xml"), oldXml) << failedOp.toStdString();
-        EXPECT_EQ(Dump(dir), oldDump) << "failed at " << failAt << " " << failedOp.toStdString();
-        EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files),
-                  (QStringList{"1.dat", "2.dat", "3.dat", "4.dat"}));
-        EXPECT_EQ(QDir(dir).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{});
+        ASSERT_GT(total, 3);
+
+        for (int failAt = 1; failAt <= total; ++failAt) {
+            int count = 0;
+            QString failedOp;
+            TXMLDataWriter::SetFileOpHook([&](const QString& op, const QString&) {
+                if (++count == failAt) {
+                    failedOp = op;
+                    throw EDataIO(QStringLiteral("disk full"));
+                }
+            });
+            bool failed = false;
+            try {
+                WriteDB(dir, next);
+            } catch (const EDataIO& e) {
+                failed = true;
+                EXPECT_EQ(e.Message(), "disk full");
+            }
+            TXMLDataWriter::SetFileOpHook({});
+            ASSERT_TRUE(failed) << "failed at " << failAt;
+            EXPECT_EQ(ReadTestFile(dir + "/database.xml"), oldXml) << failedOp.toStdString();
+            EXPECT_EQ(Dump(dir), oldDump)
+                << "failed at " << failAt << " " << failedOp.toStdString();
+            EXPECT_EQ(QDir(dir).entryList({"*.dat"}, QDir::Files), oldFiles);
+            EXPECT_EQ(QDir(dir).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{});
+        }
+        WriteDB(dir, next);
+        EXPECT_NE(Dump(dir), oldDump);
     }
-    WriteDB(dir, SampleDB());
-    EXPECT_NE(Dump(dir), oldDump);
 }
 
 // A save that dies part way (a crash or power cut, not an exception) at any file step: the next
 // load finds the old database or the new one, whole, and nothing is left behind.
 TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
 {
-    QTemporaryDir tmp;
-    const QString dir = tmp.path();
-    const TUserDB old = OldDB();
-    WriteDB(dir, old);
-    const QString oldDump = Dump(dir);
-    QString newDump;
-    {
-        QTemporaryDir probe;
-        WriteDB(probe.path(), SampleDB());
-        newDump = Dump(probe.path());
-    }
-    ASSERT_NE(oldDump, newDump);
-
-    int total = 0;
-    TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
-    {
-        QTemporaryDir probe;
-        WriteDB(probe.path(), old);
-        total = 0;
-        WriteDB(probe.path(), SampleDB());
-    }
-    TXMLDataWriter::SetFileOpHook({});
-    ASSERT_GT(total, 4);
-
-    for (int dieAt = 1; dieAt <= total; ++dieAt) {
-        QTemporaryDir run;
-        WriteDB(run.path(), old);
-        // The save runs in a child process that ends abruptly at the chosen step.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int count = 0;
-            TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) {
-                if (++count == dieAt)
-                    ::_exit(0);
-            });
-            try {
-                WriteDB(run.path(), SampleDB());
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(1);
+    for (const auto& [what, old, next] : SaveCases()) {
+        SCOPED_TRACE(what);
+        QString oldDump, newDump;
+        {
+            QTemporaryDir probe;
+            WriteDB(probe.path(), old);
+            oldDump = Dump(probe.path());
+            WriteDB(probe.path(), next);
+            newDump = Dump(probe.path());
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not reach step " << dieAt;
-        const QString dump = Dump(run.path());
-        EXPECT_TRUE(dump == oldDump || dump == newDump) << "died at step " << dieAt;
-        EXPECT_EQ(QDir(run.path()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{})
-            << "died at step " << dieAt;
+        ASSERT_NE(oldDump, newDump);
+
+        int total = 0;
+        {
+            QTemporaryDir probe;
+            WriteDB(probe.path(), old);
+            TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
+            WriteDB(probe.path(), next);
+            TXMLDataWriter::SetFileOpHook({});
+        }
+        ASSERT_GT(total, 3);
+
+        for (int dieAt = 1; dieAt <= total; ++dieAt) {
+            QTemporaryDir run;
+            WriteDB(run.path(), old);
+            // The save runs in a child process that ends abruptly at the chosen step.
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int count = 0;
+                TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) {
+                    if (++count == dieAt)
+                        ::_exit(0);
+                });
+                try {
+                    WriteDB(run.path(), next);
+                } catch (...) {
+                    ::_exit(2);
+                }
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not reach step " << dieAt;
+            const QString dump = Dump(run.path());
+            EXPECT_TRUE(dump == oldDump || dump == newDump) << "died at step " << dieAt;
+            EXPECT_EQ(
+                QDir(run.path()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{})
+                << "died at step " << dieAt;
+        }
     }
 }
 
