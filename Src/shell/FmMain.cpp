@@ -33,6 +33,7 @@
 #include "UNulDropTarget.h"
 #include "UPageSetupDialogEx.h"
 #include "UPelorinOnlineMgrs.h"
+#include "UPrintEngine.h"
 #include "UPrintMgr.h"
 #include "UPrinterFactory.h"
 #include "UQuery.h"
@@ -59,6 +60,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -1172,7 +1174,15 @@ void TMainForm::InitFormSteps()
     // The managers of saving, printing and selection files open the program's own dialogs.
     InstallSaveSourceDlg();
     InstallPageSetupDlg();
-    InstallPrinterFactory();
+    // The print dialog has chosen the printer already, so a job goes straight to it. Only with
+    // no printer installed is there nothing to choose there: Qt's print dialog then still lets
+    // the user print to a PDF file.
+    TPrintEngine::SetPrinterFactory(
+        [](const QString& jobName) -> std::unique_ptr<QPagedPaintDevice> {
+            if (TPrinterService::PrinterNames().isEmpty())
+                return ChooseJobPrinter(QApplication::activeWindow(), jobName);
+            return NewJobPrinter(jobName);
+        });
     InstallSelectionIODlgs();
     // Every help request, from the window's commands and the dialogs' Help buttons, is answered
     // by the program's help manager.

@@ -5,6 +5,8 @@
 #include "FmFindCompilerDlg.h"
 #include "FmFindTextDlg.h"
 #include "FmFindXRefsDlg.h"
+#include "FmPreferencesDlg.h"
+#include "FmPrintDlg.h"
 #include "FmProgramUpdatesDlg.h"
 #include "FmProxyServerDlg.h"
 #include "FmSelectionSearchDlg.h"
@@ -64,20 +66,18 @@ bool TDialogMgr::ExecSelectionSearchDlg(const TSnippetList* selected, ISearchPtr
 bool TDialogMgr::ExecPreferencesDlg(bool& updateUI)
 {
     updateUI = false;
-    return false; // Not built yet: TPreferencesDlg::Execute(Owner(), updateUI)
+    return TPreferencesDlg::Execute(Owner(), updateUI);
 }
 
-bool TDialogMgr::ExecPreferencesDlg(const QString&, bool& updateUI)
+bool TDialogMgr::ExecPreferencesDlg(const QString& pageClsName, bool& updateUI)
 {
     updateUI = false;
-    return false; // Not built yet: TPreferencesDlg::Execute(Owner(), pageClsName, updateUI)
+    return TPreferencesDlg::Execute(Owner(), pageClsName, updateUI);
 }
 
 bool TDialogMgr::ExecPrintDlg()
 {
-    // Not built yet: TPrintDlg::Execute(Owner()). Until then the user always chooses to print,
-    // so that printing works from the window.
-    return true;
+    return TPrintDlg::Execute(Owner());
 }
 
 bool TDialogMgr::ExecProxyServerDlg()
