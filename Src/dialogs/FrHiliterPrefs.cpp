@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -282,10 +284,22 @@ void THiliterPrefsFrame::Deactivate(const std::shared_ptr<IPreferences>& prefs)
     prefs->SetCustomHiliteColours(std::make_shared<TIStringList>(fColorDlg->CustomColors()));
 }
 
+int THiliterPrefsFrame::FontNameIndex(const QString& fontName) const
+{
+    const int listed = cbFontName->findText(fontName, Qt::MatchFixedString);
+    if (listed >= 0)
+        return listed;
+    // A style names a font this desktop lacks ("Courier New" from another system): show the font
+    // the pages are drawn with in its place. The style keeps its name until the user picks one.
+    QFont font(fontName);
+    font.setStyleHint(QFont::Monospace);
+    return cbFontName->findText(QFontInfo(font).family(), Qt::MatchFixedString);
+}
+
 void THiliterPrefsFrame::ShowSelectedElement()
 {
     fUpdating = true;
-    cbFontName->setCurrentIndex(cbFontName->findText(fAttrs->GetFontName(), Qt::MatchFixedString));
+    cbFontName->setCurrentIndex(FontNameIndex(fAttrs->GetFontName()));
     cbFontSize->setEditText(QString::number(fAttrs->GetFontSize()));
     const auto elem = fAttrs->GetElement(SelectedElement());
     for (QCheckBox* box : {chkBold, chkItalics, chkUnderline})

@@ -48,6 +48,7 @@ public:
 
 private:
     THiliteElement SelectedElement() const;
+    int FontNameIndex(const QString& fontName) const;
     void ShowSelectedElement();
     void UpdateExample();
     void UpdateNamedStylesItem();

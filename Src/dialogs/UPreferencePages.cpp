@@ -5,6 +5,7 @@
 #include "FrDisplayPrefs.h"
 #include "FrGeneralPrefs.h"
 #include "FrHiliterPrefs.h"
+#include "FrNewsPrefs.h"
 #include "FrPrintingPrefs.h"
 #include "FrSnippetLayoutPrefs.h"
 #include "FrSourcePrefs.h"
@@ -20,6 +21,7 @@ void RegisterPreferencePages()
     TPreferencesDlg::RegisterPage<TDisplayPrefsFrame>();
     TPreferencesDlg::RegisterPage<TSnippetLayoutPrefsFrame>();
     TPreferencesDlg::RegisterPage<TCodeGenPrefsFrame>();
+    TPreferencesDlg::RegisterPage<TNewsPrefsFrame>();
     TPreferencesDlg::RegisterPage<TUpdatePrefsFrame>();
     TPreferencesDlg::RegisterPage<TGeneralPrefsFrame>();
 }

@@ -51,6 +51,7 @@ const std::vector<TScreen>& Screens()
         {"prefs-code-formatting", [] { return MakePreferencesScreen("TSourcePrefsFrame"); }},
         {"prefs-syntax-highlighter", [] { return MakePreferencesScreen("THiliterPrefsFrame"); }},
         {"prefs-printing", [] { return MakePreferencesScreen("TPrintingPrefsFrame"); }},
+        {"prefs-news", [] { return MakePreferencesScreen("TNewsPrefsFrame"); }},
         {"prefs-updates", [] { return MakePreferencesScreen("TUpdatePrefsFrame"); }},
         {"prefs-misc", [] { return MakePreferencesScreen("TGeneralPrefsFrame"); }},
         {"test-unit", MakeTestUnitScreen},
@@ -116,6 +117,17 @@ const std::vector<TScreen>& Screens()
         {"main-menu-compile", [] { return MakeMainMenuScreen("miCompile"); }},
         {"main-menu-tools", [] { return MakeMainMenuScreen("miTools"); }},
         {"main-menu-help", [] { return MakeMainMenuScreen("miHelp"); }},
+        {"news", [] { return MakeNewsScreen(); }},
+        {"swag-import-0", [] { return MakeSWAGImportScreen(0); }},
+        {"swag-import-1", [] { return MakeSWAGImportScreen(1); }},
+        {"swag-import-2", [] { return MakeSWAGImportScreen(2); }},
+        {"swag-import-3", [] { return MakeSWAGImportScreen(3); }},
+        {"code-submit-0", [] { return MakeCodeSubmitScreen(0); }},
+        {"code-submit-1", [] { return MakeCodeSubmitScreen(1); }},
+        {"code-submit-2", [] { return MakeCodeSubmitScreen(2); }},
+        {"code-submit-3", [] { return MakeCodeSubmitScreen(3); }},
+        {"code-submit-4", [] { return MakeCodeSubmitScreen(4); }},
+        {"code-submit-5", [] { return MakeCodeSubmitScreen(5); }},
     };
     return screens;
 }

@@ -142,3 +142,9 @@ std::unique_ptr<QWidget> MakeDependenciesScreen(int tab);
 std::unique_ptr<QWidget> MakeCodeExportScreen();
 std::unique_ptr<QWidget> MakeCodeImportScreen(int page);
 std::unique_ptr<QWidget> MakeUserDataPathScreen(bool moving);
+
+// The news dialog, the SWAG import wizard and the code submission wizard on one of their pages,
+// with a small web service of their own on the loopback address (OnlineDialogScreens.cpp).
+std::unique_ptr<QWidget> MakeNewsScreen();
+std::unique_ptr<QWidget> MakeSWAGImportScreen(int page);
+std::unique_ptr<QWidget> MakeCodeSubmitScreen(int page);

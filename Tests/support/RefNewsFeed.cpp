@@ -46,13 +46,19 @@ TRefResponse TRefNewsFeed::Handle(const TRefRequest& request)
                                  "<language>en-gb</language>")
                       .arg(host);
     for (const TItem& item : fItems) {
-        if (item.Published < oldest)
+        if (item.Published.isValid() && item.Published < oldest)
             continue;
-        xml += QStringLiteral("<item><title>%1</title><link>%2</link><description>%3"
-                              "</description><pubDate>%4</pubDate></item>")
-                   .arg(Escaped(item.Title),
-                        Escaped(QString(item.Link).replace(QLatin1String("%1"), host)),
-                        Escaped(item.Description), RFC2822(item.Published));
+        QString date = item.PubDateText;
+        if (date.isEmpty() && item.Published.isValid())
+            date = RFC2822(item.Published);
+        xml +=
+            QStringLiteral("<item><title>%1</title><link>%2</link><description>%3"
+                           "</description>%4</item>")
+                .arg(Escaped(item.Title),
+                     Escaped(QString(item.Link).replace(QLatin1String("%1"), host)),
+                     Escaped(item.Description),
+                     date.isEmpty() ? QString()
+                                    : QStringLiteral("<pubDate>%1</pubDate>").arg(Escaped(date)));
     }
     xml += QStringLiteral("</channel></rss>");
     return TRefResponse::Text(xml.toUtf8(), "application/xml; charset=UTF-8");

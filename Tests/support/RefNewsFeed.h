@@ -13,7 +13,10 @@ public:
         QString Title;
         QString Link; // "%1" stands for the server's host
         QString Description;
+        // Null: the item has no date and is in every feed.
         QDateTime Published;
+        // When set, the date is written as this text (which need not be a date).
+        QString PubDateText = {};
     };
 
     // Three items of our own, one, ten and forty days old.

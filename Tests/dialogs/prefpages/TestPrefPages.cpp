@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -449,6 +451,22 @@ TEST_F(PrefPagesTest, FontSizesThatAreNoNumbersAreRefused)
     }));
     EXPECT_EQ(message, QStringLiteral("Invalid font size."));
     EXPECT_EQ(Preferences()->GetHiliteAttrs()->GetFontSize(), 14);
+}
+
+TEST_F(PrefPagesTest, AFontTheDesktopLacksShowsItsStandInAndIsKeptUntilChanged)
+{
+    const QString missing = QStringLiteral("No Such Mono Font 42");
+    Preferences()->GetHiliteAttrs()->SetFontName(missing);
+    QFont font(missing);
+    font.setStyleHint(QFont::Monospace);
+    const QString standIn = QFontInfo(font).family();
+    ASSERT_TRUE(RunPage("THiliterPrefsFrame", [&](QDialog* dlg, QWidget* page) {
+        auto* names = Child<QComboBox>(page, "cbFontName");
+        ASSERT_GE(names->findText(standIn, Qt::MatchFixedString), 0) << qPrintable(standIn);
+        EXPECT_EQ(names->currentText().toLower(), standIn.toLower());
+        Click(dlg, "btnOK");
+    }));
+    EXPECT_EQ(Preferences()->GetHiliteAttrs()->GetFontName(), missing);
 }
 
 TEST_F(PrefPagesTest, NamedStylesAreSavedUsedAndKept)

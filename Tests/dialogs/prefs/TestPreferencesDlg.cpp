@@ -150,13 +150,13 @@ TEST_F(PreferencesDlg, TheProgramsPagesShowInTheirOrder)
 {
     RegisterPreferencePages();
     RegisterPreferencePages();
-    // The news page, from the online windows, takes its place between Printing and Updates.
     const QStringList ours{"Display",
                            "Snippet Layout",
                            "Code Generation",
                            "Code Formatting",
                            "Syntax Highlighter",
                            "Printing",
+                           "News",
                            "Updates",
                            "Misc."};
     WithModal(
