@@ -4,6 +4,9 @@
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "Favourites.UManager.h"
+#include "FmCodeSubmitDlg.h"
+#include "FmDBUpdateDlg.h"
+#include "FmNewsDlg.h"
 #include "FmSnippetsEditorDlg.h"
 #include "FmSplash.h"
 #include "FmUserDataPathDlg.h"
@@ -1188,6 +1191,9 @@ void TMainForm::InitFormSteps()
     // by the program's help manager.
     RegisterHTMLHelpMgr();
     InstallCodeShareDlgs();
+    TCodeSubmitDlg::Install();
+    // The database update dialog's "Latest News..." opens the news over it.
+    TDBUpdateDlg::SetNewsHook([](QWidget* owner) { TNewsDlg::Execute(owner); });
     InstallUserDataPathDlg();
     // The user database manager opens the snippet editor over this window.
     TUserDBMgr::TWindowHooks userDBHooks = TUserDBMgr::WindowHooks();

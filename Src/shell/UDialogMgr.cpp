@@ -5,10 +5,12 @@
 #include "FmFindCompilerDlg.h"
 #include "FmFindTextDlg.h"
 #include "FmFindXRefsDlg.h"
+#include "FmNewsDlg.h"
 #include "FmPreferencesDlg.h"
 #include "FmPrintDlg.h"
 #include "FmProgramUpdatesDlg.h"
 #include "FmProxyServerDlg.h"
+#include "FmSWAGImportDlg.h"
 #include "FmSelectionSearchDlg.h"
 #include "FmTestCompileDlg.h"
 #include "FmUserBugReportDlg.h"
@@ -113,7 +115,7 @@ void TDialogMgr::ShowDonateDlg()
 
 void TDialogMgr::ShowNewsDlg()
 {
-    // Not built yet: TNewsDlg::Execute(Owner())
+    TNewsDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowProgramUpdatesDlg()
@@ -123,7 +125,8 @@ void TDialogMgr::ShowProgramUpdatesDlg()
 
 void TDialogMgr::ShowSWAGImportDlg()
 {
-    // Not built yet: TSWAGImportDlg::Execute(Owner())
+    // The imported snippets reach the display through the database's change events.
+    TSWAGImportDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowTestCompileDlg(TCompileMgr* compileMgr, const TSnippet* snippet)

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,6 +353,9 @@ TEST(Program, EveryCommandOfTheMainMenuRunsWithoutAnErrorReport)
     };
     ASSERT_TRUE(showSnippet()) << "the snippet's page did not show";
 
+    // The windows each command opened, by class.
+    QMap<QString, QStringList> opened;
+    bool newsOffered = false;
     // Closes what the command opened, dialog after dialog, until none has come up for a while.
     const auto closeDialogs = [&](const QString& action) {
         QElapsedTimer sinceLast;
@@ -370,6 +374,9 @@ TEST(Program, EveryCommandOfTheMainMenuRunsWithoutAnErrorReport)
                 const QString cls = modal.toObject().value(QStringLiteral("class")).toString();
                 EXPECT_NE(cls, QStringLiteral("TTrappedBugReportDlg"))
                     << action.toStdString() << " ended in an error";
+                opened[action] << cls;
+                if (cls == QLatin1String("TDBUpdateDlg"))
+                    newsOffered = driver.Ask(QStringLiteral("property btnNews enabled")).toBool();
                 driver.Ask(QStringLiteral("close-modal"));
                 sinceLast.restart();
             }
@@ -410,6 +417,19 @@ TEST(Program, EveryCommandOfTheMainMenuRunsWithoutAnErrorReport)
     for (const char* name : {"actPrint", "actSaveSnippet", "actTestCompile", "actFindXRefs"})
         EXPECT_TRUE(run.contains(QString::fromLatin1(name)))
             << name << " was not run; ran " << run.join(u' ').toStdString();
+    // The dialog each of these commands opens first.
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"actPrint", "TPrintDlg"},
+        {"actPreferences", "TPreferencesDlg"},
+        {"actNews", "TNewsDlg"},
+        {"actSWAGImport", "TSWAGImportDlg"},
+        {"actUpdateDbase", "TDBUpdateDlg"},
+        {"actFindText", "TFindTextDlg"},
+    };
+    for (const auto& [action, dialog] : dialogs)
+        EXPECT_EQ(opened.value(QString::fromLatin1(action)).value(0), QString::fromLatin1(dialog))
+            << action;
+    EXPECT_TRUE(newsOffered) << "the update dialog offers the latest news";
     EXPECT_FALSE(driver.Ask(QStringLiteral("urls")).toArray().isEmpty())
         << "the web site commands hand their pages to the desktop";
 
