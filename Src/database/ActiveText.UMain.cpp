@@ -197,27 +197,39 @@ void TActiveTextAttrs::Assign(const IInterface& src)
 TActiveTextActionElem::TActiveTextActionElem(TActiveTextActionElemKind kind,
                                              const IActiveTextAttrsPtr& attrs,
                                              TActiveTextElemState state)
-    : fKind(kind), fState(state), fAttrs(attrs)
+    : fKind(kind), fState(state), fAttrs(attrs ? new IActiveTextAttrsPtr(attrs) : nullptr)
 {
+}
+
+TActiveTextActionElem::~TActiveTextActionElem()
+{
+    delete fAttrs.load(std::memory_order_acquire);
+}
+
+IActiveTextAttrsPtr TActiveTextActionElem::LoadAttrs() const
+{
+    const IActiveTextAttrsPtr* attrs = fAttrs.load(std::memory_order_acquire);
+    return attrs ? *attrs : IActiveTextAttrsPtr();
 }
 
 IActiveTextAttrsPtr TActiveTextActionElem::GetAttrs() const
 {
-    IActiveTextAttrsPtr attrs = fAttrs.load(std::memory_order_acquire);
+    IActiveTextAttrsPtr* attrs = fAttrs.load(std::memory_order_acquire);
     if (attrs)
-        return attrs;
+        return *attrs;
     // Whoever gets the set may add to it, so it is this element's own from now on; a thread
     // that lost the race takes the winner's.
-    IActiveTextAttrsPtr own = TActiveTextFactory::CreateAttrs();
+    auto* own = new IActiveTextAttrsPtr(TActiveTextFactory::CreateAttrs());
     if (fAttrs.compare_exchange_strong(attrs, own, std::memory_order_acq_rel))
-        return own;
-    return attrs;
+        return *own;
+    delete own;
+    return *attrs;
 }
 
 IActiveTextAttrsPtr TActiveTextActionElem::PeekAttrs(const IActiveTextActionElem& elem)
 {
     if (auto* own = dynamic_cast<const TActiveTextActionElem*>(&elem))
-        return own->fAttrs.load(std::memory_order_acquire);
+        return own->LoadAttrs();
     return elem.GetAttrs();
 }
 
@@ -235,7 +247,7 @@ TActiveTextDisplayStyle TActiveTextActionElem::GetDisplayStyle() const
 std::shared_ptr<IInterface> TActiveTextActionElem::Clone() const
 {
     // A copy of an empty set is as good as none: the copy makes its own when asked.
-    const IActiveTextAttrsPtr attrs = fAttrs.load(std::memory_order_acquire);
+    const IActiveTextAttrsPtr attrs = LoadAttrs();
     return std::make_shared<TActiveTextActionElem>(
         fKind, attrs && attrs->Count() > 0 ? CloneAttrs(attrs) : IActiveTextAttrsPtr(), fState);
 }

@@ -190,6 +190,9 @@ class TActiveTextActionElem : public IActiveTextActionElem, public IClonable, pu
 public:
     TActiveTextActionElem(TActiveTextActionElemKind kind, const IActiveTextAttrsPtr& attrs,
                           TActiveTextElemState state);
+    ~TActiveTextActionElem() override;
+    TActiveTextActionElem(const TActiveTextActionElem&) = delete;
+    TActiveTextActionElem& operator=(const TActiveTextActionElem&) = delete;
 
     TActiveTextActionElemKind GetKind() const override { return fKind; }
     TActiveTextElemState GetState() const override { return fState; }
@@ -203,13 +206,17 @@ public:
 private:
     // The attributes as they are now, without making a set: null stands for none.
     static IActiveTextAttrsPtr PeekAttrs(const IActiveTextActionElem& elem);
+    // This element's set; null while it has none.
+    IActiveTextAttrsPtr LoadAttrs() const;
 
     TActiveTextActionElemKind fKind;
     TActiveTextElemState fState;
     // Null until a set is given or handed out: nearly every element of a loaded database has no
     // attributes, and an empty set of its own for each would be the largest part of its size.
     // Atomic because handing out a set changes a const element that other threads may read.
-    mutable std::atomic<IActiveTextAttrsPtr> fAttrs;
+    // Once set the pointer never changes until the element goes; it points to a shared pointer
+    // of the element's own, so that an element without attributes holds one word for them.
+    mutable std::atomic<IActiveTextAttrsPtr*> fAttrs;
 };
 
 // The one way the rest of the program makes active-text objects.

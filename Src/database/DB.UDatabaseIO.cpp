@@ -165,7 +165,14 @@ void TDatabaseLoader::LoadReferences(TSnippet* snippet)
     };
     addRefs(fReader->GetSnippetDepends(snippet->Name()), snippet->Depends());
     addRefs(fReader->GetSnippetXRefs(snippet->Name()), snippet->XRef());
-    snippet->Units().append(fReader->GetSnippetUnits(snippet->Name())->ToArray());
+    QStringList units = fReader->GetSnippetUnits(snippet->Name())->ToArray();
+    if (snippet->Units().isEmpty()) {
+        // Kept for the life of the snippet: no room to spare.
+        units.squeeze();
+        snippet->Units() = std::move(units);
+    } else {
+        snippet->Units().append(units);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

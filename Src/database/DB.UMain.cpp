@@ -131,6 +131,12 @@ TSnippet* TDBDataItemFactory::CreateSnippet(const QString& name, bool userDefine
     return new TSnippetEx(name, props, userDefined);
 }
 
+TSnippet* TDBDataItemFactory::CreateSnippet(const QString& name, bool userDefined,
+                                            TSnippetData&& props)
+{
+    return new TSnippetEx(name, std::move(props), userDefined);
+}
+
 TUserDataProvider::TUserDataProvider(const TSnippetList* snippets, const TCategoryList* categories)
     : fSnippets(snippets), fCategories(categories)
 {

@@ -57,6 +57,9 @@ public:
     // A new TSnippetEx; the caller owns it until it is added to a list.
     virtual TSnippet* CreateSnippet(const QString& name, bool userDefined,
                                     const TSnippetData& props) = 0;
+    // The same from a record nothing else holds: its texts are taken, not cloned.
+    virtual TSnippet* CreateSnippet(const QString& name, bool userDefined,
+                                    TSnippetData&& props) = 0;
 };
 using IDBDataItemFactoryPtr = std::shared_ptr<IDBDataItemFactory>;
 
@@ -67,6 +70,7 @@ public:
                               const TCategoryData& data) override;
     TSnippet* CreateSnippet(const QString& name, bool userDefined,
                             const TSnippetData& props) override;
+    TSnippet* CreateSnippet(const QString& name, bool userDefined, TSnippetData&& props) override;
 };
 
 // What the user-database writer needs to know about the database's objects.

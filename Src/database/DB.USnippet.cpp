@@ -81,6 +81,13 @@ TSnippet::TSnippet(const QString& name, const TSnippetData& props, bool userDefi
     SetProps(props);
 }
 
+TSnippet::TSnippet(const QString& name, TSnippetData&& props, bool userDefined)
+    : fName(name), fDepends(std::make_unique<TSnippetList>()),
+      fXRef(std::make_unique<TSnippetList>()), fUserDefined(userDefined)
+{
+    SetProps(std::move(props));
+}
+
 TSnippet::~TSnippet() = default;
 
 void TSnippet::SetProps(const TSnippetData& data)
@@ -92,6 +99,21 @@ void TSnippet::SetProps(const TSnippetData& data)
     fHiliteSource = data.HiliteSource;
     fDisplayName = data.DisplayName;
     fExtra = TActiveTextFactory::CloneActiveText(data.Extra);
+    fCompatibility = data.CompilerResults;
+    fTestInfo = data.TestInfo;
+}
+
+void TSnippet::SetProps(TSnippetData&& data)
+{
+    // A loader's record is dropped as soon as the snippet is made: its extra text is taken, not
+    // cloned.
+    fCategory = std::move(data.Cat);
+    fKind = data.Kind;
+    fDescription = data.Desc ? std::move(data.Desc) : TActiveTextFactory::CreateActiveText();
+    fSourceCode = StrWindowsLineBreaks(data.SourceCode);
+    fHiliteSource = data.HiliteSource;
+    fDisplayName = std::move(data.DisplayName);
+    fExtra = data.Extra ? std::move(data.Extra) : TActiveTextFactory::CreateActiveText();
     fCompatibility = data.CompilerResults;
     fTestInfo = data.TestInfo;
 }
@@ -124,6 +146,11 @@ int TSnippet::TDisplayNameComparer::Compare(TSnippet* const& left, TSnippet* con
 
 TSnippetEx::TSnippetEx(const QString& name, const TSnippetData& props, bool userDefined)
     : TSnippet(name, props, userDefined)
+{
+}
+
+TSnippetEx::TSnippetEx(const QString& name, TSnippetData&& props, bool userDefined)
+    : TSnippet(name, std::move(props), userDefined)
 {
 }
 

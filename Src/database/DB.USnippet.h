@@ -109,7 +109,11 @@ public:
 
 protected:
     TSnippet(const QString& name, const TSnippetData& props, bool userDefined);
+    // Takes the texts of Props, which nothing else holds, without cloning them.
+    TSnippet(const QString& name, TSnippetData&& props, bool userDefined);
+    // The extra text is cloned: the caller may still change its own.
     void SetProps(const TSnippetData& data);
+    void SetProps(TSnippetData&& data);
     const QString& StoredDisplayName() const { return fDisplayName; }
 
 private:
@@ -134,6 +138,7 @@ class TSnippetEx : public TSnippet
 {
 public:
     TSnippetEx(const QString& name, const TSnippetData& props, bool userDefined);
+    TSnippetEx(const QString& name, TSnippetData&& props, bool userDefined);
 
     // The current properties: the description shared, the extra text cloned, the display name
     // as stored (empty when none was set).

@@ -16,6 +16,9 @@
 namespace
 {
 const QString cMasterFileName = QStringLiteral("categories.ini");
+const QString cDependsKey = QStringLiteral("Depends");
+const QString cSeeAlsoKey = QStringLiteral("SeeAlso");
+const QString cUnitsKey = QStringLiteral("Units");
 
 // Key of each compiler, in compiler ID order.
 const std::array<QString, CompilerIDCount> cCompilerKeys = {
@@ -99,6 +102,11 @@ TDatabaseIniFile& TIniDataReader::TIniFileCache::GetIniFile(const QString& pathT
     return *it->second;
 }
 
+void TIniDataReader::TIniFileCache::Release(const QString& pathToFile)
+{
+    fCache.erase(pathToFile);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TIniDataReader
 
@@ -153,10 +161,13 @@ void TIniDataReader::Init()
     // Every category file is opened here, so a broken one fails the whole read at once.
     fSnippetCats.reserve(4096);
     for (const QString& catID : *fCatIDs) {
-        TDatabaseIniFile& iniFile = fIniFiles->GetIniFile(CatToCatIni(catID));
-        const QStringList snippets = iniFile.ReadSections();
+        const QString iniPath = CatToCatIni(catID);
+        TCatFile& catFile = fCatFiles.try_emplace(iniPath, TCatFile{iniPath}).first->second;
+        const QStringList snippets = IniFile(catFile).ReadSections();
+        catFile.Unread += int(snippets.size());
         for (const QString& snippet : snippets) {
-            const auto [it, added] = fSnippetCats.emplace(snippet, TSnippetHome{catID, &iniFile});
+            const auto [it, added] =
+                fSnippetCats.emplace(snippet, TSnippetHome{catID, &catFile, std::nullopt});
             if (!added)
                 throw EDataIO(EAssignable::Fmt(
                     QStringLiteral("Snippet \"%s\" is defined in both category \"%s\" and "
@@ -166,12 +177,19 @@ void TIniDataReader::Init()
     }
 }
 
+TDatabaseIniFile& TIniDataReader::IniFile(TCatFile& catFile)
+{
+    if (!catFile.File)
+        catFile.File = &fIniFiles->GetIniFile(catFile.Path);
+    return *catFile.File;
+}
+
 QString TIniDataReader::CatToCatIni(const QString& catID) const
 {
     return DataFile(fMasterIni->ReadString(catID, QStringLiteral("Ini"), QString()));
 }
 
-const TIniDataReader::TSnippetHome& TIniDataReader::FindHome(const QString& snippet)
+TIniDataReader::TSnippetHome& TIniDataReader::FindHome(const QString& snippet)
 {
     if (fLastHome && snippet == fLastSnippet)
         return *fLastHome;
@@ -182,11 +200,6 @@ const TIniDataReader::TSnippetHome& TIniDataReader::FindHome(const QString& snip
     fLastSnippet = snippet;
     fLastHome = &it->second;
     return it->second;
-}
-
-TDatabaseIniFile& TIniDataReader::SnippetIniFile(const QString& snippet)
-{
-    return *FindHome(snippet).IniFile;
 }
 
 QString TIniDataReader::MasterFileName()
@@ -227,12 +240,13 @@ std::shared_ptr<IStringList> TIniDataReader::GetCatSnippets(const QString& catID
 TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
 {
     return Guard<TSnippetData>([&] {
-        TDatabaseIniFile& ini = SnippetIniFile(snippet);
+        TSnippetHome& home = FindHome(snippet);
+        TDatabaseIniFile& ini = IniFile(*home.CatFile);
         auto read = [&](const QString& key, const QString& def = QString()) {
             return ini.ReadString(snippet, key, def);
         };
         TSnippetData props;
-        props.Cat = FindHome(snippet).CatID;
+        props.Cat = home.CatID;
 
         const QString kind = read(QStringLiteral("Kind"));
         const auto kindIt = std::find_if(cSnippetKinds.begin(), cSnippetKinds.end(),
@@ -273,28 +287,41 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
                 CompileResultFromLetter(read(cCompilerKeys[std::size_t(id)], QStringLiteral("?")));
         props.TestInfo =
             TestInfoFromText(read(QStringLiteral("TestInfo"), QStringLiteral("basic")));
+        if (!home.Refs) {
+            home.Refs = TSnippetRefs{read(cDependsKey), read(cSeeAlsoKey), read(cUnitsKey)};
+            // The last snippet of its file read: nothing more is needed from the file.
+            if (--home.CatFile->Unread == 0) {
+                fIniFiles->Release(home.CatFile->Path);
+                home.CatFile->File = nullptr;
+            }
+        }
         return props;
     });
 }
 
 std::shared_ptr<IStringList> TIniDataReader::GetSnippetReferences(const QString& snippet,
-                                                                  const QString& key)
+                                                                  const QString& key,
+                                                                  QString TSnippetRefs::*field)
 {
-    return Guard<std::shared_ptr<IStringList>>(
-        [&] { return CommaList(SnippetIniFile(snippet).ReadString(snippet, key, QString())); });
+    return Guard<std::shared_ptr<IStringList>>([&] {
+        const TSnippetHome& home = FindHome(snippet);
+        if (home.Refs)
+            return CommaList(*home.Refs.*field);
+        return CommaList(IniFile(*home.CatFile).ReadString(snippet, key, QString()));
+    });
 }
 
 std::shared_ptr<IStringList> TIniDataReader::GetSnippetXRefs(const QString& snippet)
 {
-    return GetSnippetReferences(snippet, QStringLiteral("SeeAlso"));
+    return GetSnippetReferences(snippet, cSeeAlsoKey, &TSnippetRefs::SeeAlso);
 }
 
 std::shared_ptr<IStringList> TIniDataReader::GetSnippetDepends(const QString& snippet)
 {
-    return GetSnippetReferences(snippet, QStringLiteral("Depends"));
+    return GetSnippetReferences(snippet, cDependsKey, &TSnippetRefs::Depends);
 }
 
 std::shared_ptr<IStringList> TIniDataReader::GetSnippetUnits(const QString& snippet)
 {
-    return GetSnippetReferences(snippet, QStringLiteral("Units"));
+    return GetSnippetReferences(snippet, cUnitsKey, &TSnippetRefs::Units);
 }

@@ -40,13 +40,16 @@ public:
     std::shared_ptr<IStringList> GetSnippetDepends(const QString& snippet) override;
     std::shared_ptr<IStringList> GetSnippetUnits(const QString& snippet) override;
 
-    // The category ini files, opened on first use and kept, keyed by path ignoring case.
+    // The category ini files, opened on first use and kept until released, keyed by path
+    // ignoring case.
     class TIniFileCache
     {
     public:
         TIniFileCache(const TMainDBFileReader& fileReader, const TVersionNumber& version);
         ~TIniFileCache();
         TDatabaseIniFile& GetIniFile(const QString& pathToFile);
+        // Frees the file's text; a later GetIniFile reads the file again.
+        void Release(const QString& pathToFile);
 
     private:
         const TMainDBFileReader& fFileReader;
@@ -61,9 +64,9 @@ private:
     QString DataFile(const QString& fileName) const;
     // The path of the category's ini file, checked to be a bare name.
     QString CatToCatIni(const QString& catID) const;
-    // The category file that holds the snippet; EDataIO when no category holds it.
-    TDatabaseIniFile& SnippetIniFile(const QString& snippet);
-    std::shared_ptr<IStringList> GetSnippetReferences(const QString& snippet, const QString& key);
+    struct TSnippetRefs;
+    std::shared_ptr<IStringList> GetSnippetReferences(const QString& snippet, const QString& key,
+                                                      QString TSnippetRefs::*field);
     // Runs Op, turning the readers' own errors into EDataIO.
     template <class T> T Guard(const std::function<T()>& op);
 
@@ -74,11 +77,32 @@ private:
     std::unique_ptr<TIniFileCache> fIniFiles;
     std::unique_ptr<TDatabaseIniFile> fMasterIni;
     std::shared_ptr<IStringList> fCatIDs;
+    // The references of a snippet, as its file gives them.
+    struct TSnippetRefs
+    {
+        QString Depends, SeeAlso, Units;
+    };
+    // A category file: looked up by path once, when the reader opens, since hashing a path
+    // that ignores case costs more than reading a value.
+    struct TCatFile
+    {
+        QString Path;
+        TDatabaseIniFile* File = nullptr; // owned by the cache; null until read or once freed
+        int Unread = 0;                   // snippets whose properties have not been read yet
+    };
+    std::unordered_map<QString, TCatFile, TStdHash<TTextEqualityComparer>,
+                       TStdEqual<TTextEqualityComparer>>
+        fCatFiles;
     struct TSnippetHome
     {
         QString CatID;
-        TDatabaseIniFile* IniFile; // owned by the cache
+        TCatFile* CatFile;
+        // Taken from the file when the snippet's properties are read: the file is then freed
+        // once every snippet it holds has been read, and the references asked for later come
+        // from here.
+        std::optional<TSnippetRefs> Refs;
     };
+    TDatabaseIniFile& IniFile(TCatFile& catFile);
     // Snippet name (ignoring case) -> the category whose file holds it.
     std::unordered_map<QString, TSnippetHome, TStdHash<TTextEqualityComparer>,
                        TStdEqual<TTextEqualityComparer>>
@@ -86,7 +110,7 @@ private:
     // The last snippet looked up: the loader asks for each snippet's properties and lists in a
     // row.
     QString fLastSnippet;
-    const TSnippetHome* fLastHome = nullptr;
+    TSnippetHome* fLastHome = nullptr;
     // The snippet's home; EDataIO when no category holds it.
-    const TSnippetHome& FindHome(const QString& snippet);
+    TSnippetHome& FindHome(const QString& snippet);
 };

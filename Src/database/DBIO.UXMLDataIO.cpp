@@ -357,6 +357,28 @@ void TXMLDataReader::Load()
         if (fXMLDoc->FindFirstChildNode(fXMLDoc->DocumentElement(), node).isNull())
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Document has no %s node."), {node}));
     }
+    TakeCategories();
+    // Everything the reader answers is in its records now: the tree is let go.
+    fXMLDoc->Document() = QDomDocument();
+}
+
+void TXMLDataReader::TakeCategories()
+{
+    const QDomNode cats = fXMLDoc->FindFirstChildNode(fXMLDoc->DocumentElement(), cCategoriesNode);
+    const auto catNodes = fXMLDoc->FindChildNodes(cats, cCategoryNode);
+    for (const QDomNode& n : *catNodes) {
+        const QString id = n.toElement().attribute(cIdAttr);
+        fCatIDs.append(id);
+        if (fCategories.contains(id))
+            continue;
+        TCategoryRecord r;
+        r.Desc = TXMLDocHelper::GetSubTagText(fXMLDoc, n, cDescriptionNode);
+        auto names = std::make_shared<TIStringList>();
+        TXMLDocHelper::GetPascalNameList(fXMLDoc, fXMLDoc->FindFirstChildNode(n, cCatRoutinesNode),
+                                         names);
+        r.Snippets = names->ToArray();
+        fCategories.insert(id, std::move(r));
+    }
 }
 
 bool TXMLDataReader::DatabaseExists()
@@ -406,21 +428,10 @@ void TXMLDataReader::TakeSnippet(QDomElement& element)
     element.parentNode().removeChild(element);
 }
 
-QDomElement TXMLDataReader::FindCategoryNode(const QString& catID)
+const TXMLDataReader::TCategoryRecord* TXMLDataReader::FindCategory(const QString& catID) const
 {
-    if (!fIndexed) {
-        // A large database is looked up once per category: index the elements once.
-        fIndexed = true;
-        const QDomElement root = fXMLDoc->DocumentElement();
-        const QDomNode cats = fXMLDoc->FindFirstChildNode(root, cCategoriesNode);
-        const auto catNodes = fXMLDoc->FindChildNodes(cats, cCategoryNode);
-        for (const QDomNode& n : *catNodes) {
-            const QString id = n.toElement().attribute(cIdAttr);
-            if (!fCategoryNodes.contains(id))
-                fCategoryNodes.insert(id, n.toElement());
-        }
-    }
-    return fCategoryNodes.value(catID);
+    const auto it = fCategories.constFind(catID);
+    return it == fCategories.constEnd() ? nullptr : &*it;
 }
 
 const TXMLDataReader::TSnippetRecord& TXMLDataReader::SnippetRecord(const QString& snippet) const
@@ -436,15 +447,8 @@ std::shared_ptr<IStringList> TXMLDataReader::GetAllCatIDs()
 {
     return Guard<std::shared_ptr<IStringList>>([this] {
         auto result = std::make_shared<TIStringList>();
-        if (!fExists)
-            return result;
-        const QDomNode cats =
-            fXMLDoc->FindFirstChildNode(fXMLDoc->DocumentElement(), cCategoriesNode);
-        if (cats.isNull())
-            throw EDataIO(QStringLiteral("No categories node in XML file"));
-        const auto catNodes = fXMLDoc->FindChildNodes(cats, cCategoryNode);
-        for (const QDomNode& n : *catNodes)
-            result->Add(n.toElement().attribute(cIdAttr));
+        for (const QString& id : std::as_const(fCatIDs))
+            result->Add(id);
         return result;
     });
 }
@@ -452,12 +456,12 @@ std::shared_ptr<IStringList> TXMLDataReader::GetAllCatIDs()
 TCategoryData TXMLDataReader::GetCatProps(const QString& catID)
 {
     return Guard<TCategoryData>([&] {
-        const QDomElement node = FindCategoryNode(catID);
-        if (node.isNull())
+        const TCategoryRecord* cat = FindCategory(catID);
+        if (!cat)
             throw EDataIO(EAssignable::Fmt(
                 QStringLiteral("Can't find reference to category \"%s\" in XML file"), {catID}));
         TCategoryData result;
-        result.Desc = TXMLDocHelper::GetSubTagText(fXMLDoc, node, cDescriptionNode);
+        result.Desc = cat->Desc;
         return result;
     });
 }
@@ -466,10 +470,9 @@ std::shared_ptr<IStringList> TXMLDataReader::GetCatSnippets(const QString& catID
 {
     return Guard<std::shared_ptr<IStringList>>([&] {
         std::shared_ptr<IStringList> result = std::make_shared<TIStringList>();
-        const QDomElement node = FindCategoryNode(catID);
-        if (!node.isNull())
-            TXMLDocHelper::GetPascalNameList(
-                fXMLDoc, fXMLDoc->FindFirstChildNode(node, cCatRoutinesNode), result);
+        if (const TCategoryRecord* cat = FindCategory(catID))
+            for (const QString& name : cat->Snippets)
+                result->Add(name);
         return result;
     });
 }

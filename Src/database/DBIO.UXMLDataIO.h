@@ -60,11 +60,20 @@ private:
         QStringList Units, Depends, XRefs;
     };
 
+    // What the reader answers about one category (the first element of each ID).
+    struct TCategoryRecord
+    {
+        QString Desc;
+        QStringList Snippets;
+    };
+
     void Load();
     // Keeps the record of a snippet element of the snippets list (the first of each name).
     void TakeSnippet(QDomElement& element);
-    // The element of the category; null when there is none.
-    QDomElement FindCategoryNode(const QString& catID);
+    // Keeps the IDs and records of the categories list.
+    void TakeCategories();
+    // The category's record; null when there is none.
+    const TCategoryRecord* FindCategory(const QString& catID) const;
     // The snippet's record; EDataIO when there is none.
     const TSnippetRecord& SnippetRecord(const QString& snippet) const;
     // Runs Op, turning the errors of the file and XML layers into EDataIO.
@@ -72,9 +81,9 @@ private:
 
     bool fExists = false;
     int fVersion = 0;
-    // Built on first lookup: IDs to their elements (the first of each wins).
-    bool fIndexed = false;
-    QHash<QString, QDomElement> fCategoryNodes;
+    // Every category element's ID, in file order.
+    QStringList fCatIDs;
+    QHash<QString, TCategoryRecord> fCategories;
     QHash<QString, TSnippetRecord> fSnippets;
 };
 

@@ -2,6 +2,8 @@
 
 #include "UStrUtils.h"
 
+#include <algorithm>
+
 int ElfHash(const QString& Str)
 {
     quint32 h = 0;
@@ -26,14 +28,48 @@ int TTextComparer::Compare(const QString& Left, const QString& Right) const
     return (tie > 0) - (tie < 0);
 }
 
+namespace
+{
+bool IsAscii(const QString& str)
+{
+    return std::all_of(str.cbegin(), str.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+}
+
+char16_t AsciiLower(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+} // namespace
+
 bool TTextEqualityComparer::Equals(const QString& Left, const QString& Right) const
 {
+    // Hash containers ask this of every key they probe, mostly with the very text they hold or
+    // with plain ASCII: the same text is always equal, and ASCII texts whose lower-case forms
+    // differ never are, without a collation or a lower-case copy.
+    if (Left == Right)
+        return true;
+    if (IsAscii(Left) && IsAscii(Right) &&
+        !std::equal(Left.cbegin(), Left.cend(), Right.cbegin(), Right.cend(),
+                    [](QChar l, QChar r) { return AsciiLower(l) == AsciiLower(r); }))
+        return false;
     return TTextComparer().Compare(Left, Right) == 0;
 }
 
 int TTextEqualityComparer::GetHashCode(const QString& Value) const
 {
-    return ElfHash(StrToLower(Value));
+    // The hash of the lower-case form; an ASCII text is lowered as it is hashed, with no copy.
+    if (!IsAscii(Value))
+        return ElfHash(StrToLower(Value));
+    quint32 h = 0;
+    for (const QChar ch : Value) {
+        h = (h << 4) + AsciiLower(ch);
+        const quint32 g = h & 0xF0000000u;
+        if (g != 0)
+            h ^= g >> 24;
+        h &= 0x0FFFFFFFu;
+    }
+    return static_cast<int>(h);
 }
 
 bool TStringEqualityComparer::Equals(const QString& Left, const QString& Right) const

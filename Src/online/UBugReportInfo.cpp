@@ -7,11 +7,12 @@
 #include "USettings.h"
 #include "UStrUtils.h"
 #include "USystemInfo.h"
+#include "UWebHost.h"
 #include "Web.UInfo.h"
 
 QString TBugReportInfo::DefaultBugTrackerURL()
 {
-    return QStringLiteral("http://") + TWebInfo::WebHost() + QStringLiteral("/url/pelorin-bugs");
+    return TWebHost::BugTrackerURL();
 }
 
 QString TBugReportInfo::BugTrackerURL()

@@ -4,6 +4,7 @@
 #include "UFormat.h"
 #include "USettings.h"
 #include "UStrUtils.h"
+#include "UWebHost.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -35,6 +36,8 @@ QString gTestServerHost;
 
 void TWebInfo::SetTestServerHost(const QString& host)
 {
+    // The test server is also the one web host of every address the program shows or opens.
+    TWebHost::SetHost(host);
     QMutexLocker lock(&gTestServerLock);
     gTestServerHost = host;
 }
@@ -116,9 +119,7 @@ QString TWebInfo::WebHost(const QStringList& params)
     const QString testHost = TestServerHost(params);
     if (!testHost.isEmpty())
         return testHost;
-    const auto section = Settings()->ReadSection(TSettingsSectionId::ssApplication);
-    const QString host = StrTrim(section->GetString(QString::fromLatin1(WebHostItem)));
-    return host.isEmpty() ? QString::fromLatin1(DefaultWebHost) : host;
+    return TWebHost::Host();
 }
 
 TWebProxyInfo TWebInfo::WebProxyInfo()

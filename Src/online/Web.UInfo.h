@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UBaseObjects.h"
+#include "UWebHost.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,10 @@ class TWebInfo : public TNoConstructObject
 {
 public:
     // The host the services and the news feed live on unless the test-server switch says
-    // otherwise: item "WebHost" of section "Application", else DefaultWebHost.
-    static constexpr const char* WebHostItem = "WebHost";
-    static constexpr const char* DefaultWebHost = "pelorin.example";
+    // otherwise: the program's one web host (TWebHost), item "WebHost" of section "Application"
+    // unless set for this run, else DefaultWebHost.
+    static constexpr const char* WebHostItem = TWebHost::SettingItem;
+    static constexpr const char* DefaultWebHost = TWebHost::DefaultHost;
 
     // The host the program set (its argument handling, or a test), else the value of the first
     // "--test-server=host" command-line parameter with a host; empty when there is none.

@@ -19,6 +19,7 @@
 #include "USnippetPageStructure.h"
 #include "UStrUtils.h"
 #include "USystemInfo.h"
+#include "UWebHost.h"
 
 #include <algorithm>
 #include <vector>
@@ -117,7 +118,7 @@ QString TDBUpdatedPageHTML::GetBodyContent() const
 
 QString TWelcomePageHTML::MainDBWebPageURL()
 {
-    return QStringLiteral("https://www.corvane.example/pelorin/database/");
+    return TWebHost::MainDBWebPageURL();
 }
 
 QString TWelcomePageHTML::GetTemplateResName() const

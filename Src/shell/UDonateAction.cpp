@@ -1,5 +1,6 @@
 #include "UDonateAction.h"
 
+#include "UWebHost.h"
 #include "UWebProtocol.h"
 
 TPaypalDonateAction::TPaypalDonateAction(QObject* owner) : QAction(owner)
@@ -11,7 +12,7 @@ TPaypalDonateAction::TPaypalDonateAction(QObject* owner) : QAction(owner)
 
 QString TPaypalDonateAction::DonationURL()
 {
-    return QStringLiteral("https://www.corvane.example/pelorin/donate/");
+    return TWebHost::DonateURL();
 }
 
 void TPaypalDonateAction::Execute()

@@ -3,8 +3,7 @@
 #include <QAction>
 #include <QString>
 
-// Opens the donation page in the user's web browser. The page is fixed: donations always go
-// through the maker's own site, whatever web host the program is set to use.
+// Opens the donation page, on the program's web host, in the user's web browser.
 class TPaypalDonateAction : public QAction
 {
     Q_OBJECT

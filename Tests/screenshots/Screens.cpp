@@ -102,6 +102,11 @@ const std::vector<TScreen>& Screens()
         {"code-import-finish", [] { return MakeCodeImportScreen(4); }},
         {"user-data-path", [] { return MakeUserDataPathScreen(false); }},
         {"user-data-path-moving", [] { return MakeUserDataPathScreen(true); }},
+        {"about-program", [] { return MakeAboutScreen(0); }},
+        {"about-database", [] { return MakeAboutScreen(1); }},
+        {"about-paths", [] { return MakeAboutScreen(2); }},
+        {"about-easter-egg", MakeEasterEggScreen},
+        {"donate", MakeDonateScreen},
         // Last: the main window loads the example database in place of the screenshots' own.
         {"main-window", MakeMainWindowScreen},
         {"main-window-category", MakeMainWindowCategoryScreen},

@@ -148,3 +148,9 @@ std::unique_ptr<QWidget> MakeUserDataPathScreen(bool moving);
 std::unique_ptr<QWidget> MakeNewsScreen();
 std::unique_ptr<QWidget> MakeSWAGImportScreen(int page);
 std::unique_ptr<QWidget> MakeCodeSubmitScreen(int page);
+
+// The about dialog on page Page (0 to 2, as its tabs), its hidden picture window and the donate
+// dialog (AboutScreens.cpp).
+std::unique_ptr<QWidget> MakeAboutScreen(int page);
+std::unique_ptr<QWidget> MakeEasterEggScreen();
+std::unique_ptr<QWidget> MakeDonateScreen();

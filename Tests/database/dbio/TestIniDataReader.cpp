@@ -7,6 +7,7 @@
 #include "UMainDBFileReader.h"
 
 #include <QFileInfo>
+#include <map>
 
 namespace
 {
@@ -317,4 +318,60 @@ TEST(IniDataReader, SourceFileNamesMustBeBareNames)
     WriteTestFile(tmp.path() + "/x.dat", Utf8Bom() + "x");
     TIniDataReader r2(tmp.path());
     EXPECT_THROW(r2.GetSnippetProps("A"), EActiveTextParserError);
+}
+
+// A category file is let go once every snippet in it has had its properties read; the
+// references asked for afterwards must be those the file gives, whatever the order of the
+// questions, and a file asked for again is read again.
+TEST(IniDataReader, ReferencesAreTheSameWhetherAskedBeforeOrAfterTheProperties)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    WriteTestFile(d + "/categories.ini", Utf8Bom() + "[one]\r\nDesc=One\r\nIni=one.ini\r\n\r\n"
+                                                     "[two]\r\nDesc=Two\r\nIni=two.ini\r\n");
+    // Empty, missing and version-conditional lists, a key in another case, and an alternate
+    // key that differs from the main one.
+    WriteTestFile(d + "/one.ini", Utf8Bom() +
+                                      "[Alpha]\r\nSnip=a.dat\r\nDepends=Beta, Gamma\r\nSeeAlso=\r\n"
+                                      "Units=SysUtils\r\n\r\n"
+                                      "[Beta]\r\nSnip=b.dat\r\nDEPENDS=Gamma\r\n"
+                                      ";#if-ver-lt 1.0\r\nUnits=Old\r\n;#end-if\r\n");
+    WriteTestFile(d + "/two.ini", Utf8Bom() + "[Gamma]\r\nSnip=c.dat\r\nSeeAlso=Alpha,,Beta\r\n"
+                                              "Units=Classes, Windows\r\n");
+    for (const char* f : {"/a.dat", "/b.dat", "/c.dat"})
+        WriteTestFile(d + f, Utf8Bom() + "begin end;");
+    const QStringList snippets{"Alpha", "Beta", "Gamma", "alpha"};
+
+    auto refs = [&](TIniDataReader& reader, const QString& snippet) {
+        return QStringList{reader.GetSnippetDepends(snippet)->ToArray().join('|'),
+                           reader.GetSnippetXRefs(snippet)->ToArray().join('|'),
+                           reader.GetSnippetUnits(snippet)->ToArray().join('|')};
+    };
+    // The plain answers: every file still held.
+    TIniDataReader before(d);
+    std::map<QString, QStringList> expected;
+    for (const QString& s : snippets)
+        expected[s] = refs(before, s);
+    EXPECT_EQ(expected["Alpha"], (QStringList{"Beta|Gamma", "", "SysUtils"}));
+    EXPECT_EQ(expected["Beta"], (QStringList{"Gamma", "", ""}));
+    EXPECT_EQ(expected["Gamma"], (QStringList{"", "Alpha|Beta", "Classes|Windows"}));
+    EXPECT_EQ(expected["alpha"], expected["Alpha"]);
+
+    TIniDataReader after(d);
+    for (const QString& s : snippets)
+        after.GetSnippetProps(s);
+    // Every file has been let go: the references come from what was taken with the properties.
+    const QByteArray one = ReadTestFile(d + "/one.ini");
+    const QByteArray two = ReadTestFile(d + "/two.ini");
+    ASSERT_TRUE(QFile::remove(d + "/one.ini") && QFile::remove(d + "/two.ini"));
+    for (const QString& s : snippets)
+        EXPECT_EQ(refs(after, s), expected[s]) << qPrintable(s);
+    // Asked again, the reader reads the file again.
+    WriteTestFile(d + "/one.ini", one);
+    WriteTestFile(d + "/two.ini", two);
+    EXPECT_EQ(after.GetSnippetProps("Beta").SourceCode, QStringLiteral("begin end;"));
+    EXPECT_EQ(after.GetCatSnippets("one")->ToArray(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(after.GetCatProps("two").Desc, QStringLiteral("Two"));
+    EXPECT_THROW(after.GetSnippetDepends("Delta"), EDataIO);
 }

@@ -381,6 +381,35 @@ TEST(XMLDataReader, AnswersAsTheWholeDocumentDoes)
     EXPECT_EQ(r.GetCatSnippets("c")->ToArray(), QStringList{"A"});
 }
 
+// The categories are read into records with the file and the tree let go: every ID in file
+// order, the first element of an ID answering for it, and lists as the name-list reader gives
+// them.
+TEST(XMLDataReader, CategoriesAnswerAsTheirFirstElement)
+{
+    QTemporaryDir tmp;
+    WriteTestFile(tmp.path() + "/database.xml",
+                  "<?xml version=\"1.0\"?>\n"
+                  "<pelorin-data watermark=\"531257EA-1EE3-4B0F-8E46-C6E7F7140106\" "
+                  "version=\"6\">\n<categories>\n"
+                  "<category id=\"c\"><description> C </description><cat-routines>"
+                  "<pascal-name>A</pascal-name><pascal-name><b/>X</pascal-name>"
+                  "<pascal-name> B </pascal-name></cat-routines></category>\n"
+                  "<category id=\"bare\"/>\n"
+                  "<category id=\"c\"><description>Second</description><cat-routines>"
+                  "<pascal-name>Z</pascal-name></cat-routines></category>\n"
+                  "<category><description>No ID</description></category>\n"
+                  "</categories>\n<routines/>\n</pelorin-data>\n");
+    TXMLDataReader r(tmp.path());
+    EXPECT_EQ(r.GetAllCatIDs()->ToArray(), (QStringList{"c", "bare", "c", ""}));
+    EXPECT_EQ(r.GetCatProps("c").Desc, " C ");
+    EXPECT_EQ(r.GetCatSnippets("c")->ToArray(), (QStringList{"A", " B "}));
+    EXPECT_EQ(r.GetCatProps("bare").Desc, "");
+    EXPECT_TRUE(r.GetCatSnippets("bare")->ToArray().isEmpty());
+    EXPECT_EQ(r.GetCatProps("").Desc, "No ID");
+    EXPECT_TRUE(r.GetCatSnippets("C")->ToArray().isEmpty()); // IDs match exactly
+    EXPECT_THROW(r.GetCatProps("C"), EDataIO);
+}
+
 TEST(XMLDataReader, RefusesFilesItCannotRead)
 {
     const QString wm = "watermark=\"531257EA-1EE3-4B0F-8E46-C6E7F7140106\"";

@@ -1,9 +1,11 @@
 #include "DB.UCategory.h"
+#include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "UReservedCategories.h"
 #include "UStrUtils.h"
 
 #include <QLocale>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,45 @@ TEST(Snippet, PropertiesInAndOut)
     EXPECT_EQ(unnamed.DisplayName(), "Plain"); // no display name: the name shows
     EXPECT_EQ(unnamed.GetProps().DisplayName, "");
     EXPECT_FALSE(unnamed.CanCompile()); // freeform
+}
+
+// A record handed over as a temporary is taken without copying its extra text; the snippet
+// must hold what a snippet made from a kept record holds, and lone line breaks, a missing
+// description and missing notes must come out the same way.
+TEST(Snippet, MadeFromATemporaryRecordAsFromAKeptOne)
+{
+    auto bare = [] {
+        TSnippetData props;
+        props.Desc = nullptr;
+        props.Extra = nullptr;
+        props.SourceCode = "x\ny";
+        return props;
+    };
+    for (const std::function<TSnippetData()>& make :
+         {std::function<TSnippetData()>(FullProps), std::function<TSnippetData()>(bare)}) {
+        TDBDataItemFactory factory;
+        const TSnippetData kept = make();
+        std::unique_ptr<TSnippet> copied(factory.CreateSnippet("S", true, kept));
+        TSnippetData temp = make();
+        const IActiveTextPtr tempExtra = temp.Extra;
+        std::unique_ptr<TSnippet> taken(factory.CreateSnippet("S", true, std::move(temp)));
+        const TSnippetData a = static_cast<TSnippetEx*>(copied.get())->GetProps();
+        const TSnippetData b = static_cast<TSnippetEx*>(taken.get())->GetProps();
+        EXPECT_EQ(a.Kind, b.Kind);
+        EXPECT_EQ(a.Cat, b.Cat);
+        EXPECT_EQ(a.SourceCode, b.SourceCode);
+        EXPECT_EQ(a.HiliteSource, b.HiliteSource);
+        EXPECT_EQ(a.DisplayName, b.DisplayName);
+        EXPECT_EQ(a.CompilerResults, b.CompilerResults);
+        EXPECT_EQ(a.TestInfo, b.TestInfo);
+        ASSERT_TRUE(a.Desc && b.Desc);
+        EXPECT_EQ(a.Desc->ToString(), b.Desc->ToString());
+        ASSERT_TRUE(copied->Extra() && taken->Extra());
+        EXPECT_EQ(copied->Extra()->ToString(), taken->Extra()->ToString());
+        if (tempExtra)
+            EXPECT_EQ(taken->Extra(), tempExtra); // taken, not copied
+        EXPECT_NE(copied->Extra(), kept.Extra);   // the kept record's own stays its own
+    }
 }
 
 TEST(Snippet, ReferencesResolveAgainstAllSnippets)

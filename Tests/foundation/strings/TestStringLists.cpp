@@ -232,6 +232,9 @@ TEST(Comparers, OrderingEqualityAndHashAgree)
                             QStringLiteral("strasse"),
                             QStringLiteral("Name"),
                             QStringLiteral("nAmE"),
+                            QStringLiteral("Ok"),
+                            U("O\u212A"), // the Kelvin sign: lower case "k"
+                            QStringLiteral(""),
                             QString()};
     // The cases are real: the collation alone does call them equal.
     ASSERT_TRUE(StrSameText(QStringLiteral("ab"), U("a\u00ADb")));
@@ -240,6 +243,8 @@ TEST(Comparers, OrderingEqualityAndHashAgree)
     const TTextComparer text;
     const TTextEqualityComparer textEq;
     const TStringEqualityComparer strEq;
+    for (const QString& a : texts)
+        EXPECT_EQ(textEq.GetHashCode(a), ElfHash(StrToLower(a))) << qPrintable(a);
     for (const QString& a : texts) {
         for (const QString& b : texts) {
             const int ab = text.Compare(a, b);

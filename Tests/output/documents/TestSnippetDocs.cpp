@@ -148,7 +148,7 @@ QStringList Lines(const QString& text)
 
 const QString cLicence =
     QStringLiteral("This snippet is from the Pelorin online database "
-                   "(https://www.corvane.example/pelorin/database/). It is licensed under the "
+                   "(http://pelorin.example/url/pelorin-database). It is licensed under the "
                    "MIT License (https://opensource.org/licenses/MIT).");
 
 } // namespace
@@ -241,7 +241,7 @@ TEST_F(DocumentTest, PlainTextLayoutOfAMainSnippet)
     EXPECT_EQ(lines.mid(comp + 1, 22), expected);
     EXPECT_EQ(lines.mid(comp + 23),
               (QStringList{"", "This snippet is from the Pelorin online database",
-                           "(https://www.corvane.example/pelorin/database/). It is licensed "
+                           "(http://pelorin.example/url/pelorin-database). It is licensed "
                            "under the MIT",
                            "License (https://opensource.org/licenses/MIT)."}));
 }
