@@ -1,7 +1,9 @@
 #include "UDialogMgr.h"
 
+#include "FmAboutDlg.h"
 #include "FmDBUpdateDlg.h"
 #include "FmDependenciesDlg.h"
+#include "FmDonateDlg.h"
 #include "FmFindCompilerDlg.h"
 #include "FmFindTextDlg.h"
 #include "FmFindXRefsDlg.h"
@@ -20,9 +22,6 @@
 #include "UWaitForThreadUI.h"
 
 #include <QWidget>
-
-// The methods marked "Not built yet" stand in for dialogs that are still to come: each answers
-// as a cancelled dialog would, so the commands that open them are harmless meanwhile.
 
 TDialogMgr::TDialogMgr(QWidget* owner) : QObject(owner)
 {
@@ -89,7 +88,7 @@ bool TDialogMgr::ExecProxyServerDlg()
 
 void TDialogMgr::ShowAboutDlg()
 {
-    // Not built yet: TAboutDlg::Execute(Owner())
+    TAboutDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowBugReportDlg()
@@ -110,7 +109,7 @@ void TDialogMgr::ShowDependenciesDlg(const TSnippet* snippet, const QString& hel
 
 void TDialogMgr::ShowDonateDlg()
 {
-    // Not built yet: TDonateDlg::Execute(Owner())
+    TDonateDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowNewsDlg()

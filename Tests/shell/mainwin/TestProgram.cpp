@@ -425,6 +425,8 @@ TEST(Program, EveryCommandOfTheMainMenuRunsWithoutAnErrorReport)
         {"actSWAGImport", "TSWAGImportDlg"},
         {"actUpdateDbase", "TDBUpdateDlg"},
         {"actFindText", "TFindTextDlg"},
+        {"actAbout", "TAboutDlg"},
+        {"actDonate", "TDonateDlg"},
     };
     for (const auto& [action, dialog] : dialogs)
         EXPECT_EQ(opened.value(QString::fromLatin1(action)).value(0), QString::fromLatin1(dialog))
