@@ -4,6 +4,9 @@
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "Favourites.UManager.h"
+#include "FmCodeSubmitDlg.h"
+#include "FmDBUpdateDlg.h"
+#include "FmNewsDlg.h"
 #include "FmSnippetsEditorDlg.h"
 #include "FmSplash.h"
 #include "FmUserDataPathDlg.h"
@@ -33,6 +36,7 @@
 #include "UNulDropTarget.h"
 #include "UPageSetupDialogEx.h"
 #include "UPelorinOnlineMgrs.h"
+#include "UPrintEngine.h"
 #include "UPrintMgr.h"
 #include "UPrinterFactory.h"
 #include "UQuery.h"
@@ -59,6 +63,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -1172,12 +1177,23 @@ void TMainForm::InitFormSteps()
     // The managers of saving, printing and selection files open the program's own dialogs.
     InstallSaveSourceDlg();
     InstallPageSetupDlg();
-    InstallPrinterFactory();
+    // The print dialog has chosen the printer already, so a job goes straight to it. Only with
+    // no printer installed is there nothing to choose there: Qt's print dialog then still lets
+    // the user print to a PDF file.
+    TPrintEngine::SetPrinterFactory(
+        [](const QString& jobName) -> std::unique_ptr<QPagedPaintDevice> {
+            if (TPrinterService::PrinterNames().isEmpty())
+                return ChooseJobPrinter(QApplication::activeWindow(), jobName);
+            return NewJobPrinter(jobName);
+        });
     InstallSelectionIODlgs();
     // Every help request, from the window's commands and the dialogs' Help buttons, is answered
     // by the program's help manager.
     RegisterHTMLHelpMgr();
     InstallCodeShareDlgs();
+    TCodeSubmitDlg::Install();
+    // The database update dialog's "Latest News..." opens the news over it.
+    TDBUpdateDlg::SetNewsHook([](QWidget* owner) { TNewsDlg::Execute(owner); });
     InstallUserDataPathDlg();
     // The user database manager opens the snippet editor over this window.
     TUserDBMgr::TWindowHooks userDBHooks = TUserDBMgr::WindowHooks();

@@ -5,6 +5,7 @@
 #include "FmTrappedBugReportDlg.h"
 #include "UApplication.h"
 #include "UExceptionHandler.h"
+#include "UPreferencePages.h"
 #include "UProgramDriver.h"
 #include "UStartUp.h"
 #include "Web.UInfo.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv)
     InstallTermHandler();
     if (TProgramDriver::Requested())
         TProgramDriver::Start();
+    // Before any window: the first-run wizard and the main window both open the preferences.
+    RegisterPreferencePages();
     try {
         if (!TStartUp::Run())
             return 1;

@@ -1,12 +1,18 @@
 #include "UDialogMgr.h"
 
+#include "FmAboutDlg.h"
 #include "FmDBUpdateDlg.h"
 #include "FmDependenciesDlg.h"
+#include "FmDonateDlg.h"
 #include "FmFindCompilerDlg.h"
 #include "FmFindTextDlg.h"
 #include "FmFindXRefsDlg.h"
+#include "FmNewsDlg.h"
+#include "FmPreferencesDlg.h"
+#include "FmPrintDlg.h"
 #include "FmProgramUpdatesDlg.h"
 #include "FmProxyServerDlg.h"
+#include "FmSWAGImportDlg.h"
 #include "FmSelectionSearchDlg.h"
 #include "FmTestCompileDlg.h"
 #include "FmUserBugReportDlg.h"
@@ -16,9 +22,6 @@
 #include "UWaitForThreadUI.h"
 
 #include <QWidget>
-
-// The methods marked "Not built yet" stand in for dialogs that are still to come: each answers
-// as a cancelled dialog would, so the commands that open them are harmless meanwhile.
 
 TDialogMgr::TDialogMgr(QWidget* owner) : QObject(owner)
 {
@@ -64,20 +67,18 @@ bool TDialogMgr::ExecSelectionSearchDlg(const TSnippetList* selected, ISearchPtr
 bool TDialogMgr::ExecPreferencesDlg(bool& updateUI)
 {
     updateUI = false;
-    return false; // Not built yet: TPreferencesDlg::Execute(Owner(), updateUI)
+    return TPreferencesDlg::Execute(Owner(), updateUI);
 }
 
-bool TDialogMgr::ExecPreferencesDlg(const QString&, bool& updateUI)
+bool TDialogMgr::ExecPreferencesDlg(const QString& pageClsName, bool& updateUI)
 {
     updateUI = false;
-    return false; // Not built yet: TPreferencesDlg::Execute(Owner(), pageClsName, updateUI)
+    return TPreferencesDlg::Execute(Owner(), pageClsName, updateUI);
 }
 
 bool TDialogMgr::ExecPrintDlg()
 {
-    // Not built yet: TPrintDlg::Execute(Owner()). Until then the user always chooses to print,
-    // so that printing works from the window.
-    return true;
+    return TPrintDlg::Execute(Owner());
 }
 
 bool TDialogMgr::ExecProxyServerDlg()
@@ -87,7 +88,7 @@ bool TDialogMgr::ExecProxyServerDlg()
 
 void TDialogMgr::ShowAboutDlg()
 {
-    // Not built yet: TAboutDlg::Execute(Owner())
+    TAboutDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowBugReportDlg()
@@ -108,12 +109,12 @@ void TDialogMgr::ShowDependenciesDlg(const TSnippet* snippet, const QString& hel
 
 void TDialogMgr::ShowDonateDlg()
 {
-    // Not built yet: TDonateDlg::Execute(Owner())
+    TDonateDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowNewsDlg()
 {
-    // Not built yet: TNewsDlg::Execute(Owner())
+    TNewsDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowProgramUpdatesDlg()
@@ -123,7 +124,8 @@ void TDialogMgr::ShowProgramUpdatesDlg()
 
 void TDialogMgr::ShowSWAGImportDlg()
 {
-    // Not built yet: TSWAGImportDlg::Execute(Owner())
+    // The imported snippets reach the display through the database's change events.
+    TSWAGImportDlg::Execute(Owner());
 }
 
 void TDialogMgr::ShowTestCompileDlg(TCompileMgr* compileMgr, const TSnippet* snippet)

@@ -1,14 +1,20 @@
 #include "UProgramDriver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -29,6 +35,41 @@ QWidget* FindWidget(const QString& name)
             return found;
     }
     return nullptr;
+}
+
+QAction* FindAction(const QString& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        if (auto* found = top->findChild<QAction*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The commands of Menu and of its submenus, depth first; separators are left out.
+void ListMenu(const QMenu* menu, QJsonArray& out)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        out.append(QJsonObject{{QStringLiteral("name"), action->objectName()},
+                               {QStringLiteral("menu"), menu->objectName()},
+                               {QStringLiteral("text"), action->text()},
+                               {QStringLiteral("enabled"), action->isEnabled()},
+                               {QStringLiteral("submenu"), action->menu() != nullptr}});
+        if (const QMenu* sub = action->menu())
+            ListMenu(sub, out);
+    }
+}
+
+QJsonObject Describe(const QWidget* window)
+{
+    return QJsonObject{
+        {QStringLiteral("name"), window->objectName()},
+        {QStringLiteral("class"), QString::fromLatin1(window->metaObject()->className())},
+        {QStringLiteral("title"), window->windowTitle()}};
 }
 
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text)
@@ -73,6 +114,11 @@ TProgramDriver::TProgramDriver(QObject* parent) : QObject(parent)
 {
     fNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(fNotifier, &QSocketNotifier::activated, this, &TProgramDriver::ReadInput);
+}
+
+void TProgramDriver::RecordUrl(const QUrl& url)
+{
+    fUrls << url;
 }
 
 void TProgramDriver::ReadInput()
@@ -122,6 +168,64 @@ void TProgramDriver::Execute(const QByteArray& line)
         return;
     }
 
+    if (command == QLatin1String("modal")) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        Answer(true, modal ? QJsonDocument(Describe(modal)).toJson(QJsonDocument::Compact)
+                           : QByteArray("null"));
+        return;
+    }
+
+    if (command == QLatin1String("close-modal")) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            Answer(false, "no modal window");
+            return;
+        }
+        const QByteArray cls = modal->metaObject()->className();
+        // Answered first: the window's loop ends only once this command has returned.
+        Answer(true, '"' + cls + '"');
+        if (auto* dlg = qobject_cast<QDialog*>(modal))
+            dlg->reject();
+        else
+            modal->close();
+        return;
+    }
+
+    if (command == QLatin1String("record-urls")) {
+        for (const QString& scheme :
+             text.section(QLatin1Char(' '), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QDesktopServices::setUrlHandler(scheme, this, "RecordUrl");
+        Answer(true, "true");
+        return;
+    }
+
+    if (command == QLatin1String("urls")) {
+        QJsonArray urls;
+        for (const QUrl& url : fUrls)
+            urls.append(url.toString());
+        Answer(true, QJsonDocument(urls).toJson(QJsonDocument::Compact));
+        return;
+    }
+
+    if (command == QLatin1String("trigger")) {
+        QAction* action = FindAction(target);
+        if (!action) {
+            Answer(false, "no action named " + target.toUtf8());
+            return;
+        }
+        if (!action->isEnabled()) {
+            Answer(false, target.toUtf8() + " is disabled");
+            return;
+        }
+        Answer(true, "true");
+        // From the event loop, so that the command's own loops do not run inside this one.
+        QTimer::singleShot(0, action, [action = QPointer<QAction>(action)] {
+            if (action && action->isEnabled())
+                action->trigger();
+        });
+        return;
+    }
+
     QWidget* widget = target.isEmpty() ? nullptr : FindWidget(target);
     if (!widget && command != QLatin1String("windows")) {
         Answer(false, "no visible widget named " + target.toUtf8());
@@ -162,6 +266,22 @@ void TProgramDriver::Execute(const QByteArray& line)
         tree->scrollToItem(item);
         Click(tree->viewport(), tree->visualItemRect(item).center());
         Answer(true, "true");
+        return;
+    }
+
+    if (command == QLatin1String("menu")) {
+        auto* bar = qobject_cast<QMenuBar*>(widget);
+        if (!bar)
+            bar = widget->findChild<QMenuBar*>();
+        if (!bar) {
+            Answer(false, target.toUtf8() + " has no main menu");
+            return;
+        }
+        QJsonArray actions;
+        for (QAction* item : bar->actions())
+            if (const QMenu* menu = item->menu())
+                ListMenu(menu, actions);
+        Answer(true, QJsonDocument(actions).toJson(QJsonDocument::Compact));
         return;
     }
 

@@ -15,8 +15,22 @@
 //   property <widget> <name>     the value of the widget's property (text, checked, enabled ...)
 //   eval <widget> <script>       the value of the script in the browser within the widget named
 //                                <widget>, once the page has answered
+//   menu <window>                the commands of the window's main menu, depth first:
+//                                [{name, menu, text, enabled, submenu}] (a submenu's commands
+//                                follow it)
+//   trigger <action>             runs the command named <action>, answering first: a dialog the
+//                                command opens runs a loop of its own, in which the driver goes on
+//                                answering
+//   modal                        the active modal window: {name, class, title}, or null
+//   close-modal                  closes the active modal window (a dialog is cancelled): its
+//                                class
+//   record-urls <scheme>...      web addresses of the schemes the program would hand to the
+//                                desktop are recorded instead
+//   urls                         the addresses recorded so far
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QUrl>
 
 class QSocketNotifier;
 
@@ -31,6 +45,10 @@ public:
     // Starts reading commands, once; the driver lives as long as the application object.
     static void Start();
 
+private Q_SLOTS:
+    // The desktop's handler of the recorded schemes.
+    void RecordUrl(const QUrl& url);
+
 private:
     explicit TProgramDriver(QObject* parent);
     void ReadInput();
@@ -39,4 +57,5 @@ private:
 
     QSocketNotifier* fNotifier = nullptr;
     QByteArray fPending;
+    QList<QUrl> fUrls;
 };

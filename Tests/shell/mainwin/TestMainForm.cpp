@@ -22,15 +22,21 @@
 #include "UExceptionHandler.h"
 #include "UExceptions.h"
 #include "UHistoryMenus.h"
+#include "UPreferencePages.h"
+#include "UPreferences.h"
 #include "UPrintEngine.h"
+#include "UPrinterFactory.h"
 #include "UQuery.h"
 #include "USearch.h"
+#include "USnippetPageStructure.h"
 #include "UStatusBarMgr.h"
 #include "UTestUnitDlgMgr.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,10 +46,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -51,6 +59,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,7 +93,12 @@ void InstallExampleDatabase()
 
 struct MainFormTest : ::testing::Test
 {
-    static void SetUpTestSuite() { InstallExampleDatabase(); }
+    static void SetUpTestSuite()
+    {
+        InstallExampleDatabase();
+        // As the program does before it opens any window.
+        RegisterPreferencePages();
+    }
 
     std::unique_ptr<TMainForm> form;
 
@@ -1356,20 +1370,39 @@ TEST_F(MainFormActionsTest, SaveUnitWritesTheSelectionAsAUnit)
     EXPECT_FALSE(unit.contains(QStringLiteral("function GCD"))) << "only what the search found";
 }
 
-TEST_F(MainFormActionsTest, PrintWritesTheSnippetToThePrinter)
+// With no printer installed the print dialog has none to offer: after its OK, Qt's print dialog
+// lets the user print to a PDF file. The options chosen in the first dialog are the job's.
+TEST_F(MainFormActionsTest, PrintWithNoPrinterGoesFromThePrintDialogToAPdfFile)
 {
     PELORIN_REQUIRE_TOOL(QFileInfo::exists(QStringLiteral("/usr/bin/pdftotext")),
                          "pdftotext is not installed");
+    TPrinterService::SetSource([] { return TPrinterListing{}; });
+    struct TRestore
+    {
+        ~TRestore() { TPrinterService::SetSource({}); }
+    } restore;
     const QString pdf = Path("print.pdf");
-    TPrintEngine::SetPrinterFactory([&](const QString& jobName) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(jobName);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return std::unique_ptr<QPagedPaintDevice>(std::move(printer));
-    });
     ShowNode(QStringLiteral("StrReverse"));
+    bool printDlgUp = false;
+    bool qtDlgUp = false;
+    QPointer<QTimer> qtDlgWait;
+    QPointer<QTimer> printDlgWait = WhenModalUp("TPrintDlg", [&](QDialog* dlg) {
+        printDlgUp = true;
+        EXPECT_EQ(dlg->findChild<QComboBox*>(QStringLiteral("cbPrinters"))->count(), 0);
+        qtDlgWait = WhenModalUp("QPrintDialog", [&](QDialog* qtDlg) {
+            qtDlgUp = true;
+            auto* fileName = qtDlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(fileName, nullptr) << "Qt's print dialog offers no PDF file";
+            fileName->setText(pdf);
+            qtDlg->accept();
+        });
+        dlg->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
     Press(Qt::Key_P, Qt::ControlModifier);
+    delete printDlgWait.data();
+    delete qtDlgWait.data();
+    ASSERT_TRUE(printDlgUp) << "Ctrl+P opens the print dialog";
+    ASSERT_TRUE(qtDlgUp) << "with no printer the user chooses a PDF file";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(pdf).size() > 0; }, cWaitMs));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -1527,5 +1560,88 @@ TEST_F(MainFormActionsTest, TheSearchAndEditorCommandsOpenTheirDialogsAndCancelC
         EXPECT_FALSE(Query()->IsSearchActive()) << "a cancelled dialog leaves the query alone";
         EXPECT_EQ(Database()->GetSnippets()->Count(true), 0);
     }
+    EXPECT_TRUE(Shows(QStringLiteral("StrReverse")));
+}
+
+namespace
+{
+// Every kind's layout, as the part ids in their order.
+QList<QList<TSnippetPagePartId>> Layouts()
+{
+    QList<QList<TSnippetPagePartId>> layouts;
+    for (const TSnippetPageStructure& page : *Preferences()->GetPageStructures()) {
+        QList<TSnippetPagePartId> ids;
+        for (const TSnippetPagePart& part : page.Parts())
+            ids << part.Id();
+        layouts << ids;
+    }
+    return layouts;
+}
+
+// Opens the Snippet Layout page of the preferences dialog and takes the description out of the
+// layout of every kind.
+void ExcludeDescriptions(QDialog* dlg)
+{
+    auto* tabs = dlg->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->findChild<QComboBox*>(QStringLiteral("cbSnippetKinds")))
+            tabs->setCurrentIndex(i);
+    auto* kinds = dlg->findChild<QComboBox*>(QStringLiteral("cbSnippetKinds"));
+    auto* used = dlg->findChild<QListWidget*>(QStringLiteral("lbUsedFragments"));
+    auto* exclude = dlg->findChild<QAction*>(QStringLiteral("actExcludeFragment"));
+    ASSERT_TRUE(kinds && used && exclude);
+    for (int kind = 0; kind < kinds->count(); ++kind) {
+        kinds->setCurrentIndex(kind);
+        const QList<QListWidgetItem*> found =
+            used->findItems(QStringLiteral("Description"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << kinds->currentText().toStdString();
+        used->setCurrentItem(found.first());
+        exclude->trigger();
+    }
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// Tools > Preferences: Cancel leaves the layouts, the settings file and the page shown as they
+// were; OK takes the new layout and the page shown is drawn again in it.
+TEST_F(MainFormActionsTest, PreferencesOKRedrawsThePageInTheNewLayoutAndCancelChangesNothing)
+{
+    TDefaultPageStructures::SetDefaults(*Preferences()->GetPageStructures());
+    struct TRestore
+    {
+        ~TRestore() { TDefaultPageStructures::SetDefaults(*Preferences()->GetPageStructures()); }
+    } restore;
+    ShowNode(QStringLiteral("StrReverse"));
+    ASSERT_EQ(PageCount(QStringLiteral("#description")), 1);
+    const auto layouts = Layouts();
+    const QByteArray settings = FileBytes(TAppInfo::UserConfigFileName());
+
+    WithModal(
+        "TPreferencesDlg", [&] { ClickMenuItem("miTools", "actPreferences"); },
+        [](QDialog* dlg) {
+            ExcludeDescriptions(dlg);
+            dlg->reject();
+        });
+    EXPECT_EQ(Layouts(), layouts);
+    EXPECT_EQ(FileBytes(TAppInfo::UserConfigFileName()), settings);
+    UpdateNow();
+    EXPECT_EQ(PageCount(QStringLiteral("#description")), 1);
+
+    WithModal(
+        "TPreferencesDlg", [&] { ClickMenuItem("miTools", "actPreferences"); },
+        [](QDialog* dlg) {
+            ExcludeDescriptions(dlg);
+            dlg->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+    EXPECT_NE(Layouts(), layouts);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return PageCount(QStringLiteral("#description")) == 0; }, cWaitMs))
+        << "the page shown keeps its description";
     EXPECT_TRUE(Shows(QStringLiteral("StrReverse")));
 }

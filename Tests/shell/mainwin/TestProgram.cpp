@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,4 +308,138 @@ TEST(Program, StartsOnTheExampleDatabaseAndEndsCleanlyWhenTerminated)
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     // The normal shutdown ran: the main window's place was stored.
     EXPECT_FALSE(FilesContaining(config, section).isEmpty()) << output.toStdString();
+}
+
+// Every command of the main menu that is enabled, run once on the example database with a
+// snippet shown, each dialog it opens cancelled (its own messages too): none ends in the error
+// report, and the program answers and shows pages afterwards. Commands that open web pages hand
+// them to the desktop, which records them here; Exit comes last and ends the program cleanly.
+TEST(Program, EveryCommandOfTheMainMenuRunsWithoutAnErrorReport)
+{
+    ASSERT_TRUE(QFile::exists(ProgramPath()))
+        << "build the pelorin target first: " << ProgramPath().toStdString();
+    THome home;
+    ASSERT_TRUE(home.Install());
+    QProcess program;
+    ASSERT_TRUE(home.Start(
+        program, {QStringLiteral("--test-driver"), QStringLiteral("--test-server=127.0.0.1:9")}));
+    TDriver driver(program);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject main = driver.Window(QStringLiteral("MainForm"));
+            return !main.isEmpty() && main.value(QStringLiteral("enabled")).toBool() &&
+                   driver.Window(QStringLiteral("SplashForm")).isEmpty();
+        },
+        30000))
+        << "the main window did not become ready; " << driver.LastError.toStdString();
+    driver.Ask(QStringLiteral("record-urls http https mailto"));
+    ASSERT_TRUE(driver.LastError.isEmpty()) << driver.LastError.toStdString();
+
+    const QString snippetName =
+        QStringLiteral("(function () { var e = document.querySelector('#snippetname');"
+                       " return e ? e.textContent : ''; })()");
+    const auto shown = [&] {
+        return driver.Eval(QStringLiteral("frmDetailView"), snippetName) ==
+               QStringLiteral("StrReverse");
+    };
+    const auto showSnippet = [&] {
+        // A click on the node selected already shows nothing new: another one comes first.
+        driver.Ask(QStringLiteral("click-item tvSnippets GCD"));
+        driver.Ask(QStringLiteral("click-item tvSnippets StrReverse"));
+        const bool ok = QTest::qWaitFor(shown, 15000);
+        // The commands follow the view once the window's idle update has run.
+        QTest::qWait(400);
+        return ok;
+    };
+    ASSERT_TRUE(showSnippet()) << "the snippet's page did not show";
+
+    // The windows each command opened, by class.
+    QMap<QString, QStringList> opened;
+    bool newsOffered = false;
+    // Closes what the command opened, dialog after dialog, until none has come up for a while.
+    const auto closeDialogs = [&](const QString& action) {
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        QElapsedTimer total;
+        total.start();
+        while (sinceLast.elapsed() < 800) {
+            if (total.elapsed() > 60000) {
+                ADD_FAILURE() << action.toStdString() << " keeps a window open";
+                return;
+            }
+            const QJsonValue modal = driver.Ask(QStringLiteral("modal"), 30000);
+            ASSERT_TRUE(driver.LastError.isEmpty())
+                << action.toStdString() << ": " << driver.LastError.toStdString();
+            if (modal.isObject()) {
+                const QString cls = modal.toObject().value(QStringLiteral("class")).toString();
+                EXPECT_NE(cls, QStringLiteral("TTrappedBugReportDlg"))
+                    << action.toStdString() << " ended in an error";
+                opened[action] << cls;
+                if (cls == QLatin1String("TDBUpdateDlg"))
+                    newsOffered = driver.Ask(QStringLiteral("property btnNews enabled")).toBool();
+                driver.Ask(QStringLiteral("close-modal"));
+                sinceLast.restart();
+            }
+            QTest::qWait(100);
+        }
+    };
+
+    const QJsonArray actions = driver.Ask(QStringLiteral("menu MainForm")).toArray();
+    ASSERT_FALSE(actions.isEmpty()) << driver.LastError.toStdString();
+    QStringList run;
+    bool exitOffered = false;
+    for (const QJsonValue& value : actions) {
+        const QJsonObject action = value.toObject();
+        const QString name = action.value(QStringLiteral("name")).toString();
+        if (action.value(QStringLiteral("submenu")).toBool())
+            continue;
+        if (name == QLatin1String("actExit")) {
+            exitOffered = true;
+            continue;
+        }
+        SCOPED_TRACE(name.toStdString());
+        // Each command starts on the snippet's page: one that went elsewhere (the welcome page,
+        // closing every tab) would leave the snippet's commands disabled for the rest.
+        if (!shown())
+            ASSERT_TRUE(showSnippet()) << "the snippet's page did not show again";
+        driver.Ask(QStringLiteral("trigger ") + name);
+        // An earlier command may have changed what is shown, and with it what is enabled.
+        if (driver.LastError.endsWith(QLatin1String("is disabled")))
+            continue;
+        ASSERT_TRUE(driver.LastError.isEmpty()) << driver.LastError.toStdString();
+        run << name;
+        closeDialogs(name);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_TRUE(run.contains(QStringLiteral("actPreferences"))) << run.join(u' ').toStdString();
+    EXPECT_TRUE(run.contains(QStringLiteral("actFindText"))) << run.join(u' ').toStdString();
+    for (const char* name : {"actPrint", "actSaveSnippet", "actTestCompile", "actFindXRefs"})
+        EXPECT_TRUE(run.contains(QString::fromLatin1(name)))
+            << name << " was not run; ran " << run.join(u' ').toStdString();
+    // The dialog each of these commands opens first.
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"actPrint", "TPrintDlg"},
+        {"actPreferences", "TPreferencesDlg"},
+        {"actNews", "TNewsDlg"},
+        {"actSWAGImport", "TSWAGImportDlg"},
+        {"actUpdateDbase", "TDBUpdateDlg"},
+        {"actFindText", "TFindTextDlg"},
+        {"actAbout", "TAboutDlg"},
+        {"actDonate", "TDonateDlg"},
+    };
+    for (const auto& [action, dialog] : dialogs)
+        EXPECT_EQ(opened.value(QString::fromLatin1(action)).value(0), QString::fromLatin1(dialog))
+            << action;
+    EXPECT_TRUE(newsOffered) << "the update dialog offers the latest news";
+    EXPECT_FALSE(driver.Ask(QStringLiteral("urls")).toArray().isEmpty())
+        << "the web site commands hand their pages to the desktop";
+
+    // Still answering, and still showing pages.
+    ASSERT_TRUE(showSnippet()) << "the program no longer shows pages";
+    ASSERT_TRUE(exitOffered);
+    driver.Ask(QStringLiteral("trigger actExit"));
+    ASSERT_TRUE(program.waitForFinished(30000)) << "Exit did not end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
