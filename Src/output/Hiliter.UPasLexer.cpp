@@ -611,6 +611,11 @@ THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
     qsizetype pos = fPos + 1;
+    // Most white space is one space between two words: ended at once, without a block read.
+    if (const char16_t next = fText[pos]; next < 128 && (CharFlags[next] & cfWhiteSpace) == 0) {
+        fPos = pos;
+        return tkWhitespace;
+    }
 #if PELORIN_LEXER_SSE2
     while (pos + 8 <= fBlockEnd) {
         const unsigned bits = LanePairBits(AsciiWhiteSpace(LoadBlock(fText + pos)));
