@@ -607,10 +607,17 @@ THilitePasToken THilitePasLexer::ParseEOL()
     return tkEOL;
 }
 
-THilitePasToken THilitePasLexer::ParseWhiteSpace()
+// White space, words and symbols are most of the tokens: their scanners are made in line in
+// NextToken, their one caller, where a call apiece is a good part of a short token's time.
+Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
     qsizetype pos = fPos + 1;
+    // Most white space is one space between two words: ended at once, without a block read.
+    if (const char16_t next = fText[pos]; next < 128 && (CharFlags[next] & cfWhiteSpace) == 0) {
+        fPos = pos;
+        return tkWhitespace;
+    }
 #if PELORIN_LEXER_SSE2
     while (pos + 8 <= fBlockEnd) {
         const unsigned bits = LanePairBits(AsciiWhiteSpace(LoadBlock(fText + pos)));
@@ -628,7 +635,7 @@ THilitePasToken THilitePasLexer::ParseWhiteSpace()
     return tkWhitespace;
 }
 
-THilitePasToken THilitePasLexer::ParseIdent()
+Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
 {
     Assert(IsIdentStart(Ch()) || IsIdentStart(CharAt(fText + fPos)),
            ".ParseIdent: current char not valid ident char");
@@ -720,7 +727,7 @@ THilitePasToken THilitePasLexer::ParseIdent()
     return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
 }
 
-THilitePasToken THilitePasLexer::ParseSymbol()
+Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseSymbol()
 {
     const char16_t first = Ch();
     Assert(IsSymbolChar(first), ".ParseSymbol: current char not valid symbol char");

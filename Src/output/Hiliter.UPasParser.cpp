@@ -169,31 +169,6 @@ void THilitePasParser::Parse(const QString& source)
     ParseTo(source, events);
 }
 
-namespace
-{
-
-// The element each kind of token is outside an assembler block, where its text and the parser's
-// state change nothing: a lookup in place of a jump on every token.
-constexpr std::array<THiliteElement, std::size_t(tkError) + 1> cPascalElems = [] {
-    using enum THiliteElement;
-    std::array<THiliteElement, std::size_t(tkError) + 1> elems{};
-    elems.fill(heError);
-    elems[std::size_t(tkKeyword)] = heReserved;
-    elems[std::size_t(tkComment)] = heComment;
-    elems[std::size_t(tkCompilerDir)] = hePreProcessor;
-    elems[std::size_t(tkIdentifier)] = heIdentifier;
-    elems[std::size_t(tkString)] = heString;
-    elems[std::size_t(tkChar)] = heString;
-    elems[std::size_t(tkNumber)] = heNumber;
-    elems[std::size_t(tkFloat)] = heFloat;
-    elems[std::size_t(tkHex)] = heHex;
-    elems[std::size_t(tkSymbol)] = heSymbol;
-    elems[std::size_t(tkWhitespace)] = heWhitespace;
-    return elems;
-}();
-
-} // namespace
-
 THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
 {
     using enum TParserState;
@@ -231,7 +206,7 @@ THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
             return heIdentifier;
         return TContextDirectives::Instance().IsReserved(text, fState) ? heReserved : heIdentifier;
     }
-    return cPascalElems[std::size_t(token)];
+    return cFixedPascalElems[std::size_t(token)];
 }
 
 THiliteElement THilitePasParser::ParseASMElem()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,26 @@ private:
     THiliteElement ParsePascalElem(bool escaped);
     THiliteElement ParseASMElem();
 
+    // The element each kind of token is outside an assembler block where its text and the
+    // parser's state change nothing; heError for the kinds that need ParsePascalElem.
+    static constexpr std::array<THiliteElement, std::size_t(THilitePasToken::tkError) + 1>
+        cFixedPascalElems = [] {
+            using enum THilitePasToken;
+            using enum THiliteElement;
+            std::array<THiliteElement, std::size_t(tkError) + 1> elems{};
+            elems.fill(heError);
+            elems[std::size_t(tkComment)] = heComment;
+            elems[std::size_t(tkCompilerDir)] = hePreProcessor;
+            elems[std::size_t(tkIdentifier)] = heIdentifier;
+            elems[std::size_t(tkString)] = heString;
+            elems[std::size_t(tkChar)] = heString;
+            elems[std::size_t(tkNumber)] = heNumber;
+            elems[std::size_t(tkFloat)] = heFloat;
+            elems[std::size_t(tkHex)] = heHex;
+            elems[std::size_t(tkWhitespace)] = heWhitespace;
+            return elems;
+        }();
+
     std::unique_ptr<THilitePasLexer> fLexer;
     QStringView fSourceText; // the lexer's
     TParserStates fState;
@@ -145,8 +166,16 @@ template <typename TSink> void THilitePasParser::ParseTo(const QString& source, 
         // classed now sets it again.
         const bool escaped = fState.Contains(psKeywordEscape);
         fState.Exclude(psKeywordEscape);
-        const THiliteElement elem =
-            fState.Contains(psInASM) ? ParseASMElem() : ParsePascalElem(escaped);
+        // Most tokens are classed by their kind alone, looked up here; the few that can change
+        // the state, or be changed by it, take the call.
+        THiliteElement elem;
+        if (fState.Contains(psInASM))
+            elem = ParseASMElem();
+        else if (const THiliteElement fixed = cFixedPascalElems[std::size_t(token)];
+                 fixed != THiliteElement::heError || token == THilitePasToken::tkError)
+            elem = fixed;
+        else
+            elem = ParsePascalElem(escaped);
         if (fState.Contains(psBetweenLines)) {
             sink.LineBegin();
             fState.Exclude(psBetweenLines);

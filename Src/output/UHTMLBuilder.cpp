@@ -6,6 +6,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -82,6 +87,17 @@ void THTMLBuilder::Grow(qsizetype count)
     fBodyInner.resize(cHeadRoom + room);
     fBody = fBodyInner.data() + cHeadRoom;
     fRoom = room;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // A body of whole files runs to megabytes of fresh memory, which the kernel would otherwise
+    // hand over a small page at a time, each with a fault of its own; large pages take a few
+    // hundred times fewer. Only advice: where it is not taken, nothing changes.
+    constexpr std::uintptr_t cLargePage = std::uintptr_t(2) << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(fBodyInner.data());
+    const std::uintptr_t begin = (first + cLargePage - 1) & ~(cLargePage - 1);
+    const std::uintptr_t end = (first + std::uintptr_t(fBodyInner.size())) & ~(cLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 const QString& THTMLBuilder::HTMLFragment() const

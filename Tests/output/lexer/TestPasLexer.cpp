@@ -93,6 +93,12 @@ TEST(PasLexer, TokenCases)
         // White space: tab, vertical tab, form feed, no-break space, U+0085, U+2003.
         {u" \t\v\f\u00A0\u0085\u2003x",
          {{tkWhitespace, S(u" \t\v\f\u00A0\u0085\u2003")}, {tkIdentifier, "x"}}},
+        // A space goes on into white space outside ASCII, at the end of the text too.
+        {u"a \u3000b \u00A0",
+         {{tkIdentifier, "a"},
+          {tkWhitespace, S(u" \u3000")},
+          {tkIdentifier, "b"},
+          {tkWhitespace, S(u" \u00A0")}}},
         // Keywords and directives ignore case; anything else is an identifier.
         {u"BEGIN Begin read Foo_1 _x",
          {{tkKeyword, "BEGIN"},
