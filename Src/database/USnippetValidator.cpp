@@ -12,22 +12,6 @@
 
 namespace
 {
-
-// The identifier test of the Pascal compilers we generate code for, without dots: a letter or
-// underscore, then letters, digits or underscores. Letters and digits are Unicode ones.
-bool IsValidIdent(const QString& ident)
-{
-    if (ident.isEmpty())
-        return false;
-    const auto alpha = [](QChar ch) { return ch.isLetter() || ch == QLatin1Char('_'); };
-    if (!alpha(ident.at(0)))
-        return false;
-    for (qsizetype i = 1; i < ident.size(); ++i)
-        if (!alpha(ident.at(i)) && !ident.at(i).isDigit())
-            return false;
-    return true;
-}
-
 QString KindDisplayName(TSnippetKind kind)
 {
     return TSnippetKindInfoList::Items()[static_cast<std::size_t>(kind)].DisplayName();
@@ -58,6 +42,19 @@ bool ReachesDependency(const TSnippet* snippet, const std::function<bool(const T
 }
 
 } // namespace
+
+bool TSnippetValidator::IsValidIdent(const QString& ident)
+{
+    if (ident.isEmpty())
+        return false;
+    const auto alpha = [](QChar ch) { return ch.isLetter() || ch == QLatin1Char('_'); };
+    if (!alpha(ident.at(0)))
+        return false;
+    for (qsizetype i = 1; i < ident.size(); ++i)
+        if (!alpha(ident.at(i)) && !ident.at(i).isDigit())
+            return false;
+    return true;
+}
 
 bool TSnippetValidator::Validate(const TSnippet* snippet, QString& errorMsg)
 {

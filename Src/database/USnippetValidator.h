@@ -21,6 +21,9 @@ class TSnippetValidator : public TNoConstructObject
 public:
     // Every check in order (the name without the uniqueness test); the first failure ends it.
     // ErrorSel is empty when the failing check names no span.
+    // The identifier test of the Pascal compilers we generate code for, without dots: a letter
+    // or underscore, then letters, digits or underscores (Unicode ones).
+    static bool IsValidIdent(const QString& ident);
     static bool Validate(const TSnippet* snippet, QString& errorMsg);
     static bool Validate(const TSnippet* snippet, QString& errorMsg, TSelection& errorSel);
 

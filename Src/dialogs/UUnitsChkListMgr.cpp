@@ -2,6 +2,7 @@
 
 #include "UExceptions.h"
 #include "USettings.h"
+#include "USnippetValidator.h"
 #include "UStrUtils.h"
 
 #include <QListWidget>
@@ -11,19 +12,6 @@ namespace
 {
 const QString cCountKey = QStringLiteral("Count");
 const QString cItemFmt = QStringLiteral("Unit%d");
-
-bool IsIdent(const QString& ident)
-{
-    if (ident.isEmpty())
-        return false;
-    const auto alpha = [](QChar ch) { return ch.isLetter() || ch == QLatin1Char('_'); };
-    if (!alpha(ident.at(0)))
-        return false;
-    for (qsizetype i = 1; i < ident.size(); ++i)
-        if (!alpha(ident.at(i)) && !ident.at(i).isDigit())
-            return false;
-    return true;
-}
 } // namespace
 
 TUnitsChkListMgr::TUnitsChkListMgr(QListWidget* clb) : QObject(clb), fCLB(clb)
@@ -64,7 +52,7 @@ bool TUnitsChkListMgr::IsValidUnitName(const QString& unitName)
     // Every dot-separated part is an identifier: "System.SysUtils" is valid, "A..B" and ".A" not.
     const QStringList parts = unitName.split(QLatin1Char('.'));
     for (const QString& part : parts)
-        if (!IsIdent(part))
+        if (!TSnippetValidator::IsValidIdent(part))
             return false;
     return true;
 }
