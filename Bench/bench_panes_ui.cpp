@@ -3,6 +3,7 @@
 // snippet's page shown in the detail pane (from the request to the page loaded in the engine).
 // The memory of this process and of the engine's own processes is reported beside them.
 #include "BenchDB.h"
+#include "BenchUI.h"
 #include "Browser.UEngine.h"
 #include "FmMain.h"
 #include "FrDetail.h"
@@ -189,14 +190,8 @@ BENCHMARK(BM_MainWindowReady)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The program's folders point into a private place, as the tests' do.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    PrepareWindowBenchmarks(home);
     TWBEngine::RegisterSchemes();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

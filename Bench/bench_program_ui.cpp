@@ -4,6 +4,7 @@
 // the complete refresh that follows a preferences change (from the dialog's OK to both panes
 // drawn again).
 #include "BenchDB.h"
+#include "BenchUI.h"
 #include "Browser.UEngine.h"
 #include "FmMain.h"
 #include "FrDetail.h"
@@ -186,14 +187,8 @@ BENCHMARK(BM_RefreshAfterPreferencesChange)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The program's folders point into a private place, as the tests' do.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    PrepareWindowBenchmarks(home);
     TWBEngine::RegisterSchemes();
     QApplication app(argc, argv);
     RegisterPreferencePages();
