@@ -7,6 +7,7 @@
 #include "RefServer.h"
 #include "Screens.h"
 #include "UReservedCategories.h"
+#include "USettings.h"
 #include "UUserDetails.h"
 #include "Web.UInfo.h"
 
@@ -30,6 +31,9 @@ void UseService()
         return s;
     }();
     TWebInfo::SetTestServerHost(server->Host());
+    // The proxy server's own picture leaves a made-up proxy in the settings: these windows talk
+    // to the loopback server directly.
+    Settings()->EmptySection(TSettingsSectionId::ssProxyServer)->Save();
 }
 
 void PrepareDatabase()
