@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -374,9 +375,13 @@ TEST_F(SaveSourceDlgTest, PreviewShowsTheTextSaveWrites)
                 : QString::fromUtf8(bytes.mid(3));
         EXPECT_EQ(previewTitle, QStringLiteral("\"ByteToHex\" routine")) << c.Name;
         EXPECT_TRUE(written.contains(QStringLiteral("caf\u00e9"))) << c.Name;
-        // The preview shows lines; the file ends them with CR LF.
-        EXPECT_EQ(previewText,
-                  QString(written).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+        // The preview shows lines; the file ends them with CR LF. Preview and file are each
+        // made when asked for, so a second may pass between their "Generated on" stamps.
+        const QRegularExpression stamp(QStringLiteral("Generated on : [^\n]*"));
+        EXPECT_EQ(QString(previewText).replace(stamp, QString()),
+                  QString(written)
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                      .replace(stamp, QString()))
             << c.Name;
     }
 }
