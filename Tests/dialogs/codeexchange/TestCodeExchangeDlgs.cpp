@@ -2,6 +2,7 @@
 // the user database behind them: a round trip of chosen snippets, the checks of each page, the
 // renames refused, and entries of one file whose names differ only in case.
 #include "../../database/dbobject/DBTestHelpers.h"
+#include "FindChild.h"
 
 #include "FmCodeExportDlg.h"
 #include "FmCodeImportDlg.h"
@@ -41,13 +42,6 @@ void ExchangeMain(TSnippetList& snippets, TCategoryList& cats, const IDBDataItem
     TCategoryData data;
     data.Desc = "Imported Snippets";
     cats.Add(factory->CreateCategory(TReservedCategories::ImportsCatID, true, data));
-}
-
-template <class T> T* Child(QWidget* dlg, const char* name)
-{
-    auto* w = dlg->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
 }
 
 QString BoxText(QDialog* box)

@@ -3,6 +3,7 @@
 #include "Compilers.UCompilers.h"
 #include "Compilers.USearchDirs.h"
 #include "EnvGuard.h"
+#include "FindChild.h"
 #include "FmCompilersDlg.FrCompiler.h"
 #include "FmCompilersDlg.FrSearchDirs.h"
 #include "FmCompilersDlg.h"
@@ -68,13 +69,6 @@ void AnswerMessageBox(int index, QString* text = nullptr)
         ASSERT_NE(btn, nullptr);
         btn->click();
     });
-}
-
-template <typename T> T* Child(QWidget* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
 }
 
 // The page control's tab for the page named Name.

@@ -1,6 +1,7 @@
 // The find dialogs driven as a user drives them: the search each hands out, what each remembers
 // between openings (and forgets on Cancel), the scope group and when OK may be pressed.
 #include "../../foundation/settings/SettingsTestEnv.h"
+#include "FindChild.h"
 
 #include "Compilers.UCompilers.h"
 #include "Compilers.UIntfs.h"
@@ -52,13 +53,6 @@ QList<TTestSnippet> Snippets(bool withUser = true)
     if (withUser)
         list.append(MakeSnippet("Mine", true, "user"));
     return list;
-}
-
-template <class T> T* Child(QWidget* dlg, const char* name)
-{
-    T* w = dlg->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
 }
 
 QPushButton* OK(QWidget* dlg)

@@ -1,6 +1,7 @@
 // The two dialogs of named highlighter styles, driven as a user drives them: the name asked for
 // when saving (trimmed, confirmed before overwriting a name in any case) and the manager that
 // uses or deletes the styles.
+#include "FindChild.h"
 #include "FmNewHiliterNameDlg.h"
 #include "FmUserHiliterMgrDlg.h"
 #include "Hiliter.UAttrs.h"
@@ -15,13 +16,6 @@
 
 namespace
 {
-
-template <typename T> T* Child(QWidget* dlg, const char* name)
-{
-    auto* w = dlg->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 void Click(QWidget* dlg, const char* name)
 {

@@ -2,6 +2,7 @@
 // a user drives them: what each shows of the preferences, edits kept on OK and dropped on
 // Cancel, and what reaches the settings file once the preferences are saved.
 #include "../../foundation/settings/SettingsTestEnv.h"
+#include "FindChild.h"
 
 #include "FmPreferencesDlg.h"
 #include "FrHiliterPrefs.h"
@@ -35,13 +36,6 @@
 
 namespace
 {
-
-template <typename T> T* Child(QWidget* parent, const char* name)
-{
-    auto* w = parent->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 void Click(QWidget* parent, const char* name)
 {

@@ -2,6 +2,7 @@
 // the print options and the printer chosen on OK and kept on Cancel, and a print job through
 // the dialog onto a printer that prints to a PDF file.
 #include "../../output/saveprint/SavePrintTestDB.h"
+#include "FindChild.h"
 
 #include "CIGuard.h"
 #include "FmPrintDlg.h"
@@ -30,13 +31,6 @@ using namespace saveprinttest;
 
 namespace
 {
-
-template <typename T> T* Child(QWidget* dlg, const char* name)
-{
-    auto* w = dlg->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 void Click(QWidget* dlg, const char* name)
 {

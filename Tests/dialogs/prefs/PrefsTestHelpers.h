@@ -2,6 +2,7 @@
 
 // Opening the preferences dialog on some pages, driving it and pressing OK or Cancel, and
 // reading what the preferences wrote to the settings file.
+#include "FindChild.h"
 #include "FmPreferencesDlg.h"
 #include "UPreferences.h"
 #include "USettings.h"
@@ -63,11 +64,4 @@ inline std::shared_ptr<ISettingsSection> StoredPrefs(const QString& sub)
 {
     dynamic_cast<TPreferencesPersist&>(*Preferences()).Save();
     return Settings()->ReadSection(TSettingsSectionId::ssPreferences, sub);
-}
-
-template <typename T> T* Child(QWidget* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
 }

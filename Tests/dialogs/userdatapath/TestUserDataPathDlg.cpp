@@ -2,6 +2,7 @@
 // folders it offers to move to, what it refuses and when, and the progress shown while a move
 // runs, after which the dialog comes back, also when the move failed.
 #include "../../database/userdbmove/UserDBTestEnv.h"
+#include "FindChild.h"
 
 #include "FmUserDataPathDlg.FrProgress.h"
 #include "FmUserDataPathDlg.h"
@@ -17,13 +18,6 @@
 
 namespace
 {
-
-template <class T> T* Child(QWidget* dlg, const char* name)
-{
-    auto* w = dlg->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 // What the dialog looked like at one moment of a move.
 struct Sample
