@@ -153,6 +153,9 @@ private:
     void Commit(const QByteArray& xml);
     void RemoveWorkDirs() const;
 
+    struct TScan;
+    // The old files, scanned from Initialise on while the snippets are given.
+    std::unique_ptr<TScan> fScan;
     int fFileNum = 0;
     // The bytes of source file N at N - 1, kept until the save finishes.
     std::vector<QByteArray> fSources;
