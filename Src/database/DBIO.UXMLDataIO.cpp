@@ -521,11 +521,19 @@ struct TMove
 };
 
 // Runs the moves inside Dir (the folder at DirPath), each From renamed over its To. A To that is
-// the From of another move waits for that one; a ring of moves (two snippets swapped) breaks
-// through a temporary name in TempDir, a folder inside Dir. Notify, when set, is told of every
-// rename before it happens.
+// the From of another move waits for that one. Notify, when set, is told of every rename before
+// it happens.
+//
+// With Exchange, a chain of moves A1 -> A2 -> ... -> Am -> X is made by exchanging A1 with A2,
+// then with A3 and so on up to Am, which leaves A1 holding the last file: it is renamed to X,
+// unless the chain is a ring (X is A1, two snippets swapped) and it is already there. An exchange
+// of two names that exist costs the file system about half a rename into a free name, and no
+// file is replaced at any point. Without Exchange, or on a file system that cannot exchange, the
+// chain is renamed from its end, and a ring breaks through a temporary name in TempDir, a folder
+// inside Dir.
 void RunMoves(const TDirHandle& dir, const QString& dirPath, std::vector<TMove> moves,
-              const QString& tempDir, const std::function<void(const QString&)>& notify)
+              const QString& tempDir, bool exchange,
+              const std::function<void(const QString&)>& notify)
 {
     QHash<QString, std::size_t> bySource;
     bySource.reserve(qsizetype(moves.size()));
@@ -533,39 +541,67 @@ void RunMoves(const TDirHandle& dir, const QString& dirPath, std::vector<TMove> 
         bySource.insert(moves[i].From, i);
     std::vector<bool> done(moves.size(), false);
     int temps = 0;
+    auto fail = [&dirPath](const QString& from, const QString& to, int err) {
+        const QDir base(dirPath);
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\": %s"),
+                                       {base.filePath(from), base.filePath(to), ErrorText(err)}));
+    };
     auto rename = [&](const QString& from, const QString& to) {
         if (notify)
             notify(to);
-        if (!ReplaceFile(dir, from, to)) {
-            const int err = errno;
-            const QDir base(dirPath);
-            throw EDataIO(
-                EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\": %s"),
-                                 {base.filePath(from), base.filePath(to), ErrorText(err)}));
-        }
+        if (!ReplaceFile(dir, from, to))
+            fail(from, to, errno);
     };
     for (std::size_t first = 0; first < moves.size(); ++first) {
         if (done[first])
             continue;
         // The chain of moves that must go before this one, each waiting for the next.
         std::vector<std::size_t> chain{first};
+        bool ring = false;
         for (;;) {
             const auto next = bySource.constFind(moves[chain.back()].To);
             if (next == bySource.cend() || done[*next])
                 break;
             if (*next == first) {
-                const QString temp = tempDir + Format(QStringLiteral("/.ring-%d"), {++temps});
-                rename(moves[first].From, temp);
-                bySource.remove(moves[first].From);
-                moves[first].From = temp;
+                ring = true;
                 break;
             }
             chain.push_back(*next);
         }
-        for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
-            rename(moves[*i].From, moves[*i].To);
-            bySource.remove(moves[*i].From);
-            done[*i] = true;
+        bool exchanged = false;
+        if (exchange && chain.size() > 1) {
+            const QByteArray pivot = Native(moves[first].From);
+            for (std::size_t j = 1; j < chain.size(); ++j) {
+                const QString& other = moves[chain[j]].From;
+                if (notify)
+                    notify(other);
+                if (::renameat2(dir.Fd(), pivot.constData(), dir.Fd(), Native(other).constData(),
+                                RENAME_EXCHANGE) == 0) {
+                    exchanged = true;
+                } else if (!exchanged && (errno == EINVAL || errno == ENOSYS)) {
+                    // Nothing of the chain has moved yet: it is renamed instead.
+                    exchange = false;
+                    break;
+                } else {
+                    fail(moves[first].From, other, errno);
+                }
+            }
+            if (exchanged && !ring)
+                rename(moves[first].From, moves[chain.back()].To);
+        }
+        if (!exchanged) {
+            if (ring) {
+                const QString temp = tempDir + Format(QStringLiteral("/.ring-%d"), {++temps});
+                rename(moves[first].From, temp);
+                bySource.remove(moves[first].From);
+                moves[first].From = temp;
+            }
+            for (auto i = chain.rbegin(); i != chain.rend(); ++i)
+                rename(moves[*i].From, moves[*i].To);
+        }
+        for (std::size_t i : chain) {
+            bySource.remove(moves[i].From);
+            done[i] = true;
         }
     }
 }
@@ -607,7 +643,7 @@ void UndoMoves(const QDir& db, const QDir& staging)
             if (old != oldNames.cend() && path != *old)
                 moves.push_back({path, *old});
         }
-    RunMoves(dir, db.path(), std::move(moves), stagingName, {});
+    RunMoves(dir, db.path(), std::move(moves), stagingName, false, {});
 }
 
 // A save that was cut short (the program crashed, the power went) leaves its work folders behind.
@@ -1273,7 +1309,7 @@ void TXMLDataWriter::Commit(const QByteArray& xml)
             notify = [&dbDir](const QString& to) {
                 NotifyFileOp(QStringLiteral("move"), dbDir.filePath(to));
             };
-        RunMoves(db, fDBDir, std::move(moves), stagingName, notify);
+        RunMoves(db, fDBDir, std::move(moves), stagingName, true, notify);
         for (int num : written) {
             const QString name = SourceFileName(num);
             NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));

@@ -650,10 +650,15 @@ std::vector<TSaveCase> SaveCases()
     // Alpha and Beta trade sources: their files trade numbers.
     TUserDB swapped = sample;
     std::swap(swapped.Snippets[0].Props.SourceCode, swapped.Snippets[1].Props.SourceCode);
+    // Each source passed on to the next snippet, the last to the first: a ring of three files.
+    TUserDB rotated = sample;
+    for (int i = 0; i < 3; ++i)
+        rotated.Snippets[(i + 1) % 3].Props.SourceCode = sample.Snippets[i].Props.SourceCode;
     return {{"kept, moved, changed and removed files", OldDB(), sample},
             {"a snippet added first", sample, added},
             {"the first snippet removed", added, sample},
-            {"two files trading numbers", sample, swapped}};
+            {"two files trading numbers", sample, swapped},
+            {"three files passing their numbers on in a ring", sample, rotated}};
 }
 } // namespace
 
@@ -677,7 +682,8 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
             WriteDB(probe.path(), next);
             TXMLDataWriter::SetFileOpHook({});
         }
-        ASSERT_GT(total, 3);
+        // Two files trading numbers take one exchange and the commit.
+        ASSERT_GE(total, 2);
 
         for (int failAt = 1; failAt <= total; ++failAt) {
             int count = 0;
@@ -733,7 +739,8 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
             WriteDB(probe.path(), next);
             TXMLDataWriter::SetFileOpHook({});
         }
-        ASSERT_GT(total, 3);
+        // Two files trading numbers take one exchange and the commit.
+        ASSERT_GE(total, 2);
 
         for (int dieAt = 1; dieAt <= total; ++dieAt) {
             QTemporaryDir run;
