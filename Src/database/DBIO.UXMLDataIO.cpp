@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -404,7 +405,7 @@ using TOldFiles = std::vector<TOldFile>;
 
 // How much of the old files the scan reads ahead of the comparison: a database's sources are
 // held in memory by the save anyway, and a larger one is read file by file as it is compared.
-constexpr qint64 cReadAheadBytes = 64 * 1024 * 1024;
+std::atomic<qint64> gReadAheadLimit{64 * 1024 * 1024};
 
 // Whether Name ends in ".dat", in any letter case, as the name filter "*.dat" of QDir matches.
 bool IsSourceFileName(const char* name, std::size_t length)
@@ -423,8 +424,8 @@ bool IsSourceFileName(const char* name, std::size_t length)
 }
 
 // The source files in the folder, as QDir lists "*.dat" with Files, Hidden and System: every
-// entry but a folder or a link to one. The regular ones are read whole, up to cReadAheadBytes
-// in all. One pass over the folder; the types come from the listing, so the files are not
+// entry but a folder or a link to one. The regular ones are read whole, up to gReadAheadLimit
+// bytes in all. One pass over the folder; the types come from the listing, so the files are not
 // looked up again one by one.
 TOldFiles ScanOldFiles(int dirFd)
 {
@@ -437,7 +438,7 @@ TOldFiles ScanOldFiles(int dirFd)
         ::close(listFd);
         return files;
     }
-    qint64 budget = cReadAheadBytes;
+    qint64 budget = gReadAheadLimit;
     auto withinBudget = [&budget](qint64 size) { return size <= budget; };
     while (const dirent* entry = ::readdir(dir)) {
         const std::size_t length = std::strlen(entry->d_name);
@@ -929,6 +930,11 @@ std::shared_ptr<IStringList> TXMLDataReader::GetSnippetUnits(const QString& snip
 void TXMLDataWriter::SetFileOpHook(const TFileOpHook& hook)
 {
     FileOpHook() = hook;
+}
+
+qint64 TXMLDataWriter::SetReadAheadLimit(qint64 bytes)
+{
+    return gReadAheadLimit.exchange(bytes);
 }
 
 // The old source files, listed and read on a thread of their own while the snippets are given:
