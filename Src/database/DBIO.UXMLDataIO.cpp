@@ -14,10 +14,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <future>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,16 +126,71 @@ QString SourceFileName(int fileNum)
     return QString::number(fileNum) + QLatin1String(".dat");
 }
 
+// An open folder of the save. Its files are named relative to it: a save makes thousands of
+// system calls, and each full path would be walked again from the root.
+class TDirHandle
+{
+public:
+    explicit TDirHandle(const QString& path)
+        : fFd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~TDirHandle()
+    {
+        if (fFd >= 0)
+            ::close(fFd);
+    }
+    TDirHandle(const TDirHandle&) = delete;
+    TDirHandle& operator=(const TDirHandle&) = delete;
+
+    bool IsOpen() const { return fFd >= 0; }
+    int Fd() const { return fFd; }
+
+private:
+    int fFd;
+};
+
+// A name inside a folder of the save, for the system calls relative to that folder.
+QByteArray Native(const QString& name)
+{
+    return QFile::encodeName(name);
+}
+
+QString ErrorText(int err)
+{
+    return QString::fromLocal8Bit(strerror(err));
+}
+
 // The staging folder is private to the save, so its files need no atomic write of their own:
 // they are flushed together (FlushFileSystem) before anything of the old database moves. Each is
-// a new file: writing through a name that exists could change an old file linked to it.
-void WriteStagedFile(const QString& fileName, const QByteArray& bytes)
+// a new file: writing through a name that exists could change an old file linked to it. Name is
+// relative to Dir; FileName, the whole path, is what an error names.
+void WriteStagedFile(const TDirHandle& dir, const QString& name, const QString& fileName,
+                     const QByteArray& bytes)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() ||
-        !f.flush())
+    const int fd =
+        ::openat(dir.Fd(), Native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int err = 0;
+    if (fd < 0) {
+        err = errno;
+    } else {
+        qsizetype done = 0;
+        while (done < bytes.size() && err == 0) {
+            const ssize_t n =
+                ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno != EINTR)
+                err = errno;
+            else if (n == 0)
+                err = EIO;
+        }
+        if (::close(fd) != 0 && err == 0 && errno != EINTR)
+            err = errno;
+    }
+    if (err != 0)
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
-                                       {fileName, f.errorString()}));
+                                       {fileName, ErrorText(err)}));
 }
 
 // The XML writer of the user database's file, with the layout of the program's documents (that
@@ -295,50 +353,138 @@ private:
     bool fInStartTag = false;
 };
 
-// The bytes of a regular file of the database being replaced, when Wanted accepts its size;
-// none for anything else, or a file that cannot be read (it is then replaced like a changed one).
-std::optional<QByteArray> ReadOldFile(const QString& fileName,
-                                      const std::function<bool(qint64)>& wanted)
+// The bytes of a regular file of the database being replaced, when Wanted accepts its size, with
+// what fstat tells of the file read in St; none for anything else, or a file that cannot be read
+// (it is then replaced like a changed one). Name is relative to Dir. Nothing but a regular file
+// is opened: opening a device or a pipe could wait or act.
+std::optional<QByteArray> ReadOldFile(int dirFd, const QByteArray& name,
+                                      const std::function<bool(qint64)>& wanted, struct stat& st)
 {
     const int fd =
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<QByteArray> result;
-    struct stat st
-    {
-    };
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && wanted(qint64(st.st_size))) {
-        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        // One byte more than the size is asked for: a file that changed size while it was read
+        // is no file to compare with, and a file read whole ends short of the request.
+        const qsizetype size = qsizetype(st.st_size);
+        QByteArray bytes(size + 1, Qt::Uninitialized);
         qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
-            if (n > 0)
-                done += n;
-            else if (n == 0 || errno != EINTR)
+        for (;;) {
+            const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(size + 1 - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+            if (done >= size)
                 break;
         }
-        char more = 0;
-        // A file that changed size while it was read is no file to compare with.
-        if (done == bytes.size() && ::read(fd, &more, 1) == 0)
+        if (done == size) {
+            bytes.truncate(size);
             result = std::move(bytes);
+        }
     }
     ::close(fd);
     return result;
 }
 
-// One flush of the whole file system is far cheaper than one per source file.
-void FlushFileSystem(const QString& dir)
+// A source file of the database being replaced, as the save found it.
+struct TOldFile
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || ::syncfs(fd) != 0) {
-        const int err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot flush the files of \"%s\": %s"),
-                                       {dir, QString::fromLocal8Bit(strerror(err))}));
+    QString Name;
+    bool Regular = false; // a regular file, not a link to one
+    bool Read = false;    // Bytes, St: what reading it gave
+    std::optional<QByteArray> Bytes;
+    struct stat St
+    {
+    };
+};
+using TOldFiles = std::vector<TOldFile>;
+
+// How much of the old files the scan reads ahead of the comparison: a database's sources are
+// held in memory by the save anyway, and a larger one is read file by file as it is compared.
+std::atomic<qint64> gReadAheadLimit{64 * 1024 * 1024};
+
+// Whether Name ends in ".dat", in any letter case, as the name filter "*.dat" of QDir matches.
+bool IsSourceFileName(const char* name, std::size_t length)
+{
+    static const char ext[] = ".dat";
+    if (length < 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        char c = name[length - 4 + i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != ext[i])
+            return false;
     }
-    ::close(fd);
+    return true;
+}
+
+// The source files in the folder, as QDir lists "*.dat" with Files, Hidden and System: every
+// entry but a folder or a link to one. The regular ones are read whole, up to gReadAheadLimit
+// bytes in all. One pass over the folder; the types come from the listing, so the files are not
+// looked up again one by one.
+TOldFiles ScanOldFiles(int dirFd)
+{
+    TOldFiles files;
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return files;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return files;
+    }
+    qint64 budget = gReadAheadLimit;
+    auto withinBudget = [&budget](qint64 size) { return size <= budget; };
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (!IsSourceFileName(entry->d_name, length))
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat st
+        {
+        };
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                   : S_ISREG(st.st_mode) ? DT_REG
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            continue;
+        if (type == DT_LNK && ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        TOldFile file;
+        file.Name = QFile::decodeName(QByteArray::fromRawData(entry->d_name, qsizetype(length)));
+        file.Regular = type == DT_REG;
+        if (file.Regular) {
+            const QByteArray name(entry->d_name, qsizetype(length));
+            file.Bytes = ReadOldFile(dirFd, name, withinBudget, file.St);
+            // Read, or found no regular file: nothing more to learn by reading it again.
+            file.Read = file.Bytes || !S_ISREG(file.St.st_mode);
+            if (file.Bytes)
+                budget -= file.Bytes->size();
+        }
+        files.push_back(std::move(file));
+    }
+    ::closedir(dir);
+    std::sort(files.begin(), files.end(),
+              [](const TOldFile& a, const TOldFile& b) { return a.Name < b.Name; });
+    return files;
+}
+
+// One flush of the whole file system is far cheaper than one per source file.
+void FlushFileSystem(const TDirHandle& dir, const QString& what)
+{
+    if (::syncfs(dir.Fd()) != 0)
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot flush the files of \"%s\": %s"),
+                                       {what, ErrorText(errno)}));
 }
 
 void RemoveDir(const QString& path)
@@ -348,71 +494,115 @@ void RemoveDir(const QString& path)
         dir.removeRecursively();
 }
 
-// Renames From over To, replacing To in one step.
-bool ReplaceFile(const QString& from, const QString& to)
+// Renames From over To, replacing To in one step; both are relative to Dir.
+bool ReplaceFile(const TDirHandle& dir, const QString& from, const QString& to)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return ::renameat(dir.Fd(), Native(from).constData(), dir.Fd(), Native(to).constData()) == 0;
 }
 
-// Renames From to To, never over a file that exists: one call, as a save makes thousands.
-bool MoveFile(const QString& from, const QString& to)
+// Renames From to To inside Dir (the folder at DirPath), never over a file that exists: one call,
+// as a save makes thousands.
+bool MoveFile(const TDirHandle& dir, const QString& dirPath, const QString& from, const QString& to)
 {
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dest = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dest.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(dir.Fd(), Native(from).constData(), dir.Fd(), Native(to).constData(),
+                    RENAME_NOREPLACE) == 0)
         return true;
     // A file system that cannot refuse to replace: Qt checks first.
-    return (errno == EINVAL || errno == ENOSYS) && QFile::rename(from, to);
+    const QDir base(dirPath);
+    return (errno == EINVAL || errno == ENOSYS) &&
+           QFile::rename(base.filePath(from), base.filePath(to));
 }
 
 // One rename of a source file inside the database folder: a file whose bytes only moved to
-// another number (a snippet added or removed before it) is renamed, not written again.
+// another number (a snippet added or removed before it) is renamed, not written again. The
+// names are relative to the database folder.
 struct TMove
 {
     QString From, To;
 };
 
-// Runs the moves, each From renamed over its To. A To that is the From of another move waits for
-// that one; a ring of moves (two snippets swapped) breaks through a temporary name in TempDir.
-// Notify, when set, is told of every rename before it happens.
-void RunMoves(std::vector<TMove> moves, const QString& tempDir,
+// Runs the moves inside Dir (the folder at DirPath), each From renamed over its To. A To that is
+// the From of another move waits for that one. Notify, when set, is told of every rename before
+// it happens.
+//
+// With Exchange, a chain of moves A1 -> A2 -> ... -> Am -> X is made by exchanging A1 with A2,
+// then with A3 and so on up to Am, which leaves A1 holding the last file: it is renamed to X,
+// unless the chain is a ring (X is A1, two snippets swapped) and it is already there. An exchange
+// of two names that exist costs the file system about half a rename into a free name, and no
+// file is replaced at any point. Without Exchange, or on a file system that cannot exchange, the
+// chain is renamed from its end, and a ring breaks through a temporary name in TempDir, a folder
+// inside Dir.
+void RunMoves(const TDirHandle& dir, const QString& dirPath, std::vector<TMove> moves,
+              const QString& tempDir, bool exchange,
               const std::function<void(const QString&)>& notify)
 {
     QHash<QString, std::size_t> bySource;
+    bySource.reserve(qsizetype(moves.size()));
     for (std::size_t i = 0; i < moves.size(); ++i)
         bySource.insert(moves[i].From, i);
     std::vector<bool> done(moves.size(), false);
     int temps = 0;
-    auto rename = [&notify](const QString& from, const QString& to) {
+    auto fail = [&dirPath](const QString& from, const QString& to, int err) {
+        const QDir base(dirPath);
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\": %s"),
+                                       {base.filePath(from), base.filePath(to), ErrorText(err)}));
+    };
+    auto rename = [&](const QString& from, const QString& to) {
         if (notify)
             notify(to);
-        if (!ReplaceFile(from, to))
-            throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\": %s"),
-                                           {from, to, QString::fromLocal8Bit(strerror(errno))}));
+        if (!ReplaceFile(dir, from, to))
+            fail(from, to, errno);
     };
     for (std::size_t first = 0; first < moves.size(); ++first) {
         if (done[first])
             continue;
         // The chain of moves that must go before this one, each waiting for the next.
         std::vector<std::size_t> chain{first};
+        bool ring = false;
         for (;;) {
             const auto next = bySource.constFind(moves[chain.back()].To);
             if (next == bySource.cend() || done[*next])
                 break;
             if (*next == first) {
-                const QString temp =
-                    QDir(tempDir).filePath(Format(QStringLiteral(".ring-%d"), {++temps}));
-                rename(moves[first].From, temp);
-                bySource.remove(moves[first].From);
-                moves[first].From = temp;
+                ring = true;
                 break;
             }
             chain.push_back(*next);
         }
-        for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
-            rename(moves[*i].From, moves[*i].To);
-            bySource.remove(moves[*i].From);
-            done[*i] = true;
+        bool exchanged = false;
+        if (exchange && chain.size() > 1) {
+            const QByteArray pivot = Native(moves[first].From);
+            for (std::size_t j = 1; j < chain.size(); ++j) {
+                const QString& other = moves[chain[j]].From;
+                if (notify)
+                    notify(other);
+                if (::renameat2(dir.Fd(), pivot.constData(), dir.Fd(), Native(other).constData(),
+                                RENAME_EXCHANGE) == 0) {
+                    exchanged = true;
+                } else if (!exchanged && (errno == EINVAL || errno == ENOSYS)) {
+                    // Nothing of the chain has moved yet: it is renamed instead.
+                    exchange = false;
+                    break;
+                } else {
+                    fail(moves[first].From, other, errno);
+                }
+            }
+            if (exchanged && !ring)
+                rename(moves[first].From, moves[chain.back()].To);
+        }
+        if (!exchanged) {
+            if (ring) {
+                const QString temp = tempDir + Format(QStringLiteral("/.ring-%d"), {++temps});
+                rename(moves[first].From, temp);
+                bySource.remove(moves[first].From);
+                moves[first].From = temp;
+            }
+            for (auto i = chain.rbegin(); i != chain.rend(); ++i)
+                rename(moves[*i].From, moves[*i].To);
+        }
+        for (std::size_t i : chain) {
+            bySource.remove(moves[i].From);
+            done[i] = true;
         }
     }
 }
@@ -420,11 +610,6 @@ void RunMoves(std::vector<TMove> moves, const QString& tempDir,
 // The record of the renames a save makes, staged with its files: each moved file's inode and
 // its name in the old database, one a line.
 const QString cMovesFileName = QStringLiteral("moves");
-
-bool FileId(const QString& fileName, struct stat& st)
-{
-    return ::lstat(QFile::encodeName(fileName).constData(), &st) == 0;
-}
 
 // Puts every renamed file of an unfinished save back under its old name, found by its inode
 // (a rename keeps it) wherever the save got to.
@@ -439,20 +624,27 @@ void UndoMoves(const QDir& db, const QDir& staging)
         if (space > 0)
             oldNames.insert(line.left(space).toULongLong(), QString::fromUtf8(line.mid(space + 1)));
     }
+    const TDirHandle dir(db.path());
+    if (!dir.IsOpen())
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot open the folder \"%s\": %s"),
+                                       {db.path(), ErrorText(errno)}));
+    const QString stagingName = staging.dirName();
     std::vector<TMove> moves;
-    for (const QDir& dir : {db, staging})
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const std::pair<QDir, QString> dirs[] = {{db, QString()},
+                                             {staging, stagingName + QLatin1Char('/')}};
+    for (const auto& [listed, prefix] : dirs)
+        for (const QString& name : listed.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             struct stat st
             {
             };
-            const QString path = dir.filePath(name);
-            if (!FileId(path, st))
+            const QString path = prefix + name;
+            if (::fstatat(dir.Fd(), Native(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             const auto old = oldNames.constFind(quint64(st.st_ino));
-            if (old != oldNames.cend() && path != db.filePath(*old))
-                moves.push_back({path, db.filePath(*old)});
+            if (old != oldNames.cend() && path != *old)
+                moves.push_back({path, *old});
         }
-    RunMoves(std::move(moves), staging.path(), {});
+    RunMoves(dir, db.path(), std::move(moves), stagingName, false, {});
 }
 
 // A save that was cut short (the program crashed, the power went) leaves its work folders behind.
@@ -469,11 +661,12 @@ void RecoverInterruptedSave(const QString& dbDir, const QString& stagingName,
     if (backup.exists() && staging.exists(xmlName)) {
         UndoMoves(db, staging);
         for (const QString& name : backup.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (!ReplaceFile(backup.filePath(name), db.filePath(name)))
+            if (::rename(QFile::encodeName(backup.filePath(name)).constData(),
+                         QFile::encodeName(db.filePath(name)).constData()) != 0)
                 throw EDataIO(EAssignable::Fmt(
                     QStringLiteral("An interrupted save left the user database's source files in "
                                    "\"%s\" and they cannot be moved back: %s"),
-                    {backup.path(), QString::fromLocal8Bit(strerror(errno))}));
+                    {backup.path(), ErrorText(errno)}));
     }
     RemoveDir(staging.path());
     RemoveDir(backup.path());
@@ -739,10 +932,39 @@ void TXMLDataWriter::SetFileOpHook(const TFileOpHook& hook)
     FileOpHook() = hook;
 }
 
+qint64 TXMLDataWriter::SetReadAheadLimit(qint64 bytes)
+{
+    return gReadAheadLimit.exchange(bytes);
+}
+
+// The old source files, listed and read on a thread of their own while the snippets are given:
+// the save needs them only to compare with the new sources at the end.
+struct TXMLDataWriter::TScan
+{
+    explicit TScan(const QString& dir) : Dir(dir)
+    {
+        if (!Dir.IsOpen() || ::fstat(Dir.Fd(), &DirSt) != 0)
+            return;
+        try {
+            Files = std::async(std::launch::async, [fd = Dir.Fd()] { return ScanOldFiles(fd); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the save scans when it compares.
+        }
+    }
+
+    TDirHandle Dir;
+    struct stat DirSt
+    {
+    };
+    // Declared last, so that it is waited for before the folder is closed.
+    std::future<TOldFiles> Files;
+};
+
 TXMLDataWriter::TXMLDataWriter(const QString& dbDir) : TXMLDataIO(dbDir) {}
 
 TXMLDataWriter::~TXMLDataWriter()
 {
+    fScan.reset();
     // An abandoned save leaves nothing behind.
     if (fInitialised && !fFinalised)
         RemoveDir(DataFile(cStagingDirName));
@@ -770,6 +992,7 @@ void TXMLDataWriter::RemoveWorkDirs() const
 void TXMLDataWriter::Initialise()
 {
     Guard([this] {
+        fScan.reset();
         if (!QDir().mkpath(fDBDir))
             throw EDataIO(
                 EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""), {fDBDir}));
@@ -777,6 +1000,7 @@ void TXMLDataWriter::Initialise()
         if (!QDir().mkpath(DataFile(cStagingDirName)))
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                            {DataFile(cStagingDirName)}));
+        fScan = std::make_unique<TScan>(fDBDir);
         fFileNum = 0;
         fSources.clear();
         fInitialised = true;
@@ -959,122 +1183,150 @@ void TXMLDataWriter::Finalise()
 void TXMLDataWriter::Commit(const QByteArray& xml)
 {
     const QDir dbDir(fDBDir);
-    const QDir stagingDir(DataFile(cStagingDirName));
-    const QDir backupDir(DataFile(cBackupDirName));
-    const QStringList oldFiles =
-        dbDir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System);
-    const QSet<QString> oldNames(oldFiles.begin(), oldFiles.end());
+    const TDirHandle db(fDBDir);
+    if (!db.IsOpen())
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot open the folder \"%s\": %s"),
+                                       {fDBDir, ErrorText(errno)}));
+    // The scan made while the snippets were given holds for the folder it listed.
+    TOldFiles oldFiles;
+    bool scanned = false;
+    struct stat dirSt
+    {
+    };
+    if (fScan && fScan->Files.valid() && ::fstat(db.Fd(), &dirSt) == 0 &&
+        dirSt.st_dev == fScan->DirSt.st_dev && dirSt.st_ino == fScan->DirSt.st_ino) {
+        oldFiles = fScan->Files.get();
+        scanned = true;
+    }
+    fScan.reset();
+    if (!scanned)
+        oldFiles = ScanOldFiles(db.Fd());
+    QHash<QString, std::size_t> oldIndex;
+    oldIndex.reserve(qsizetype(oldFiles.size()));
+    for (std::size_t i = 0; i < oldFiles.size(); ++i)
+        oldIndex.insert(oldFiles[i].Name, i);
+    // The bytes of an old file when Wanted accepts its size; read now if the scan left it.
+    auto bytesOf = [&db](TOldFile& file,
+                         const std::function<bool(qint64)>& wanted) -> const QByteArray* {
+        if (!file.Read && file.Regular) {
+            file.Bytes = ReadOldFile(db.Fd(), Native(file.Name), wanted, file.St);
+            file.Read = file.Bytes || !S_ISREG(file.St.st_mode);
+        }
+        return file.Bytes && wanted(file.Bytes->size()) ? &*file.Bytes : nullptr;
+    };
 
     // A source file whose bytes are already those of the file of that name stays where it is:
     // the old database and the new one both hold it whole, so no step of the save touches it.
     // Only the others are staged, moved and removed.
-    QSet<QString> unchanged;
+    std::vector<bool> unchanged(oldFiles.size(), false);
     QList<int> changed;
-    QHash<QString, QByteArray> oldBytes; // read already, and going away
     for (int num = 1; num <= fFileNum; ++num) {
-        const QString name = SourceFileName(num);
         const QByteArray& bytes = fSources[std::size_t(num - 1)];
-        const auto old = oldNames.contains(name)
-                             ? ReadOldFile(dbDir.filePath(name),
-                                           [&bytes](qint64 size) { return size == bytes.size(); })
-                             : std::nullopt;
-        if (old && *old == bytes) {
-            unchanged.insert(name);
-        } else {
+        const auto old = oldIndex.constFind(SourceFileName(num));
+        const QByteArray* oldBytes =
+            old == oldIndex.cend()
+                ? nullptr
+                : bytesOf(oldFiles[*old], [&bytes](qint64 size) { return size == bytes.size(); });
+        if (oldBytes && *oldBytes == bytes)
+            unchanged[*old] = true;
+        else
             changed.append(num);
-            if (old)
-                oldBytes.insert(name, *old);
-        }
     }
-    QStringList goingAway;
-    for (const QString& name : oldFiles)
-        if (!unchanged.contains(name))
-            goingAway.append(name);
 
     // Sources that only moved to another number (a snippet added or removed before them) are
     // renamed from the old file that goes away, not written again: each old file lends its bytes
-    // once. The renames are recorded with the staged files, so that a save cut short can put
-    // each file back under its old name.
+    // once. Only old files of a size some changed source has are compared. The renames are
+    // recorded with the staged files, so that a save cut short can put each file back under its
+    // old name.
     QSet<qint64> changedSizes;
     for (int num : changed)
         changedSizes.insert(fSources[std::size_t(num - 1)].size());
-    QMultiHash<QByteArray, QString> lenders;
+    QMultiHash<QByteArray, std::size_t> lenders;
     if (!changed.isEmpty())
-        for (const QString& name : goingAway) {
-            const auto read = oldBytes.constFind(name);
-            if (read != oldBytes.cend())
-                lenders.insert(*read, name);
-            else if (const auto old = ReadOldFile(dbDir.filePath(name), [&](qint64 size) {
-                         return changedSizes.contains(size);
-                     }))
-                lenders.insert(*old, name);
-        }
+        for (std::size_t i = 0; i < oldFiles.size(); ++i)
+            if (!unchanged[i])
+                if (const QByteArray* old = bytesOf(
+                        oldFiles[i], [&](qint64 size) { return changedSizes.contains(size); }))
+                    lenders.insert(*old, i);
+    const QString stagingName = cStagingDirName;
+    const QString backupName = cBackupDirName;
+    const QDir stagingDir(DataFile(stagingName));
+    const QDir backupDir(DataFile(backupName));
     std::vector<TMove> moves;
-    QSet<QString> sources;
+    std::vector<bool> lent(oldFiles.size(), false);
     QList<int> written;
     QByteArray record;
     for (int num : changed) {
         const QByteArray& bytes = fSources[std::size_t(num - 1)];
         const QString name = SourceFileName(num);
         const auto lender = lenders.find(bytes);
-        struct stat st
-        {
-        };
         // Only a file of one name is renamed: its inode then tells it apart from every other.
-        if (lender != lenders.end() && !lender->contains(QLatin1Char('\n')) &&
-            FileId(dbDir.filePath(*lender), st) && S_ISREG(st.st_mode) && st.st_nlink == 1) {
-            moves.push_back({dbDir.filePath(*lender), dbDir.filePath(name)});
-            sources.insert(*lender);
-            record += QByteArray::number(quint64(st.st_ino)) + ' ' + lender->toUtf8() + '\n';
-            lenders.erase(lender);
-            continue;
+        if (lender != lenders.end()) {
+            const TOldFile& old = oldFiles[*lender];
+            if (!old.Name.contains(QLatin1Char('\n')) && S_ISREG(old.St.st_mode) &&
+                old.St.st_nlink == 1) {
+                moves.push_back({old.Name, name});
+                lent[*lender] = true;
+                record +=
+                    QByteArray::number(quint64(old.St.st_ino)) + ' ' + old.Name.toUtf8() + '\n';
+                lenders.erase(lender);
+                continue;
+            }
         }
-        const QString stagedFile = stagingDir.filePath(name);
-        NotifyFileOp(QStringLiteral("write"), stagedFile);
-        WriteStagedFile(stagedFile, bytes);
+        const QString staged = stagingName + QLatin1Char('/') + name;
+        if (FileOpHook())
+            NotifyFileOp(QStringLiteral("write"), dbDir.filePath(staged));
+        WriteStagedFile(db, staged, dbDir.filePath(staged), bytes);
         written.append(num);
     }
-    if (!moves.empty())
-        WriteStagedFile(stagingDir.filePath(cMovesFileName), record);
+    if (!moves.empty()) {
+        const QString staged = stagingName + QLatin1Char('/') + cMovesFileName;
+        WriteStagedFile(db, staged, dbDir.filePath(staged), record);
+    }
 
     // The new "database.xml" is staged with the source files and moved into place last, in one
     // rename: whatever point a crash stops the save at, the next load finds either the old
     // database or the new one whole.
-    const QString stagedXml = stagingDir.filePath(cDatabaseFileName);
-    WriteStagedFile(stagedXml, xml);
-    FlushFileSystem(stagingDir.path());
+    const QString stagedXml = stagingName + QLatin1Char('/') + cDatabaseFileName;
+    WriteStagedFile(db, stagedXml, dbDir.filePath(stagedXml), xml);
+    FlushFileSystem(db, stagingDir.path());
     RemoveDir(backupDir.path());
     if (!QDir().mkpath(backupDir.path()))
         throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot create the folder \"%s\""),
                                        {backupDir.path()}));
     QStringList installed;
-    auto move = [](const QString& from, const QString& to) {
-        if (!MoveFile(from, to))
-            throw EDataIO(
-                EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""), {from, to}));
+    auto move = [&](const QString& from, const QString& to) {
+        if (!MoveFile(db, fDBDir, from, to))
+            throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot move file \"%s\" to \"%s\""),
+                                           {dbDir.filePath(from), dbDir.filePath(to)}));
     };
     try {
         // The old source files that no new one takes go aside, not away, until the new database
         // is in place; the others are renamed to their new numbers, then the written ones moved
         // in.
-        for (const QString& name : goingAway)
-            if (!sources.contains(name)) {
+        for (std::size_t i = 0; i < oldFiles.size(); ++i)
+            if (!unchanged[i] && !lent[i]) {
+                const QString& name = oldFiles[i].Name;
                 NotifyFileOp(QStringLiteral("backup"), dbDir.filePath(name));
-                move(dbDir.filePath(name), backupDir.filePath(name));
+                move(name, backupName + QLatin1Char('/') + name);
             }
-        RunMoves(std::move(moves), stagingDir.path(),
-                 [](const QString& to) { NotifyFileOp(QStringLiteral("move"), to); });
+        std::function<void(const QString&)> notify;
+        if (FileOpHook())
+            notify = [&dbDir](const QString& to) {
+                NotifyFileOp(QStringLiteral("move"), dbDir.filePath(to));
+            };
+        RunMoves(db, fDBDir, std::move(moves), stagingName, true, notify);
         for (int num : written) {
             const QString name = SourceFileName(num);
             NotifyFileOp(QStringLiteral("install"), dbDir.filePath(name));
-            move(stagingDir.filePath(name), dbDir.filePath(name));
+            move(stagingName + QLatin1Char('/') + name, name);
             installed.append(name);
         }
         const QString xmlFile = DataFile(cDatabaseFileName);
         NotifyFileOp(QStringLiteral("commit"), xmlFile);
-        if (!ReplaceFile(stagedXml, xmlFile))
+        if (!ReplaceFile(db, stagedXml, cDatabaseFileName))
             throw EDataIO(EAssignable::Fmt(QStringLiteral("Cannot write file \"%s\": %s"),
-                                           {xmlFile, QString::fromLocal8Bit(strerror(errno))}));
+                                           {xmlFile, ErrorText(errno)}));
     } catch (...) {
         // Put back as a save cut short is put back when the database is next read.
         for (const QString& name : installed)

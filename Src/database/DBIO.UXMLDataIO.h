@@ -119,6 +119,11 @@ public:
     using TFileOpHook = std::function<void(const QString& operation, const QString& fileName)>;
     static void SetFileOpHook(const TFileOpHook& hook);
 
+    // How many bytes of the old source files a save reads ahead, while the snippets are given;
+    // the rest are read one by one as they are compared. Tests lower it to see both ways give
+    // the same files. Returns the limit it replaces.
+    static qint64 SetReadAheadLimit(qint64 bytes);
+
     // Names of the working folders inside the database folder.
     static const QString cStagingDirName;
     static const QString cBackupDirName;
@@ -153,6 +158,9 @@ private:
     void Commit(const QByteArray& xml);
     void RemoveWorkDirs() const;
 
+    struct TScan;
+    // The old files, scanned from Initialise on while the snippets are given.
+    std::unique_ptr<TScan> fScan;
     int fFileNum = 0;
     // The bytes of source file N at N - 1, kept until the save finishes.
     std::vector<QByteArray> fSources;

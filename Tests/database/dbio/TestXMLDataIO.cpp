@@ -650,10 +650,15 @@ std::vector<TSaveCase> SaveCases()
     // Alpha and Beta trade sources: their files trade numbers.
     TUserDB swapped = sample;
     std::swap(swapped.Snippets[0].Props.SourceCode, swapped.Snippets[1].Props.SourceCode);
+    // Each source passed on to the next snippet, the last to the first: a ring of three files.
+    TUserDB rotated = sample;
+    for (int i = 0; i < 3; ++i)
+        rotated.Snippets[(i + 1) % 3].Props.SourceCode = sample.Snippets[i].Props.SourceCode;
     return {{"kept, moved, changed and removed files", OldDB(), sample},
             {"a snippet added first", sample, added},
             {"the first snippet removed", added, sample},
-            {"two files trading numbers", sample, swapped}};
+            {"two files trading numbers", sample, swapped},
+            {"three files passing their numbers on in a ring", sample, rotated}};
 }
 } // namespace
 
@@ -677,7 +682,8 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
             WriteDB(probe.path(), next);
             TXMLDataWriter::SetFileOpHook({});
         }
-        ASSERT_GT(total, 3);
+        // Two files trading numbers take one exchange and the commit.
+        ASSERT_GE(total, 2);
 
         for (int failAt = 1; failAt <= total; ++failAt) {
             int count = 0;
@@ -733,7 +739,8 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
             WriteDB(probe.path(), next);
             TXMLDataWriter::SetFileOpHook({});
         }
-        ASSERT_GT(total, 3);
+        // Two files trading numbers take one exchange and the commit.
+        ASSERT_GE(total, 2);
 
         for (int dieAt = 1; dieAt <= total; ++dieAt) {
             QTemporaryDir run;
@@ -836,4 +843,161 @@ TEST(XMLDataWriter, SaveToAFolderThatCannotBeWrittenKeepsTheDatabase)
     }
     WriteDB(dir, SampleDB());
     EXPECT_NE(Dump(dir), oldDump);
+}
+
+// The old files a save compares with and replaces are those QDir lists as "*.dat" (files, hidden
+// and system ones): a name ending in ".dat" in any letter case that is not a folder or a link to
+// one. Everything else in the folder stays as it was, and only a regular file counts as a source
+// that kept its bytes: a link holding them is replaced by a file.
+TEST(XMLDataWriter, ReplacesTheOldFilesQDirListsAndNothingElse)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/db";
+    WriteDB(dir, OldDB());
+    const QDir db(dir);
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(db.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto link = [&](const QString& target, const QString& name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(db.filePath(name)).constData()),
+                  0);
+    };
+    const TUserDB next = SampleDB();
+    const QByteArray beta = next.Snippets[1].Props.SourceCode.toUtf8();
+    put("9.DAT", "upper case");
+    put("x.Dat", beta);
+    put(".dat", "hidden");
+    put("notes.txt", beta);
+    put("beta.src", beta);
+    ASSERT_TRUE(db.mkdir("sub.dat"));
+    put("sub.dat/1.dat", "inside");
+    link("sub.dat", "todir.dat");
+    link("notes.txt", "tofile.dat");
+    link("nowhere", "dangling.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(db.filePath("pipe.dat")).constData(), 0600), 0);
+    // Beta's new number holds a link to a file with Beta's bytes.
+    ASSERT_TRUE(QFile::remove(db.filePath("2.dat")));
+    link("beta.src", "2.dat");
+
+    const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QStringList expected = db.entryList(all);
+    for (const QString& name :
+         db.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System))
+        expected.removeOne(name);
+    QTemporaryDir fresh;
+    WriteDB(fresh.path(), next);
+    expected += QDir(fresh.path()).entryList(all);
+    expected.removeDuplicates();
+    expected.sort();
+
+    WriteDB(dir, next);
+    EXPECT_EQ(db.entryList(all).join(' ').toStdString(), expected.join(' ').toStdString());
+    for (const QString& name : QDir(fresh.path()).entryList(QDir::Files)) {
+        const QFileInfo info(db.filePath(name));
+        EXPECT_FALSE(info.isSymLink()) << name.toStdString();
+        EXPECT_EQ(ReadTestFile(info.filePath()), ReadTestFile(fresh.path() + "/" + name))
+            << name.toStdString();
+    }
+    EXPECT_EQ(ReadTestFile(db.filePath("notes.txt")), beta);
+    EXPECT_EQ(ReadTestFile(db.filePath("beta.src")), beta);
+    EXPECT_EQ(ReadTestFile(db.filePath("sub.dat/1.dat")), "inside");
+    EXPECT_TRUE(QFileInfo(db.filePath("todir.dat")).isSymLink());
+}
+
+namespace
+{
+// The inode of every file of the folder.
+QMap<QString, ino_t> Inodes(const QString& dir)
+{
+    QMap<QString, ino_t> inodes;
+    for (const QString& name : QDir(dir).entryList(QDir::Files)) {
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(dir + "/" + name).constData(), &st) == 0)
+            inodes.insert(name, st.st_ino);
+    }
+    return inodes;
+}
+
+// Saves Next over Old in Dir: each file of the new database with the old file it was (kept or
+// renamed), or "written".
+QMap<QString, QString> SaveOver(const QString& dir, const TUserDB& old, const TUserDB& next)
+{
+    WriteDB(dir, old);
+    QHash<ino_t, QString> before;
+    const QMap<QString, ino_t> oldInodes = Inodes(dir);
+    for (auto it = oldInodes.begin(); it != oldInodes.end(); ++it)
+        before.insert(it.value(), it.key());
+    WriteDB(dir, next);
+    QMap<QString, QString> origins;
+    const QMap<QString, ino_t> newInodes = Inodes(dir);
+    for (auto it = newInodes.begin(); it != newInodes.end(); ++it)
+        origins.insert(it.key(), before.value(it.value(), "written"));
+    return origins;
+}
+} // namespace
+
+// The old files are read ahead while the snippets are given, up to a limit, and the rest as they
+// are compared: both ways give the same files, keep and rename the same old ones, from every
+// kind of old database.
+TEST(XMLDataWriter, SavesTheSameFilesWithOrWithoutReadingAhead)
+{
+    for (const auto& [what, old, next] : SaveCases()) {
+        SCOPED_TRACE(what);
+        QTemporaryDir ahead, asCompared;
+        const QMap<QString, QString> aheadOrigins = SaveOver(ahead.path(), old, next);
+        const qint64 limit = TXMLDataWriter::SetReadAheadLimit(0);
+        const QMap<QString, QString> comparedOrigins = SaveOver(asCompared.path(), old, next);
+        TXMLDataWriter::SetReadAheadLimit(limit);
+        EXPECT_EQ(Files(asCompared.path()), Files(ahead.path()));
+        EXPECT_EQ(comparedOrigins, aheadOrigins);
+        EXPECT_TRUE(std::any_of(aheadOrigins.begin(), aheadOrigins.end(),
+                                [](const QString& origin) { return origin != "written"; }));
+    }
+}
+
+// A folder put in the place of the database's while the snippets are given: the save compares
+// with the files of the folder it saves into, not with those it found when it began.
+TEST(XMLDataWriter, ComparesWithTheFolderItSavesInto)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/db";
+    const QString moved = tmp.path() + "/moved";
+    WriteDB(dir, OldDB());
+    const QString oldDump = Dump(dir);
+    const TUserDB next = SampleDB();
+    TUserDB reversed = next;
+    std::reverse(reversed.Snippets.begin(), reversed.Snippets.end());
+    {
+        TXMLDataWriter w(dir);
+        w.Initialise();
+        for (const auto& [id, data] : next.Cats) {
+            w.WriteCatProps(id, data);
+            w.WriteCatSnippets(id, std::make_shared<TIStringList>(next.CatSnippets.value(id)));
+        }
+        for (const TUserSnippet& s : next.Snippets)
+            w.WriteSnippetProps(s.Name, s.Props);
+        ASSERT_TRUE(QDir().rename(dir, moved));
+        WriteDB(dir, reversed);
+        ASSERT_TRUE(QDir().mkdir(dir + "/" + TXMLDataWriter::cStagingDirName));
+        w.Finalise();
+    }
+    QTemporaryDir fresh;
+    {
+        TXMLDataWriter w(fresh.path());
+        w.Initialise();
+        for (const auto& [id, data] : next.Cats) {
+            w.WriteCatProps(id, data);
+            w.WriteCatSnippets(id, std::make_shared<TIStringList>(next.CatSnippets.value(id)));
+        }
+        for (const TUserSnippet& s : next.Snippets)
+            w.WriteSnippetProps(s.Name, s.Props);
+        w.Finalise();
+    }
+    EXPECT_EQ(Files(dir), Files(fresh.path()));
+    EXPECT_EQ(Dump(moved), oldDump);
 }
