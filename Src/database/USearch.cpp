@@ -83,6 +83,7 @@ TTextSearchFilter::TTextSearchFilter(const QString& words, TSearchLogic logic,
     for (const QString& word : std::as_const(fMatchWords))
         fWordViews.push_back(word);
     fFound.resize(fMatchWords.size());
+    fScanPos.resize(fMatchWords.size());
     // Made non-null at once: appending to a null string shares the appended one, and the next
     // change would then cost an allocation; a buffer of its own is kept from snippet to snippet.
     fPlain.reserve(256);
@@ -241,7 +242,7 @@ bool IsLoneSurrogateAt(const char16_t* pos, const char16_t* begin, const char16_
 // a quote taken off each token's ends, and the word looked for in each token: inside it, or
 // (WholeWord) as the token itself or the token less trailing punctuation. A word holds no white
 // space and lowering makes none, so a match lies within one token, and only its ends need the
-// rules; the piece is read once, in place.
+// rules; the piece is read once, in place, and may be read a stretch at a time (FindFrom).
 template <bool Fold> class TWordFinder
 {
 public:
@@ -253,9 +254,18 @@ public:
 
     TFind Find() const
     {
-        const char16_t first = *fWord;
         const char16_t* pos = fBegin;
-        while ((pos = SkipToCandidate(pos)) != fEnd) {
+        return FindFrom(pos, fEnd);
+    }
+
+    // Looks for a match that starts in a character that starts before Limit, from the unit at
+    // Pos on (the start of a character, where an earlier call stopped); the match itself may run
+    // on past Limit. When none is found, Pos stands where the next stretch starts, at or after
+    // Limit.
+    TFind FindFrom(const char16_t*& pos, const char16_t* limit) const
+    {
+        const char16_t first = *fWord;
+        while ((pos = SkipToCandidate(pos, limit)) != limit) {
             const char16_t ch = *pos;
             if (!Fold || ch < 0x80) {
                 // One unit, lowered in place: most text goes this way.
@@ -269,7 +279,8 @@ public:
                         return TFind::fBroken;
                     }
                 }
-                ++pos;
+                if (++pos == limit)
+                    break;
                 continue;
             }
             if (QChar::isSurrogate(ch) && IsLoneSurrogateAt(pos, fBegin, fEnd))
@@ -292,17 +303,19 @@ public:
                 start.Next();
                 atChar = false;
             } while (!start.AtCharBoundary());
-            pos = start.Pos();
+            // A surrogate pair at the limit is read whole: the next stretch starts after it.
+            if ((pos = start.Pos()) >= limit)
+                break;
         }
         return TFind::fNotFound;
     }
 
 private:
-    // The first unit from Pos on where the word may start: one outside ASCII, or one that
-    // lowers to the word's first unit, followed (for a longer word) by one outside ASCII or one
-    // that lowers to its second. Eight units at a time where SSE2 is there: most of a search's
-    // time goes here.
-    const char16_t* SkipToCandidate(const char16_t* pos) const
+    // The first unit from Pos on, before Limit, where the word may start: one outside ASCII, or
+    // one that lowers to the word's first unit, followed (for a longer word) by one outside ASCII
+    // or one that lowers to its second; Limit when there is none. Eight units at a time where
+    // SSE2 is there: most of a search's time goes here.
+    const char16_t* SkipToCandidate(const char16_t* pos, const char16_t* limit) const
     {
         const char16_t* const end = fEnd;
         const char16_t first = fWord[0];
@@ -317,7 +330,7 @@ private:
             const __m128i first2 = _mm_set1_epi16(short(firstCapital));
             const __m128i second1 = _mm_set1_epi16(short(fWord[1]));
             const __m128i second2 = _mm_set1_epi16(short(capitalOf(fWord[1])));
-            for (; end - pos >= 9; pos += 8) {
+            for (; limit - pos >= 8 && end - pos >= 9; pos += 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
                 const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + 1));
                 __m128i hits = _mm_and_si128(
@@ -332,7 +345,7 @@ private:
         } else {
             const __m128i first1 = _mm_set1_epi16(short(first));
             const __m128i first2 = _mm_set1_epi16(short(firstCapital));
-            for (; end - pos >= 8; pos += 8) {
+            for (; limit - pos >= 8; pos += 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos));
                 const __m128i hits = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi16(units, first1), _mm_cmpeq_epi16(units, first2)),
@@ -342,7 +355,7 @@ private:
             }
         }
 #endif
-        for (; pos != end; ++pos) {
+        for (; pos != limit; ++pos) {
             const char16_t ch = *pos;
             if (ch == first || ch == firstCapital || (Fold && ch >= 0x80))
                 break;
@@ -432,31 +445,52 @@ QString TTextSearchFilter::LowerCasedAsMatched(QStringView text)
     return result;
 }
 
+namespace
+{
+// How much of a piece every word is looked for in before the scan moves on: a few cache lines,
+// so that the piece is read from memory once whatever the number of words, and a search for
+// any of the words stops at the first stretch where one of them is found.
+constexpr qsizetype cStretchUnits = 128;
+} // namespace
+
 // Looks in one piece for the words not found yet. True once the outcome is known to be a match.
 bool TTextSearchFilter::SearchPiece(QStringView piece)
 {
     const bool matchCase = fOptions.testFlag(TTextSearchOption::soMatchCase);
     const bool wholeWord = fOptions.testFlag(TTextSearchOption::soWholeWord);
     const bool all = fLogic == TSearchLogic::slAnd;
-    QString lowered; // only for a piece with a lone surrogate
+    const char16_t* const begin = piece.utf16();
+    const char16_t* const end = begin + piece.size();
     const qsizetype count = qsizetype(fWordViews.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        if (fFound[i])
-            continue;
-        const QStringView word = fWordViews[i];
-        TFind found = matchCase ? TWordFinder<false>(piece, word, wholeWord).Find()
-                                : TWordFinder<true>(piece, word, wholeWord).Find();
-        if (found == TFind::fBroken) {
-            // Rare (broken UTF-16): the word again, in the lowered copy.
-            if (lowered.isNull())
-                lowered = StrToLower(piece.toString());
-            found = TWordFinder<false>(lowered, word, wholeWord).Find();
-        }
-        if (found == TFind::fFound) {
-            fFound[i] = true;
-            --fRemaining;
-            if (!all || fRemaining == 0)
-                return true;
+    // Where each word's scan goes on; End once the word is found or known to be absent.
+    for (qsizetype i = 0; i < count; ++i)
+        fScanPos[i] = fFound[i] ? end : begin;
+    QString lowered; // only for a piece with a lone surrogate
+    const char16_t* limit = begin;
+    while (limit != end) {
+        limit = end - limit > cStretchUnits ? limit + cStretchUnits : end;
+        for (qsizetype i = 0; i < count; ++i) {
+            const char16_t*& pos = fScanPos[i];
+            if (pos >= limit)
+                continue;
+            const QStringView word = fWordViews[i];
+            TFind found = matchCase
+                              ? TWordFinder<false>(piece, word, wholeWord).FindFrom(pos, limit)
+                              : TWordFinder<true>(piece, word, wholeWord).FindFrom(pos, limit);
+            if (found == TFind::fBroken) {
+                // Rare (broken UTF-16): the word again, in the lowered copy of the whole piece.
+                if (lowered.isNull())
+                    lowered = StrToLower(piece.toString());
+                found = TWordFinder<false>(lowered, word, wholeWord).Find();
+                pos = end;
+            }
+            if (found == TFind::fFound) {
+                pos = end;
+                fFound[i] = true;
+                --fRemaining;
+                if (!all || fRemaining == 0)
+                    return true;
+            }
         }
     }
     return false;

@@ -170,6 +170,7 @@ private:
     bool fHasEmptyWord = false;
     // Working state of Match, kept so that a run over every snippet allocates nothing.
     std::vector<char> fFound;
+    std::vector<const char16_t*> fScanPos;
     qsizetype fRemaining = 0;
     QString fPlain;
 };

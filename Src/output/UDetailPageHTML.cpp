@@ -21,6 +21,8 @@
 #include "USystemInfo.h"
 #include "UWebHost.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <vector>
 
@@ -228,12 +230,18 @@ const QList<TSnippet*>& TSnippetListPageHTML::SnippetList() const
         keyed.reserve(std::size_t(required.size()));
         for (TSnippet* snippet : required)
             keyed.push_back({snippet->DisplayName(), snippet});
+        // StrCompareText's rule with one collator for the whole sort: StrCompareText looks up
+        // its collator and makes a locale for each call, which in a sort of thousands of names
+        // costs as much as the comparing.
+        QCollator collator{QLocale()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
         const TSnippet::TDisplayNameComparer comparer;
         std::stable_sort(keyed.begin(), keyed.end(),
-                         [&comparer](const TKeyed& left, const TKeyed& right) {
-                             const int result = StrCompareText(left.DisplayName, right.DisplayName);
-                             if (result != 0)
-                                 return result < 0;
+                         [&collator, &comparer](const TKeyed& left, const TKeyed& right) {
+                             if (left.DisplayName != right.DisplayName)
+                                 if (const int result =
+                                         collator.compare(left.DisplayName, right.DisplayName))
+                                     return result < 0;
                              return comparer.Compare(left.Snippet, right.Snippet) < 0;
                          });
         fSnippetList.reserve(qsizetype(keyed.size()));
@@ -246,7 +254,22 @@ const QList<TSnippet*>& TSnippetListPageHTML::SnippetList() const
 
 void TSnippetListPageHTML::WriteSnippetListRows(QString& out) const
 {
-    for (const TSnippet* snippet : SnippetList()) {
+    // The rows go by display name, so the snippets are met all over memory and most of the
+    // time would go waiting for them: each snippet is asked for some rows ahead, and its name
+    // once the snippet itself has come.
+    constexpr qsizetype cSnippetsAhead = 16;
+    constexpr qsizetype cNamesAhead = 8;
+    const QList<TSnippet*>& list = SnippetList();
+    const qsizetype count = list.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const TSnippet* snippet = list[i];
+        if (i + cSnippetsAhead < count) {
+            const char* object = reinterpret_cast<const char*>(list[i + cSnippetsAhead]);
+            for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
+                __builtin_prefetch(object + offset);
+        }
+        if (i + cNamesAhead < count)
+            __builtin_prefetch(list[i + cNamesAhead]->Name().constData());
         out += QLatin1StringView("<tr><td class=\"name\">");
         TSnippetHTML::AppendSnippetALink(out, *snippet);
         out += QLatin1StringView("</td><td class=\"desc\">");

@@ -205,6 +205,14 @@ bool ReferenceMatch(const TSnippet* snippet, const QString& search, TSearchLogic
     return std::any_of(words.cbegin(), words.cend(), found);
 }
 
+std::string Units(const QString& text)
+{
+    std::string result;
+    for (QChar ch : text)
+        result += QString::asprintf("%04X ", unsigned(ch.unicode())).toStdString();
+    return result;
+}
+
 TEST(TextSearch, MatcherAgreesWithThePlainRule)
 {
     const QChar hi(0xD801), lo(0xDC00);
@@ -265,30 +273,29 @@ TEST(TextSearch, MatcherAgreesWithThePlainRule)
     };
     const TTextSearchOptions optionSets[] = {
         {}, O::soWholeWord, O::soMatchCase, O::soWholeWord | O::soMatchCase};
-    for (const TextCase& t : texts) {
-        TSnippetData props;
-        props.Desc = TSnippetExtraHelper::BuildActiveText(t.desc);
-        props.SourceCode = t.source;
-        props.Extra = Text(t.extra);
-        const TSnippetEx snippet("Loose", props, true);
-        for (const QString& search : searches)
-            for (const TTextSearchOptions options : optionSets)
-                for (const TSearchLogic logic : {TSearchLogic::slAnd, TSearchLogic::slOr}) {
-                    SCOPED_TRACE((t.source + " / " + search).toStdString() + " / " +
-                                 std::to_string(options.toInt()) + " / " +
-                                 std::to_string(int(logic)));
-                    EXPECT_EQ(TextMatch(search, logic, options, &snippet),
-                              ReferenceMatch(&snippet, search, logic, options));
-                }
-    }
-}
-
-std::string Units(const QString& text)
-{
-    std::string result;
-    for (QChar ch : text)
-        result += QString::asprintf("%04X ", unsigned(ch.unicode())).toStdString();
-    return result;
+    // A long piece is read a stretch of 128 units at a time, each word looked for in a stretch
+    // before the next is read: spaces before the source and the extra text put that end at every
+    // place in them, inside surrogate pairs and two-unit lower cases, between one word's match
+    // and another's.
+    std::vector<qsizetype> paddings = {0};
+    for (qsizetype padding = 88; padding <= 132; ++padding)
+        paddings.push_back(padding);
+    for (const qsizetype padding : paddings)
+        for (const TextCase& t : texts) {
+            TSnippetData props;
+            props.Desc = TSnippetExtraHelper::BuildActiveText(t.desc);
+            props.SourceCode = QString(padding, QLatin1Char(' ')) + t.source;
+            props.Extra = Text(QString(padding, QLatin1Char(' ')) + t.extra);
+            const TSnippetEx snippet("Loose", props, true);
+            for (const QString& search : searches)
+                for (const TTextSearchOptions options : optionSets)
+                    for (const TSearchLogic logic : {TSearchLogic::slAnd, TSearchLogic::slOr})
+                        ASSERT_EQ(TextMatch(search, logic, options, &snippet),
+                                  ReferenceMatch(&snippet, search, logic, options))
+                            << Units(t.source) << "/ " << search.toStdString() << " / padding "
+                            << padding << " / options " << options.toInt() << " / logic "
+                            << int(logic);
+        }
 }
 
 // Every text of up to four characters from a small set that meets each rule (capitals, quotes,
@@ -315,10 +322,13 @@ TEST(TextSearch, MatcherAgreesOnEveryShortText)
     const TTextSearchOptions optionSets[] = {
         {}, O::soWholeWord, O::soMatchCase, O::soWholeWord | O::soMatchCase};
     // The shorter ones again after seven letters, so that they straddle the end of a block of
-    // eight units, which the matcher may read at once.
+    // eight units, which the matcher may read at once, and after 126, across the end of the
+    // first stretch of 128 units that a long text is read in.
     for (qsizetype i = 0, n = texts.size(); i < n; ++i)
-        if (texts[i].size() < 4)
+        if (texts[i].size() < 4) {
             texts.append(QStringLiteral("bbbbbbb") + texts[i]);
+            texts.append(QString(126, QLatin1Char('b')) + texts[i]);
+        }
     for (const QString& text : texts) {
         auto snippet = Loose("", text, "");
         for (const QString& word : words)

@@ -15,6 +15,7 @@
 #include "UView.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,52 @@ TEST_F(ListPages, PagesMatchTheirGoldenFilesAndAreWellFormed)
         const QString page = TDetailPageHTMLFactory::CreateGenerator(c.View())->Generate();
         ExpectMatchesGolden(QString::fromLatin1(c.Golden), WithScriptsAsMarkers(page));
         EXPECT_EQ(XmlLintErrors(page).toStdString(), "");
+    }
+}
+
+// The list pages sort with a collator of their own: the order is the display-name comparer's in
+// each locale, for names that differ in case alone, in accents or not at all, and for a snippet
+// with no display name, which shows its name.
+TEST_F(ListPages, SnippetsAreInTheDisplayNameComparersOrder)
+{
+    const char* const displayNames[] = {
+        "apple",      "Apple",      "APPLE", "\xC3\x84pfel", "apfel", "zebra", "Z\xC3\xBCrich",
+        "\xC3\x98re", "\xC3\xB8rn", "",      "a b",          "a-b",   "ab",    "10",
+        "9",          "apple",      "Sum"};
+    ClearTestDatabase();
+    QList<TTestSnippet> snippets;
+    for (int i = 0; i < int(std::size(displayNames)); ++i) {
+        TTestSnippet s{QStringLiteral("N%1").arg(i), i % 2 == 1, {}, {}};
+        s.Props.Kind = K::skRoutine;
+        s.Props.Cat = QStringLiteral("plain");
+        s.Props.DisplayName = QString::fromUtf8(displayNames[i]);
+        s.Props.SourceCode = QStringLiteral("begin end;");
+        snippets.append(s);
+    }
+    LoadTestDatabase(cCategories, snippets);
+    const QRegularExpression link(QStringLiteral("displaySnippet\\(&quot;(N\\d+)&quot;"));
+    for (const char* locale : {"C", "en_US", "de_DE", "sv_SE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        QList<TSnippet*> expected;
+        for (TSnippet* snippet : *Database()->GetSnippets())
+            expected.append(snippet);
+        const TSnippet::TDisplayNameComparer comparer;
+        std::sort(expected.begin(), expected.end(), [&comparer](TSnippet* left, TSnippet* right) {
+            return comparer.Compare(left, right) < 0;
+        });
+        QStringList expectedNames;
+        for (const TSnippet* snippet : expected)
+            expectedNames.append(snippet->Name());
+        const QString page = TDetailPageHTMLFactory::CreateGenerator(
+                                 TViewFactory::CreateSnippetKindView(
+                                     TSnippetKindInfoList::Items()[std::size_t(K::skRoutine)]))
+                                 ->Generate();
+        QStringList listed;
+        for (auto it = link.globalMatch(page); it.hasNext();)
+            listed.append(it.next().captured(1));
+        EXPECT_EQ(listed.join(QLatin1Char(' ')).toStdString(),
+                  expectedNames.join(QLatin1Char(' ')).toStdString());
     }
 }
 
