@@ -361,7 +361,7 @@ TEST_F(ListPages, LetterPageAnswersAsTheComparisonOfTheLetter)
                              QStringLiteral("\xD83D"),
                              QStringLiteral("\x01S"),
                              QStringLiteral("T")};
-    for (const QString locale : {QStringLiteral("C"), QStringLiteral("en_US")}) {
+    for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US")}) {
         QLocale::setDefault(QLocale(locale));
         for (const char letter : {'S', 'T', '_'}) {
             const TLetterPageProbe page(
