@@ -268,11 +268,21 @@ public:
     // slot is all there is to look at, and the answer is chosen without a jump.
     THilitePasToken Find(const TKey& key, THilitePasToken missing = tkError) const
     {
-        const TEntry& entry = fEntries[fIndex[Slot(key, fMultiplier)]];
+        const int entry = FindEntry(key);
+        return entry != 0 ? fEntries[entry].Token : missing;
+    }
+
+    // The number of the entry Key spells, from 1; 0 when it spells none.
+    int FindEntry(const TKey& key) const
+    {
+        const int i = fIndex[Slot(key, fMultiplier)];
+        const TEntry& entry = fEntries[i];
         const bool hit = (entry.Lo == key.Lo) & (entry.Hi == key.Hi) &
                          (entry.Length == std::uint64_t(key.Length));
-        return hit ? entry.Token : missing;
+        return hit ? i : 0;
     }
+    // The kind of an entry FindEntry answered; tkError for 0.
+    THilitePasToken TokenOf(int entry) const { return fEntries[entry].Token; }
 
     // Folds the ASCII capitals of Text into Key; false if Text is empty or too long or has a
     // character outside ASCII, when no entry can match it as it stands.
@@ -379,18 +389,35 @@ private:
 
 constexpr TEntityTable EntityTable;
 
-// Looks up a stretch of text ignoring case.
-THilitePasToken LookupText(const char16_t* text, qsizetype length)
+// Looks up a stretch of text ignoring case: the number of its entry, 0 for none.
+int LookupEntry(const char16_t* text, qsizetype length)
 {
     TEntityTable::TKey key;
     if (TEntityTable::Fold(text, length, key))
-        return EntityTable.Find(key);
+        return EntityTable.FindEntry(key);
     // Outside ASCII: a character whose lower case is an ASCII letter (KELVIN SIGN is 'k') can
     // still spell an entry once folded as Qt folds it.
     const QString lower = QStringView(text, length).toString().toLower();
     if (TEntityTable::Fold(reinterpret_cast<const char16_t*>(lower.utf16()), lower.size(), key))
-        return EntityTable.Find(key);
-    return tkError;
+        return EntityTable.FindEntry(key);
+    return 0;
+}
+
+THilitePasToken LookupText(const char16_t* text, qsizetype length)
+{
+    return EntityTable.TokenOf(LookupEntry(text, length));
+}
+
+// The kind of an identifier that spells Entry: a keyword or directive, each with its word; any
+// other is an identifier.
+inline THilitePasToken WordToken(int entry, int& word)
+{
+    const THilitePasToken kind = EntityTable.TokenOf(entry);
+    if (kind == tkKeyword || kind == tkDirective) {
+        word = entry;
+        return kind;
+    }
+    return tkIdentifier;
 }
 
 #if PELORIN_LEXER_SSE2
@@ -472,6 +499,13 @@ THilitePasToken THilitePasLexer::LookupEntity(const QString& text)
     return LookupText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
 }
 
+int THilitePasLexer::WordOf(QStringView text)
+{
+    const int entry = LookupEntry(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    const THilitePasToken kind = EntityTable.TokenOf(entry);
+    return kind == tkKeyword || kind == tkDirective ? entry : 0;
+}
+
 QStringList THilitePasLexer::DirectiveWords()
 {
     QStringList words;
@@ -546,6 +580,7 @@ THilitePasToken THilitePasLexer::NextToken()
     fStart = fPos;
     fTextForm = TTextForm::Slice;
     fTokenStrReady = false;
+    fWord = 0;
     const char16_t c = Ch();
     if (fCommentState.InComment) {
         if (c == LF || c == CR)
@@ -666,8 +701,7 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
             key.Lo = std::uint64_t(_mm_cvtsi128_si64(packed));
             key.Hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
             key.Length = length;
-            const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
-            return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+            return WordToken(EntityTable.FindEntry(key), fWord);
         }
         if (length == 16) {
             // Longer than any entry: only its end is wanted, unless it goes on outside ASCII.
@@ -697,8 +731,7 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
                 u = CharAt(text + pos);
             } while (IsIdentChar(u));
             fPos = pos;
-            const THilitePasToken kind = LookupText(text + fStart, pos - fStart);
-            return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+            return WordToken(LookupEntry(text + fStart, pos - fStart), fWord);
         }
         const std::uint64_t folded = FoldedIdentChars[c];
         if (folded == 0)
@@ -723,8 +756,7 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
     } else
         key.Hi = word;
     key.Length = length;
-    const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
-    return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+    return WordToken(EntityTable.FindEntry(key), fWord);
 }
 
 Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseSymbol()

@@ -85,9 +85,18 @@ public:
     qsizetype TokenStart() const { return fStart; }
     qsizetype TokenEnd() const { return fPos; }
 
+    // Which keyword or directive the current token is, a number from 1 that WordOf gives for
+    // the same word in any case; 0 for a token of any other kind. A reader that acts on a few
+    // words compares numbers, without reading the text again.
+    int TokenWord() const { return fWord; }
+
     // The kind a keyword, directive or symbol text stands for, ignoring case; tkError for any
     // other text.
     static THilitePasToken LookupEntity(const QString& text);
+    // The number TokenWord gives for a keyword or directive, ignoring case; 0 for any other text.
+    static int WordOf(QStringView text);
+    // The greatest number TokenWord and WordOf give.
+    static constexpr int MaxWord = 255;
     // Every word LookupEntity answers tkDirective for, in lower case.
     static QStringList DirectiveWords();
 
@@ -122,6 +131,7 @@ private:
     qsizetype fPos = 0;   // the current character
     qsizetype fStart = 0; // where the current token starts
     THilitePasToken fToken = THilitePasToken::tkError;
+    int fWord = 0; // of the current token
     TTextForm fTextForm = TTextForm::Slice;
     TCommentState fCommentState;
     bool fNulEndsText = true;

@@ -281,6 +281,36 @@ TEST(PasLexer, CharacterZeroAsAControlCharacter)
     }
 }
 
+// The word a keyword or directive token is known by is the one WordOf gives for its text in any
+// case, whether the identifier is read in a block or not; every other token has none.
+TEST(PasLexer, TokenWordsIgnoreCase)
+{
+    const QString kelvinPackage = QStringLiteral("pac") + QChar(0x212A) + QStringLiteral("age");
+    const QString source = QStringLiteral("begin BEGIN Begin end virtual VIRTUAL package ") +
+                           kelvinPackage +
+                           QStringLiteral(" beginx begi resourcestring RESOURCESTRING "
+                                          "resourcestrings x 1 'begin' {begin} ; ") +
+                           QChar(0xE9) + QStringLiteral("nd");
+    EXPECT_NE(THilitePasLexer::WordOf(u"begin"), 0);
+    EXPECT_NE(THilitePasLexer::WordOf(u"begin"), THilitePasLexer::WordOf(u"end"));
+    EXPECT_NE(THilitePasLexer::WordOf(u"virtual"), 0);
+    for (const char16_t* notAWord : {u"", u"beginx", u";", u"'", u"x", u"\u00E9nd"})
+        EXPECT_EQ(THilitePasLexer::WordOf(QStringView(notAWord)), 0);
+    for (const TScan scan : {TScan::Blocks, TScan::Plain}) {
+        THilitePasLexer lexer(source, TNulChar::EndsText, scan);
+        while (lexer.NextToken() != tkEOF) {
+            const QString text = lexer.TokenStr();
+            const bool isWord = lexer.Token() == tkKeyword || lexer.Token() == tkDirective;
+            EXPECT_EQ(lexer.TokenWord(), isWord ? THilitePasLexer::WordOf(text) : 0)
+                << text.toStdString();
+            if (isWord)
+                EXPECT_EQ(lexer.TokenWord(), THilitePasLexer::WordOf(text.toLower()))
+                    << text.toStdString();
+        }
+    }
+    EXPECT_EQ(THilitePasLexer::WordOf(kelvinPackage), THilitePasLexer::WordOf(u"package"));
+}
+
 // A lexer over a string that borrows its characters (and so has no NUL after them) reads only
 // those characters.
 TEST(PasLexer, RawDataSourceEndsAtItsLength)
