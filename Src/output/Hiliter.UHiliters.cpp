@@ -149,41 +149,111 @@ void THTMLHiliteRenderer::AfterElem(THiliteElement elem)
     fBuilder->AddHTML(QUtf8StringView(tags.Close, tags.CloseLength));
 }
 
-Q_ALWAYS_INLINE void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text,
-                                                    QStringView source)
+// Source is a text that stays in memory while the writer runs and that the elements' texts may
+// lie in: those are then read in blocks that can go past their ends, but not past Source's, which
+// ends in a NUL of its own.
+class THTMLHiliteRenderer::TDirectWriter
 {
-    // Most elements are a few characters of plain ASCII, with or without a span: those are
-    // written here, with no call and no test of the element's kind; the tags are copied whole
-    // and what counts of them is their length, nought for an element without a span.
-    const TElemTags& tags = fTags[std::size_t(elem)];
-    const qsizetype length = text.size();
-    if (length > cShortText) {
-        THTMLHiliteRenderer::BeforeElem(elem);
-        fBuilder->AddText(text);
-        THTMLHiliteRenderer::AfterElem(elem);
-        return;
+public:
+    TDirectWriter(THTMLHiliteRenderer& renderer, QStringView source)
+        : fRenderer(renderer), fBuilder(*renderer.fBuilder), fTags(renderer.fTags.data()),
+          fFirstLine(renderer.fIsFirstLine)
+    {
+        // A source too short for a block has no text that can be read in one.
+        if (source.size() >= cShortText) {
+            fBlockFirst = At(source.utf16());
+            fBlockLast = At(source.utf16() + (source.size() - cShortText));
+        }
+        fOut = fBuilder.Room(cRoom);
+        fLimit = fOut + (cRoom - cMostShortElem);
     }
-    char* out = fBuilder->Room(TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength +
-                               TElemTags::cCloseRoom);
-    std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
-    out += tags.OpenLength;
-    bool copied = false;
+
+    void LineBegin()
+    {
+        // Lines are separated, not ended, by a break: nothing comes before the first.
+        if (fFirstLine) {
+            fFirstLine = false;
+            return;
+        }
+        if (fOut > fLimit) [[unlikely]]
+            Refill();
+        fOut[0] = '\r';
+        fOut[1] = '\n';
+        fOut += 2;
+    }
+
+    void Element(THiliteElement elem, QStringView text)
+    {
+        // Most elements are a few characters of plain ASCII, with or without a span: those are
+        // written here, with no call and no test of the element's kind; the tags are copied
+        // whole and what counts of them is their length, nought for an element without a span.
+        const TElemTags& tags = fTags[std::size_t(elem)];
+        const qsizetype length = text.size();
+        if (length > cShortText) {
+            fBuilder.Commit(fOut);
+            fRenderer.THTMLHiliteRenderer::BeforeElem(elem);
+            fBuilder.AddText(text);
+            fRenderer.THTMLHiliteRenderer::AfterElem(elem);
+            fOut = fBuilder.Room(cRoom);
+            fLimit = fOut + (cRoom - cMostShortElem);
+            return;
+        }
+        if (fOut > fLimit) [[unlikely]]
+            Refill();
+        char* out = fOut;
+        std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
+        out += tags.OpenLength;
+        bool copied = false;
 #if defined(__SSE2__)
-    // The blocks read may go past the text, never past the source it lies in, which ends in a
-    // NUL of its own.
-    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    if (at(text.utf16()) >= at(source.utf16()) &&
-        at(text.utf16() + cShortText) <= at(source.utf16() + source.size())) {
-        copied = CopyShortPlainText(text.utf16(), length, out);
-        if (copied)
-            out += length;
-    }
+        if (const std::uintptr_t at = At(text.utf16()); at >= fBlockFirst && at <= fBlockLast) {
+            copied = CopyShortPlainText(text.utf16(), length, out);
+            if (copied)
+                out += length;
+        }
 #endif
-    if (!copied)
-        out = WriteSafeHTMLTextUTF8(out, text);
-    std::memcpy(out, tags.Close, TElemTags::cCloseRoom);
-    fBuilder->Commit(out + tags.CloseLength);
-}
+        if (!copied)
+            out = WriteSafeHTMLTextUTF8(out, text);
+        std::memcpy(out, tags.Close, TElemTags::cCloseRoom);
+        fOut = out + tags.CloseLength;
+    }
+
+    // Hands what was written to the builder.
+    void Finish()
+    {
+        fBuilder.Commit(fOut);
+        fRenderer.fIsFirstLine = fFirstLine;
+    }
+
+private:
+    // The room asked of the builder at a time, and the most a short element or a line break
+    // takes of it: its tags' blocks whole and each character escaped at its longest.
+    static constexpr qsizetype cRoom = 4096;
+    static constexpr qsizetype cMostShortElem =
+        TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength + TElemTags::cCloseRoom;
+
+    static std::uintptr_t At(const char16_t* p)
+    {
+        return reinterpret_cast<std::uintptr_t>(p);
+    }
+
+    Q_ALWAYS_INLINE void Refill()
+    {
+        fBuilder.Commit(fOut);
+        fOut = fBuilder.Room(cRoom);
+        fLimit = fOut + (cRoom - cMostShortElem);
+    }
+
+    THTMLHiliteRenderer& fRenderer;
+    THTMLBuilder& fBuilder;
+    const TElemTags* fTags;
+    bool fFirstLine;
+    // Where texts read in blocks may start: none unless the source is long enough.
+    std::uintptr_t fBlockFirst = 1;
+    std::uintptr_t fBlockLast = 0;
+    // Where the next byte goes, and the last place a short element may start from.
+    char* fOut;
+    char* fLimit;
+};
 
 // TRTFHiliteRenderer
 
@@ -289,8 +359,14 @@ public:
     void Run(const QString& source)
     {
         if (typeid(*fRenderer) == typeid(THTMLHiliteRenderer)) {
-            THTMLEvents events{*this, *static_cast<THTMLHiliteRenderer*>(fRenderer)};
+            // The elements' texts lie in the source (in the lexer's copy of it, which is the
+            // same memory unless the source was made over raw data: those texts are then not
+            // read in blocks).
+            THTMLHiliteRenderer::TDirectWriter writer(*static_cast<THTMLHiliteRenderer*>(fRenderer),
+                                                      source);
+            THTMLEvents events{writer};
             ParseTo(source, events);
+            writer.Finish();
         } else if (typeid(*fRenderer) == typeid(TRTFHiliteRenderer)) {
             TRTFEvents events{*static_cast<TRTFHiliteRenderer*>(fRenderer)};
             ParseTo(source, events);
@@ -311,14 +387,10 @@ protected:
 private:
     struct THTMLEvents
     {
-        TRenderingParser& Parser;
-        THTMLHiliteRenderer& Renderer;
-        void Element(THiliteElement elem, QStringView elemText)
-        {
-            Renderer.WriteElem(elem, elemText, Parser.SourceText());
-        }
-        void LineBegin() { Renderer.THTMLHiliteRenderer::BeginLine(); }
-        void LineEnd() { Renderer.THTMLHiliteRenderer::EndLine(); }
+        THTMLHiliteRenderer::TDirectWriter& Writer;
+        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
+        void LineBegin() { Writer.LineBegin(); }
+        void LineEnd() {}
     };
     struct TRTFEvents
     {
