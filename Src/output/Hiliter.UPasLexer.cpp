@@ -177,11 +177,58 @@ inline bool IsHexDigit(char16_t c)
     return HasFlag(c, cfHex);
 }
 
-bool IsTwoCharSymbol(char16_t a, char16_t b)
+// The symbols of two characters: (* (. *) .) .. // := >= <= <>. Every second character has a
+// bit of its own, and every first character the bits of the second characters it pairs with, so
+// that a pair is told by one test, without a chain of comparisons.
+constexpr std::uint8_t SecondCharBit(char16_t c)
 {
-    return (a == u'(' && (b == u'*' || b == u'.')) || (a == u'*' && b == u')') ||
-           (a == u'.' && (b == u')' || b == u'.')) || (a == u'/' && b == u'/') ||
-           ((a == u':' || a == u'>') && b == u'=') || (a == u'<' && (b == u'=' || b == u'>'));
+    switch (c) {
+    case u'*':
+        return 1;
+    case u'.':
+        return 2;
+    case u')':
+        return 4;
+    case u'/':
+        return 8;
+    case u'=':
+        return 16;
+    case u'>':
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+constexpr std::array<std::uint8_t, 128> MakePairBits(bool first)
+{
+    std::array<std::uint8_t, 128> bits{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (!first)
+            bits[c] = SecondCharBit(c);
+        else if (c == u'(')
+            bits[c] = SecondCharBit(u'*') | SecondCharBit(u'.');
+        else if (c == u'*')
+            bits[c] = SecondCharBit(u')');
+        else if (c == u'.')
+            bits[c] = SecondCharBit(u')') | SecondCharBit(u'.');
+        else if (c == u'/')
+            bits[c] = SecondCharBit(u'/');
+        else if (c == u':' || c == u'>')
+            bits[c] = SecondCharBit(u'=');
+        else if (c == u'<')
+            bits[c] = SecondCharBit(u'=') | SecondCharBit(u'>');
+    }
+    return bits;
+}
+
+constexpr std::array<std::uint8_t, 128> FirstPairBits = MakePairBits(true);
+constexpr std::array<std::uint8_t, 128> SecondPairBits = MakePairBits(false);
+
+// A is a symbol character, below 128.
+inline bool IsTwoCharSymbol(char16_t a, char16_t b)
+{
+    return b < 128 && (FirstPairBits[a] & SecondPairBits[b]) != 0;
 }
 
 // ---- The entity table ----------------------------------------------------------------------

@@ -17,6 +17,7 @@ namespace
 {
 
 using enum THilitePasToken;
+using namespace Qt::StringLiterals;
 using TTokens = std::vector<std::pair<THilitePasToken, QString>>;
 
 using TScan = THilitePasLexer::TScan;
@@ -279,6 +280,26 @@ TEST(PasLexer, CharacterZeroAsAControlCharacter)
                 << "source: " << QString(source).replace(nul, "\\0").toStdString()
                 << (scan == TScan::Plain ? " (plain)" : "");
     }
+}
+
+// Of every two symbol characters (and a symbol followed by a character outside ASCII whose low
+// byte is a symbol), exactly the ten pairs make one token.
+TEST(PasLexer, OnlyTheTenPairsOfSymbolsJoin)
+{
+    const QStringList pairs = {u"(*"_s, u"(."_s, u"*)"_s, u".)"_s, u".."_s,
+                               u"//"_s, u":="_s, u">="_s, u"<="_s, u"<>"_s};
+    const QString firsts = u"&()*+,-./:;<=>@[]^"_s;
+    QString seconds = firsts + u"{}'#$"_s;
+    for (const char16_t c : {0x12A, 0x12E, 0x13D, 0x13E, 0x229})
+        seconds += QChar(c);
+    for (const QChar a : firsts)
+        for (const QChar b : seconds) {
+            const QString source = QString(a) + b;
+            THilitePasLexer lexer(source);
+            lexer.NextToken();
+            EXPECT_EQ(lexer.TokenStr().size(), pairs.contains(source) ? 2 : 1)
+                << source.toStdString();
+        }
 }
 
 // The word a keyword or directive token is known by is the one WordOf gives for its text in any
