@@ -113,6 +113,12 @@ public:
     // BeforeElem, WriteElemText and AfterElem in one, for the highlighter.
     void WriteElem(THiliteElement elem, QStringView text);
 
+    // What the highlighter writes through when it drives this renderer: what BeginLine,
+    // EndLine and each element's opening and closing write is the same all through a run, so
+    // it is written by them once and then copied, with the text of most elements, straight
+    // into the builder's room. Made in the highlighter, its one user.
+    class TDirectWriter;
+
 private:
     TRTFBuilder* fBuilder;
     // The style read once: it is asked about for every line and every element.
