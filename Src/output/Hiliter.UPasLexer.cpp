@@ -77,7 +77,7 @@ constexpr std::array<std::uint8_t, 128> MakeCharFlags()
 
 constexpr std::array<std::uint8_t, 128> CharFlags = MakeCharFlags();
 
-// What a token starting with a character below 128 is, for the first choice of NextToken.
+// What a token starting with a character below 128 is, for the first choice of ReadToken.
 enum class TStart : std::uint8_t
 {
     Other,
@@ -622,7 +622,7 @@ void THilitePasLexer::TakeChar()
     ++fPos;
 }
 
-THilitePasToken THilitePasLexer::NextToken()
+THilitePasToken THilitePasLexer::ReadToken()
 {
     fStart = fPos;
     fTextForm = TTextForm::Slice;
@@ -690,7 +690,7 @@ THilitePasToken THilitePasLexer::ParseEOL()
 }
 
 // White space, words and symbols are most of the tokens: their scanners are made in line in
-// NextToken, their one caller, where a call apiece is a good part of a short token's time.
+// ReadToken, their one caller, where a call apiece is a good part of a short token's time.
 Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
