@@ -162,7 +162,7 @@ public:
         // A source too short for a block has no text that can be read in one.
         if (source.size() >= cShortText) {
             fBlockFirst = At(source.utf16());
-            fBlockLast = At(source.utf16() + (source.size() - cShortText));
+            fBlockSpan = At(source.utf16() + (source.size() - cShortText)) - fBlockFirst;
         }
         fOut = fBuilder.Room(cRoom);
         fLimit = fOut + (cRoom - cMostShortElem);
@@ -204,8 +204,13 @@ public:
         std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
         out += tags.OpenLength;
         bool copied = false;
+        if (length == 1 && text.utf16()[0] < 128 && cPlainHTMLASCII[text.utf16()[0]]) {
+            // A space or a symbol, a good part of all elements.
+            *out++ = char(text.utf16()[0]);
+            copied = true;
+        }
 #if defined(__SSE2__)
-        if (const std::uintptr_t at = At(text.utf16()); at >= fBlockFirst && at <= fBlockLast) {
+        else if (At(text.utf16()) - fBlockFirst <= fBlockSpan) {
             copied = CopyShortPlainText(text.utf16(), length, out);
             if (copied)
                 out += length;
@@ -247,9 +252,11 @@ private:
     THTMLBuilder& fBuilder;
     const TElemTags* fTags;
     bool fFirstLine;
-    // Where texts read in blocks may start: none unless the source is long enough.
-    std::uintptr_t fBlockFirst = 1;
-    std::uintptr_t fBlockLast = 0;
+    // Where texts read in blocks may start, as the distance from the first place: none unless
+    // the source is long enough (no text lies at the greatest address, which is all there is
+    // then).
+    std::uintptr_t fBlockFirst = ~std::uintptr_t(0);
+    std::uintptr_t fBlockSpan = 0;
     // Where the next byte goes, and the last place a short element may start from.
     char* fOut;
     char* fLimit;
@@ -371,7 +378,7 @@ public:
     {
         if (source.size() >= cShortText) {
             fBlockFirst = At(source.utf16());
-            fBlockLast = At(source.utf16() + (source.size() - cShortText));
+            fBlockSpan = At(source.utf16() + (source.size() - cShortText)) - fBlockFirst;
         }
         Take();
     }
@@ -414,7 +421,7 @@ public:
                 out += fInControls;
             }
             if (const std::uintptr_t at = At(text.utf16());
-                fCopiesText && at >= fBlockFirst && at <= fBlockLast &&
+                fCopiesText && at - fBlockFirst <= fBlockSpan &&
                 CopyShortPlainRTFText(text.utf16(), length, out)) {
                 out += length;
                 std::memcpy(out, close.Bytes, TPiece::cRoom);
@@ -533,9 +540,11 @@ private:
     TRTFBuilder& fBuilder;
     // Whether the text of an element may be copied as it stands when it is printable ASCII.
     const bool fCopiesText;
-    // Where texts read in blocks may start: none unless the source is long enough.
-    std::uintptr_t fBlockFirst = 1;
-    std::uintptr_t fBlockLast = 0;
+    // Where texts read in blocks may start, as the distance from the first place: none unless
+    // the source is long enough (no text lies at the greatest address, which is all there is
+    // then).
+    std::uintptr_t fBlockFirst = ~std::uintptr_t(0);
+    std::uintptr_t fBlockSpan = 0;
     std::array<TPiece, HiliteElementCount> fOpen;
     std::array<TPiece, HiliteElementCount> fClose;
     TPiece fLineBegin;
