@@ -9,6 +9,7 @@
 #include "URTFBuilder.h"
 
 #include <QCoreApplication>
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
@@ -79,8 +80,8 @@ inline bool CopyShortPlainText(const char16_t* p, qsizetype count, char* out)
                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))));
     const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)));
-    const unsigned wanted = (1u << count) - 1;
-    if ((plain & wanted) != wanted)
+    // The plain characters from the first on, sixteen at most.
+    if (std::countr_one(plain) < count)
         return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     return true;
@@ -355,8 +356,8 @@ inline bool CopyShortPlainRTFText(const char16_t* p, qsizetype count, char* out)
                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))),
                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
     const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)));
-    const unsigned wanted = (1u << count) - 1;
-    if ((plain & wanted) != wanted)
+    // The plain characters from the first on, sixteen at most.
+    if (std::countr_one(plain) < count)
         return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     return true;
