@@ -9,6 +9,7 @@
 #include "URTFBuilder.h"
 
 #include <QCoreApplication>
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
@@ -79,8 +80,8 @@ inline bool CopyShortPlainText(const char16_t* p, qsizetype count, char* out)
                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))));
     const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)));
-    const unsigned wanted = (1u << count) - 1;
-    if ((plain & wanted) != wanted)
+    // The plain characters from the first on, sixteen at most.
+    if (std::countr_one(plain) < count)
         return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     return true;
@@ -149,41 +150,118 @@ void THTMLHiliteRenderer::AfterElem(THiliteElement elem)
     fBuilder->AddHTML(QUtf8StringView(tags.Close, tags.CloseLength));
 }
 
-Q_ALWAYS_INLINE void THTMLHiliteRenderer::WriteElem(THiliteElement elem, QStringView text,
-                                                    QStringView source)
+// Source is a text that stays in memory while the writer runs and that the elements' texts may
+// lie in: those are then read in blocks that can go past their ends, but not past Source's, which
+// ends in a NUL of its own.
+class THTMLHiliteRenderer::TDirectWriter
 {
-    // Most elements are a few characters of plain ASCII, with or without a span: those are
-    // written here, with no call and no test of the element's kind; the tags are copied whole
-    // and what counts of them is their length, nought for an element without a span.
-    const TElemTags& tags = fTags[std::size_t(elem)];
-    const qsizetype length = text.size();
-    if (length > cShortText) {
-        THTMLHiliteRenderer::BeforeElem(elem);
-        fBuilder->AddText(text);
-        THTMLHiliteRenderer::AfterElem(elem);
-        return;
+public:
+    TDirectWriter(THTMLHiliteRenderer& renderer, QStringView source)
+        : fRenderer(renderer), fBuilder(*renderer.fBuilder), fTags(renderer.fTags.data()),
+          fFirstLine(renderer.fIsFirstLine)
+    {
+        // A source too short for a block has no text that can be read in one.
+        if (source.size() >= cShortText) {
+            fBlockFirst = At(source.utf16());
+            fBlockSpan = At(source.utf16() + (source.size() - cShortText)) - fBlockFirst;
+        }
+        fOut = fBuilder.Room(cRoom);
+        fLimit = fOut + (cRoom - cMostShortElem);
     }
-    char* out = fBuilder->Room(TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength +
-                               TElemTags::cCloseRoom);
-    std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
-    out += tags.OpenLength;
-    bool copied = false;
+
+    void LineBegin()
+    {
+        // Lines are separated, not ended, by a break: nothing comes before the first.
+        if (fFirstLine) {
+            fFirstLine = false;
+            return;
+        }
+        if (fOut > fLimit) [[unlikely]]
+            Refill();
+        fOut[0] = '\r';
+        fOut[1] = '\n';
+        fOut += 2;
+    }
+
+    void Element(THiliteElement elem, QStringView text)
+    {
+        // Most elements are a few characters of plain ASCII, with or without a span: those are
+        // written here, with no call and no test of the element's kind; the tags are copied
+        // whole and what counts of them is their length, nought for an element without a span.
+        const TElemTags& tags = fTags[std::size_t(elem)];
+        const qsizetype length = text.size();
+        if (length > cShortText) {
+            fBuilder.Commit(fOut);
+            fRenderer.THTMLHiliteRenderer::BeforeElem(elem);
+            fBuilder.AddText(text);
+            fRenderer.THTMLHiliteRenderer::AfterElem(elem);
+            fOut = fBuilder.Room(cRoom);
+            fLimit = fOut + (cRoom - cMostShortElem);
+            return;
+        }
+        if (fOut > fLimit) [[unlikely]]
+            Refill();
+        char* out = fOut;
+        std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
+        out += tags.OpenLength;
+        bool copied = false;
+        if (length == 1 && text.utf16()[0] < 128 && cPlainHTMLASCII[text.utf16()[0]]) {
+            // A space or a symbol, a good part of all elements.
+            *out++ = char(text.utf16()[0]);
+            copied = true;
+        }
 #if defined(__SSE2__)
-    // The blocks read may go past the text, never past the source it lies in, which ends in a
-    // NUL of its own.
-    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    if (at(text.utf16()) >= at(source.utf16()) &&
-        at(text.utf16() + cShortText) <= at(source.utf16() + source.size())) {
-        copied = CopyShortPlainText(text.utf16(), length, out);
-        if (copied)
-            out += length;
-    }
+        else if (At(text.utf16()) - fBlockFirst <= fBlockSpan) {
+            copied = CopyShortPlainText(text.utf16(), length, out);
+            if (copied)
+                out += length;
+        }
 #endif
-    if (!copied)
-        out = WriteSafeHTMLTextUTF8(out, text);
-    std::memcpy(out, tags.Close, TElemTags::cCloseRoom);
-    fBuilder->Commit(out + tags.CloseLength);
-}
+        if (!copied)
+            out = WriteSafeHTMLTextUTF8(out, text);
+        std::memcpy(out, tags.Close, TElemTags::cCloseRoom);
+        fOut = out + tags.CloseLength;
+    }
+
+    // Hands what was written to the builder.
+    void Finish()
+    {
+        fBuilder.Commit(fOut);
+        fRenderer.fIsFirstLine = fFirstLine;
+    }
+
+private:
+    // The room asked of the builder at a time, and the most a short element or a line break
+    // takes of it: its tags' blocks whole and each character escaped at its longest.
+    static constexpr qsizetype cRoom = 4096;
+    static constexpr qsizetype cMostShortElem =
+        TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength + TElemTags::cCloseRoom;
+
+    static std::uintptr_t At(const char16_t* p)
+    {
+        return reinterpret_cast<std::uintptr_t>(p);
+    }
+
+    Q_ALWAYS_INLINE void Refill()
+    {
+        fBuilder.Commit(fOut);
+        fOut = fBuilder.Room(cRoom);
+        fLimit = fOut + (cRoom - cMostShortElem);
+    }
+
+    THTMLHiliteRenderer& fRenderer;
+    THTMLBuilder& fBuilder;
+    const TElemTags* fTags;
+    bool fFirstLine;
+    // Where texts read in blocks may start, as the distance from the first place: none unless
+    // the source is long enough (no text lies at the greatest address, which is all there is
+    // then).
+    std::uintptr_t fBlockFirst = ~std::uintptr_t(0);
+    std::uintptr_t fBlockSpan = 0;
+    // Where the next byte goes, and the last place a short element may start from.
+    char* fOut;
+    char* fLimit;
+};
 
 // TRTFHiliteRenderer
 
@@ -257,6 +335,228 @@ void TRTFHiliteRenderer::WriteElem(THiliteElement elem, QStringView text)
     TRTFHiliteRenderer::AfterElem(elem);
 }
 
+namespace
+{
+
+#if defined(__SSE2__)
+
+// Sixteen characters from P, as bytes, when the first Count of them (at most 16) are printable
+// ASCII that TRTFBuilder::AddText writes as they are (all but { } and \) in an 8-bit code page;
+// Out gets all sixteen, and only Count of them count. False, with nothing written, when any of
+// the Count is not.
+inline bool CopyShortPlainRTFText(const char16_t* p, qsizetype count, char* out)
+{
+    // Packing saturates: a character outside ASCII becomes 0 or 255, never one kept as it is.
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                            _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+    const unsigned plain = unsigned(_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)));
+    // The plain characters from the first on, sixteen at most.
+    if (std::countr_one(plain) < count)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    return true;
+}
+
+#endif
+
+} // namespace
+
+// Source is a text that stays in memory while the writer runs and that the elements' texts may
+// lie in: those are then read in blocks that can go past their ends, but not past Source's, which
+// ends in a NUL of its own.
+class TRTFHiliteRenderer::TDirectWriter
+{
+public:
+    TDirectWriter(TRTFHiliteRenderer& renderer, QStringView source)
+        : fRenderer(renderer), fBuilder(*renderer.fBuilder),
+          fCopiesText(fBuilder.WritesPlainASCIIAsItIs())
+    {
+        if (source.size() >= cShortText) {
+            fBlockFirst = At(source.utf16());
+            fBlockSpan = At(source.utf16() + (source.size() - cShortText)) - fBlockFirst;
+        }
+        Take();
+    }
+
+    void LineBegin()
+    {
+        if (!fLineBegin.Known) [[unlikely]] {
+            Write(fLineBegin, [this] { fRenderer.TRTFHiliteRenderer::BeginLine(); });
+            return;
+        }
+        Copy(fLineBegin);
+    }
+
+    void LineEnd()
+    {
+        if (!fLineEnd.Known) [[unlikely]] {
+            Write(fLineEnd, [this] { fRenderer.TRTFHiliteRenderer::EndLine(); });
+            return;
+        }
+        Copy(fLineEnd);
+    }
+
+    void Element(THiliteElement elem, QStringView text)
+    {
+        const TPiece& open = fOpen[std::size_t(elem)];
+        const TPiece& close = fClose[std::size_t(elem)];
+        const qsizetype length = text.size();
+        bool copied = false;
+#if defined(__SSE2__)
+        if (open.Known && length <= cShortText) {
+            if (fOut > fLimit) [[unlikely]]
+                Refill();
+            // An element without a group of its own is kept apart from a control word before it
+            // only by the space that its text is written after.
+            char* out = fOut;
+            std::memcpy(out, open.Bytes, TPiece::cRoom);
+            out += open.Length;
+            if (open.Nul) {
+                *out = ' ';
+                out += fInControls;
+            }
+            if (const std::uintptr_t at = At(text.utf16());
+                fCopiesText && at - fBlockFirst <= fBlockSpan &&
+                CopyShortPlainRTFText(text.utf16(), length, out)) {
+                out += length;
+                std::memcpy(out, close.Bytes, TPiece::cRoom);
+                fOut = out + close.Length;
+                fInControls = false;
+                copied = true;
+            }
+        }
+#endif
+        if (!copied) [[unlikely]]
+            WriteElem(elem, text);
+    }
+
+    // Hands what was written to the builder.
+    void Finish()
+    {
+        fBuilder.Commit(fOut, fInControls);
+    }
+
+private:
+    // What one of the renderer's steps writes: its bytes and whether they end in a control word.
+    struct TPiece
+    {
+        static constexpr qsizetype cRoom = 32;
+        char Bytes[cRoom] = {};
+        std::uint8_t Length = 0;
+        bool EndsInControls = false;
+        bool Nul = false; // an element's opening, when the element has no group of its own
+        bool Known = false;
+    };
+
+    // The room asked of the builder at a time, and the most a short element or a line's step
+    // takes of it.
+    static constexpr qsizetype cRoom = 4096;
+    static constexpr qsizetype cMostShortElem = 2 * TPiece::cRoom + 1 + cShortText;
+
+    static std::uintptr_t At(const char16_t* p)
+    {
+        return reinterpret_cast<std::uintptr_t>(p);
+    }
+
+    void Take()
+    {
+        fInControls = fBuilder.EndsInControls();
+        fOut = fBuilder.Room(cRoom);
+        fLimit = fOut + (cRoom - cMostShortElem);
+    }
+
+    Q_ALWAYS_INLINE void Refill()
+    {
+        fBuilder.Commit(fOut, fInControls);
+        Take();
+    }
+
+    void Copy(const TPiece& piece)
+    {
+        if (fOut > fLimit) [[unlikely]]
+            Refill();
+        std::memcpy(fOut, piece.Bytes, TPiece::cRoom);
+        fOut += piece.Length;
+        fInControls = piece.EndsInControls;
+    }
+
+    // Has the builder write through Step, and keeps what it wrote in Piece when it fits.
+    template <typename TStep> void Write(TPiece& piece, TStep step)
+    {
+        fBuilder.Commit(fOut, fInControls);
+        const qsizetype before = fBuilder.Length();
+        step();
+        const qsizetype length = fBuilder.Length() - before;
+        if (length <= TPiece::cRoom) {
+            std::memcpy(piece.Bytes, fBuilder.Room(0) - length, std::size_t(length));
+            piece.Length = std::uint8_t(length);
+            piece.EndsInControls = fBuilder.EndsInControls();
+            piece.Known = true;
+        }
+        Take();
+    }
+
+    // The long way, which learns the element's opening and closing as it goes. The opening of
+    // an element with a group ends in the space that keeps its text apart from a control word
+    // before it.
+    void WriteElem(THiliteElement elem, QStringView text)
+    {
+        TPiece& open = fOpen[std::size_t(elem)];
+        TPiece& close = fClose[std::size_t(elem)];
+        const bool nul = fRenderer.IsNulElem(elem);
+        if (open.Known || nul) {
+            fBuilder.Commit(fOut, fInControls);
+            fRenderer.TRTFHiliteRenderer::BeforeElem(elem);
+            fBuilder.AddText(text);
+            fRenderer.TRTFHiliteRenderer::AfterElem(elem);
+            Take();
+            if (nul) {
+                open.Nul = true;
+                open.Known = true;
+                close.Known = true;
+            }
+            return;
+        }
+        Write(open, [this, elem] { fRenderer.TRTFHiliteRenderer::BeforeElem(elem); });
+        if (open.Known && open.EndsInControls) {
+            if (open.Length < TPiece::cRoom)
+                open.Bytes[open.Length++] = ' ';
+            else
+                open.Known = false;
+        }
+        fBuilder.Commit(fOut, fInControls);
+        fBuilder.AddText(text);
+        Take();
+        Write(close, [this, elem] { fRenderer.TRTFHiliteRenderer::AfterElem(elem); });
+        open.Known = open.Known && close.Known && !close.EndsInControls;
+    }
+
+    TRTFHiliteRenderer& fRenderer;
+    TRTFBuilder& fBuilder;
+    // Whether the text of an element may be copied as it stands when it is printable ASCII.
+    const bool fCopiesText;
+    // Where texts read in blocks may start, as the distance from the first place: none unless
+    // the source is long enough (no text lies at the greatest address, which is all there is
+    // then).
+    std::uintptr_t fBlockFirst = ~std::uintptr_t(0);
+    std::uintptr_t fBlockSpan = 0;
+    std::array<TPiece, HiliteElementCount> fOpen;
+    std::array<TPiece, HiliteElementCount> fClose;
+    TPiece fLineBegin;
+    TPiece fLineEnd;
+    // Where the next byte goes, the last place a short element may start from, and whether what
+    // is written so far ends in a control word.
+    char* fOut = nullptr;
+    char* fLimit = nullptr;
+    bool fInControls = false;
+};
+
 // TSyntaxHiliter
 
 TSyntaxHiliter::TSyntaxHiliter(IHiliteRenderer* renderer) : fRenderer(renderer) {}
@@ -289,11 +589,20 @@ public:
     void Run(const QString& source)
     {
         if (typeid(*fRenderer) == typeid(THTMLHiliteRenderer)) {
-            THTMLEvents events{*this, *static_cast<THTMLHiliteRenderer*>(fRenderer)};
+            // The elements' texts lie in the source (in the lexer's copy of it, which is the
+            // same memory unless the source was made over raw data: those texts are then not
+            // read in blocks).
+            THTMLHiliteRenderer::TDirectWriter writer(*static_cast<THTMLHiliteRenderer*>(fRenderer),
+                                                      source);
+            THTMLEvents events{writer};
             ParseTo(source, events);
+            writer.Finish();
         } else if (typeid(*fRenderer) == typeid(TRTFHiliteRenderer)) {
-            TRTFEvents events{*static_cast<TRTFHiliteRenderer*>(fRenderer)};
+            TRTFHiliteRenderer::TDirectWriter writer(*static_cast<TRTFHiliteRenderer*>(fRenderer),
+                                                     source);
+            TRTFEvents events{writer};
             ParseTo(source, events);
+            writer.Finish();
         } else
             Parse(source);
     }
@@ -311,24 +620,17 @@ protected:
 private:
     struct THTMLEvents
     {
-        TRenderingParser& Parser;
-        THTMLHiliteRenderer& Renderer;
-        void Element(THiliteElement elem, QStringView elemText)
-        {
-            Renderer.WriteElem(elem, elemText, Parser.SourceText());
-        }
-        void LineBegin() { Renderer.THTMLHiliteRenderer::BeginLine(); }
-        void LineEnd() { Renderer.THTMLHiliteRenderer::EndLine(); }
+        THTMLHiliteRenderer::TDirectWriter& Writer;
+        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
+        void LineBegin() { Writer.LineBegin(); }
+        void LineEnd() {}
     };
     struct TRTFEvents
     {
-        TRTFHiliteRenderer& Renderer;
-        void Element(THiliteElement elem, QStringView elemText)
-        {
-            Renderer.WriteElem(elem, elemText);
-        }
-        void LineBegin() { Renderer.TRTFHiliteRenderer::BeginLine(); }
-        void LineEnd() { Renderer.TRTFHiliteRenderer::EndLine(); }
+        TRTFHiliteRenderer::TDirectWriter& Writer;
+        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
+        void LineBegin() { Writer.LineBegin(); }
+        void LineEnd() { Writer.LineEnd(); }
     };
 
     IHiliteRenderer* fRenderer; // the caller's

@@ -69,11 +69,11 @@ public:
     void WriteElemText(const QString& text) override;
     void AfterElem(THiliteElement elem) override;
 
-    // BeforeElem, WriteElemText and AfterElem in one: what the highlighter calls for each
-    // element when it drives this renderer. Source is a text that stays in memory while the
-    // renderer runs and that Text may lie in: Text is then read in blocks that can go past its
-    // end, but not past Source's. Made in line where the highlighter calls it, the one caller.
-    void WriteElem(THiliteElement elem, QStringView text, QStringView source = {});
+    // What the highlighter writes through when it drives this renderer: BeginLine and
+    // BeforeElem, WriteElemText and AfterElem in one, written straight into the builder's room
+    // through a cursor of the writer's own, which the builder is told of only when the room runs
+    // short and when the writer finishes. Made in the highlighter, its one user.
+    class TDirectWriter;
 
     // What is written around the text of each kind of element: its span's opening and closing
     // tags in UTF-8, or nothing for an element without a span. Each is kept in a block of fixed
@@ -112,6 +112,12 @@ public:
 
     // BeforeElem, WriteElemText and AfterElem in one, for the highlighter.
     void WriteElem(THiliteElement elem, QStringView text);
+
+    // What the highlighter writes through when it drives this renderer: what BeginLine,
+    // EndLine and each element's opening and closing write is the same all through a run, so
+    // it is written by them once and then copied, with the text of most elements, straight
+    // into the builder's room. Made in the highlighter, its one user.
+    class TDirectWriter;
 
 private:
     TRTFBuilder* fBuilder;

@@ -77,7 +77,7 @@ constexpr std::array<std::uint8_t, 128> MakeCharFlags()
 
 constexpr std::array<std::uint8_t, 128> CharFlags = MakeCharFlags();
 
-// What a token starting with a character below 128 is, for the first choice of NextToken.
+// What a token starting with a character below 128 is, for the first choice of ReadToken.
 enum class TStart : std::uint8_t
 {
     Other,
@@ -177,11 +177,58 @@ inline bool IsHexDigit(char16_t c)
     return HasFlag(c, cfHex);
 }
 
-bool IsTwoCharSymbol(char16_t a, char16_t b)
+// The symbols of two characters: (* (. *) .) .. // := >= <= <>. Every second character has a
+// bit of its own, and every first character the bits of the second characters it pairs with, so
+// that a pair is told by one test, without a chain of comparisons.
+constexpr std::uint8_t SecondCharBit(char16_t c)
 {
-    return (a == u'(' && (b == u'*' || b == u'.')) || (a == u'*' && b == u')') ||
-           (a == u'.' && (b == u')' || b == u'.')) || (a == u'/' && b == u'/') ||
-           ((a == u':' || a == u'>') && b == u'=') || (a == u'<' && (b == u'=' || b == u'>'));
+    switch (c) {
+    case u'*':
+        return 1;
+    case u'.':
+        return 2;
+    case u')':
+        return 4;
+    case u'/':
+        return 8;
+    case u'=':
+        return 16;
+    case u'>':
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+constexpr std::array<std::uint8_t, 128> MakePairBits(bool first)
+{
+    std::array<std::uint8_t, 128> bits{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (!first)
+            bits[c] = SecondCharBit(c);
+        else if (c == u'(')
+            bits[c] = SecondCharBit(u'*') | SecondCharBit(u'.');
+        else if (c == u'*')
+            bits[c] = SecondCharBit(u')');
+        else if (c == u'.')
+            bits[c] = SecondCharBit(u')') | SecondCharBit(u'.');
+        else if (c == u'/')
+            bits[c] = SecondCharBit(u'/');
+        else if (c == u':' || c == u'>')
+            bits[c] = SecondCharBit(u'=');
+        else if (c == u'<')
+            bits[c] = SecondCharBit(u'=') | SecondCharBit(u'>');
+    }
+    return bits;
+}
+
+constexpr std::array<std::uint8_t, 128> FirstPairBits = MakePairBits(true);
+constexpr std::array<std::uint8_t, 128> SecondPairBits = MakePairBits(false);
+
+// A is a symbol character, below 128.
+inline bool IsTwoCharSymbol(char16_t a, char16_t b)
+{
+    return b < 128 && (FirstPairBits[a] & SecondPairBits[b]) != 0;
 }
 
 // ---- The entity table ----------------------------------------------------------------------
@@ -268,11 +315,21 @@ public:
     // slot is all there is to look at, and the answer is chosen without a jump.
     THilitePasToken Find(const TKey& key, THilitePasToken missing = tkError) const
     {
-        const TEntry& entry = fEntries[fIndex[Slot(key, fMultiplier)]];
+        const int entry = FindEntry(key);
+        return entry != 0 ? fEntries[entry].Token : missing;
+    }
+
+    // The number of the entry Key spells, from 1; 0 when it spells none.
+    int FindEntry(const TKey& key) const
+    {
+        const int i = fIndex[Slot(key, fMultiplier)];
+        const TEntry& entry = fEntries[i];
         const bool hit = (entry.Lo == key.Lo) & (entry.Hi == key.Hi) &
                          (entry.Length == std::uint64_t(key.Length));
-        return hit ? entry.Token : missing;
+        return hit ? i : 0;
     }
+    // The kind of an entry FindEntry answered; tkError for 0.
+    THilitePasToken TokenOf(int entry) const { return fEntries[entry].Token; }
 
     // Folds the ASCII capitals of Text into Key; false if Text is empty or too long or has a
     // character outside ASCII, when no entry can match it as it stands.
@@ -379,18 +436,35 @@ private:
 
 constexpr TEntityTable EntityTable;
 
-// Looks up a stretch of text ignoring case.
-THilitePasToken LookupText(const char16_t* text, qsizetype length)
+// Looks up a stretch of text ignoring case: the number of its entry, 0 for none.
+int LookupEntry(const char16_t* text, qsizetype length)
 {
     TEntityTable::TKey key;
     if (TEntityTable::Fold(text, length, key))
-        return EntityTable.Find(key);
+        return EntityTable.FindEntry(key);
     // Outside ASCII: a character whose lower case is an ASCII letter (KELVIN SIGN is 'k') can
     // still spell an entry once folded as Qt folds it.
     const QString lower = QStringView(text, length).toString().toLower();
     if (TEntityTable::Fold(reinterpret_cast<const char16_t*>(lower.utf16()), lower.size(), key))
-        return EntityTable.Find(key);
-    return tkError;
+        return EntityTable.FindEntry(key);
+    return 0;
+}
+
+THilitePasToken LookupText(const char16_t* text, qsizetype length)
+{
+    return EntityTable.TokenOf(LookupEntry(text, length));
+}
+
+// The kind of an identifier that spells Entry: a keyword or directive, each with its word; any
+// other is an identifier.
+inline THilitePasToken WordToken(int entry, int& word)
+{
+    const THilitePasToken kind = EntityTable.TokenOf(entry);
+    if (kind == tkKeyword || kind == tkDirective) {
+        word = entry;
+        return kind;
+    }
+    return tkIdentifier;
 }
 
 #if PELORIN_LEXER_SSE2
@@ -472,6 +546,13 @@ THilitePasToken THilitePasLexer::LookupEntity(const QString& text)
     return LookupText(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
 }
 
+int THilitePasLexer::WordOf(QStringView text)
+{
+    const int entry = LookupEntry(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    const THilitePasToken kind = EntityTable.TokenOf(entry);
+    return kind == tkKeyword || kind == tkDirective ? entry : 0;
+}
+
 QStringList THilitePasLexer::DirectiveWords()
 {
     QStringList words;
@@ -541,11 +622,12 @@ void THilitePasLexer::TakeChar()
     ++fPos;
 }
 
-THilitePasToken THilitePasLexer::NextToken()
+THilitePasToken THilitePasLexer::ReadToken()
 {
     fStart = fPos;
     fTextForm = TTextForm::Slice;
     fTokenStrReady = false;
+    fWord = 0;
     const char16_t c = Ch();
     if (fCommentState.InComment) {
         if (c == LF || c == CR)
@@ -608,7 +690,7 @@ THilitePasToken THilitePasLexer::ParseEOL()
 }
 
 // White space, words and symbols are most of the tokens: their scanners are made in line in
-// NextToken, their one caller, where a call apiece is a good part of a short token's time.
+// ReadToken, their one caller, where a call apiece is a good part of a short token's time.
 Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
@@ -666,8 +748,7 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
             key.Lo = std::uint64_t(_mm_cvtsi128_si64(packed));
             key.Hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
             key.Length = length;
-            const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
-            return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+            return WordToken(EntityTable.FindEntry(key), fWord);
         }
         if (length == 16) {
             // Longer than any entry: only its end is wanted, unless it goes on outside ASCII.
@@ -697,8 +778,7 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
                 u = CharAt(text + pos);
             } while (IsIdentChar(u));
             fPos = pos;
-            const THilitePasToken kind = LookupText(text + fStart, pos - fStart);
-            return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+            return WordToken(LookupEntry(text + fStart, pos - fStart), fWord);
         }
         const std::uint64_t folded = FoldedIdentChars[c];
         if (folded == 0)
@@ -723,8 +803,7 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
     } else
         key.Hi = word;
     key.Length = length;
-    const THilitePasToken kind = EntityTable.Find(key, tkIdentifier);
-    return kind == tkKeyword || kind == tkDirective ? kind : tkIdentifier;
+    return WordToken(EntityTable.FindEntry(key), fWord);
 }
 
 Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseSymbol()

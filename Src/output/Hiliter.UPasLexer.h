@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
+#include <cstdint>
 
 // Splits Pascal source into tokens for the highlighter and for reading routine headers. It never
 // fails: whatever it cannot classify becomes a tkError token, and the texts of all tokens joined
@@ -58,7 +60,24 @@ public:
 
     // Reads the next token, remembers its kind and text and returns the kind. After the end of
     // the text every call answers tkEOF with an empty text.
-    THilitePasToken NextToken();
+    THilitePasToken NextToken()
+    {
+        // The commonest tokens of one character, a space between words, a symbol that pairs with
+        // nothing after it and a lone LF, are read here, in line where whole texts are read
+        // token by token. The plain scan reads them the long way, so that tests can hold the
+        // two to each other.
+        const char16_t c = fText[fPos];
+        if (c < 128 && !fCommentState.InComment && fBlockEnd != 0) {
+            const std::uint8_t first = cQuickFirst[c];
+            if (first != 0) {
+                const char16_t next = fText[fPos + 1];
+                const std::uint8_t after = next < 128 ? cQuickNext[next] : cqNotASCII;
+                if ((first & after) == 0)
+                    return QuickToken(THilitePasToken(first >> cqKindShift));
+            }
+        }
+        return ReadToken();
+    }
 
     THilitePasToken Token() const { return fToken; }
     // The current token's text. It is only copied out of the source when first asked for, so a
@@ -85,9 +104,18 @@ public:
     qsizetype TokenStart() const { return fStart; }
     qsizetype TokenEnd() const { return fPos; }
 
+    // Which keyword or directive the current token is, a number from 1 that WordOf gives for
+    // the same word in any case; 0 for a token of any other kind. A reader that acts on a few
+    // words compares numbers, without reading the text again.
+    int TokenWord() const { return fWord; }
+
     // The kind a keyword, directive or symbol text stands for, ignoring case; tkError for any
     // other text.
     static THilitePasToken LookupEntity(const QString& text);
+    // The number TokenWord gives for a keyword or directive, ignoring case; 0 for any other text.
+    static int WordOf(QStringView text);
+    // The greatest number TokenWord and WordOf give.
+    static constexpr int MaxWord = 255;
     // Every word LookupEntity answers tkDirective for, in lower case.
     static QStringList DirectiveWords();
 
@@ -122,6 +150,7 @@ private:
     qsizetype fPos = 0;   // the current character
     qsizetype fStart = 0; // where the current token starts
     THilitePasToken fToken = THilitePasToken::tkError;
+    int fWord = 0; // of the current token
     TTextForm fTextForm = TTextForm::Slice;
     TCommentState fCommentState;
     bool fNulEndsText = true;
@@ -129,6 +158,53 @@ private:
     mutable QString fTokenStr;
     mutable bool fTokenStrReady = false;
 
+    // What NextToken reads in line. For each character below 128 that is such a token by itself:
+    // its kind, above cqKindShift, and the bits of cQuickNext that a character after it must not
+    // have; 0 for the others.
+    static constexpr int cqKindShift = 4;
+    static constexpr std::uint8_t cqPairs = 1;      // a symbol's second character
+    static constexpr std::uint8_t cqWhiteSpace = 2; // ASCII white space, which a space goes on in
+    static constexpr std::uint8_t cqNotASCII = 4;   // which may be white space
+    static constexpr std::array<std::uint8_t, 128> cQuickFirst = [] {
+        std::array<std::uint8_t, 128> first{};
+        const auto kind = [](THilitePasToken token) {
+            return std::uint8_t(std::uint8_t(token) << cqKindShift);
+        };
+        // Never the first of a pair, a comment, a string or anything else.
+        for (const char16_t c : u",;)[]+-=^@&")
+            if (c != 0)
+                first[c] = kind(THilitePasToken::tkSymbol);
+        // The first of a pair only with a second character of one.
+        for (const char16_t c : u"(*./:<>")
+            if (c != 0)
+                first[c] = kind(THilitePasToken::tkSymbol) | cqPairs;
+        first[u' '] = kind(THilitePasToken::tkWhitespace) | cqWhiteSpace | cqNotASCII;
+        first[u'\n'] = kind(THilitePasToken::tkEOL);
+        return first;
+    }();
+    static constexpr std::array<std::uint8_t, 128> cQuickNext = [] {
+        std::array<std::uint8_t, 128> next{};
+        for (const char16_t c : u"*.)/=>")
+            if (c != 0)
+                next[c] = cqPairs;
+        for (const char16_t c : u" \t\v\f")
+            if (c != 0)
+                next[c] = cqWhiteSpace;
+        return next;
+    }();
+    static_assert(std::uint8_t(THilitePasToken::tkError) < (256 >> cqKindShift));
+
+    THilitePasToken QuickToken(THilitePasToken kind)
+    {
+        fStart = fPos;
+        ++fPos;
+        fTextForm = kind == THilitePasToken::tkEOL ? TTextForm::LineEnd : TTextForm::Slice;
+        fTokenStrReady = false;
+        fWord = 0;
+        fToken = kind;
+        return kind;
+    }
+    THilitePasToken ReadToken();
     void MakeTokenStr() const;
     QStringView OtherTokenView() const;
     char16_t Ch() const { return fText[fPos]; }

@@ -68,6 +68,10 @@ const THilitePasParser::TContextDirectives& THilitePasParser::TContextDirectives
 
 void THilitePasParser::TContextDirectives::Add(const QString& dir, TParserStates supportedStates)
 {
+    if (const int word = THilitePasLexer::WordOf(dir); word != 0) {
+        fWordListed[std::size_t(word)] = true;
+        fWordStates[std::size_t(word)] = supportedStates;
+    }
     const QString key = dir.toLower();
     for (TEntry& e : fEntries)
         if (e.Dir == key) {
@@ -99,7 +103,23 @@ bool THilitePasParser::TContextDirectives::IsReserved(QStringView dir, TParserSt
     return true;
 }
 
-THilitePasParser::THilitePasParser() = default;
+const std::array<THilitePasParser::TWordRole, THilitePasLexer::MaxWord + 1>&
+THilitePasParser::WordRoles()
+{
+    static const std::array<TWordRole, THilitePasLexer::MaxWord + 1> roles = [] {
+        std::array<TWordRole, THilitePasLexer::MaxWord + 1> r{};
+        r[std::size_t(THilitePasLexer::WordOf(u"asm"))] = wrASM;
+        r[std::size_t(THilitePasLexer::WordOf(u"property"))] = wrProperty;
+        r[std::size_t(THilitePasLexer::WordOf(u"exports"))] = wrExports;
+        r[std::size_t(THilitePasLexer::WordOf(u"external"))] = wrExternal;
+        r[std::size_t(THilitePasLexer::WordOf(u"end"))] = wrEnd;
+        r[0] = wrNone;
+        return r;
+    }();
+    return roles;
+}
+
+THilitePasParser::THilitePasParser() : fWordRoles(WordRoles().data()) {}
 
 THilitePasParser::~THilitePasParser() = default;
 
@@ -188,23 +208,30 @@ THiliteElement THilitePasParser::ParsePascalElem(bool escaped)
             fState.Include(psKeywordEscape);
         return heSymbol;
     }
+    // Keywords and directives are known by their words, which the lexer found.
     if (token == tkKeyword) {
-        const QStringView text = fLexer->TokenView();
-        if (SameText(text, u"asm"))
+        switch (fWordRoles[fLexer->TokenWord()]) {
+        case wrASM:
             fState.Include(psInASM);
-        else if (SameText(text, u"property"))
+            break;
+        case wrProperty:
             fState.Include(psInProperty);
-        else if (SameText(text, u"exports"))
+            break;
+        case wrExports:
             fState.Include(psInExports);
+            break;
+        default:
+            break;
+        }
         return escaped ? heIdentifier : heReserved;
     }
     if (token == tkDirective) {
-        const QStringView text = fLexer->TokenView();
-        if (SameText(text, u"external"))
+        const int word = fLexer->TokenWord();
+        if (fWordRoles[word] == wrExternal)
             fState.Include(psInExternal);
         if (escaped)
             return heIdentifier;
-        return TContextDirectives::Instance().IsReserved(text, fState) ? heReserved : heIdentifier;
+        return TContextDirectives::Instance().IsReserved(word, fState) ? heReserved : heIdentifier;
     }
     return cFixedPascalElems[std::size_t(token)];
 }
@@ -214,7 +241,7 @@ THiliteElement THilitePasParser::ParseASMElem()
     using enum THiliteElement;
     switch (fLexer->Token()) {
     case tkKeyword:
-        if (SameText(fLexer->TokenView(), u"end")) {
+        if (fWordRoles[fLexer->TokenWord()] == wrEnd) {
             fState.Exclude(TParserState::psInASM);
             return heReserved;
         }

@@ -63,6 +63,12 @@ public:
         void Add(const QString& dir, TParserStates supportedStates);
         // True when Dir is not in the table, or when States shares a state with Dir's.
         bool IsReserved(QStringView dir, TParserStates states) const;
+        // The same for a directive known by its word (THilitePasLexer::TokenWord).
+        bool IsReserved(int word, TParserStates states) const
+        {
+            return !fWordListed[std::size_t(word)] ||
+                   fWordStates[std::size_t(word)].Intersects(states);
+        }
 
     private:
         struct TEntry
@@ -73,6 +79,9 @@ public:
         // A handful of words, asked about for every directive of the source: a short list
         // searched by length first beats hashing a lower-case copy of each.
         QList<TEntry> fEntries;
+        // The entries again by word, for the directives the lexer knows.
+        std::array<bool, THilitePasLexer::MaxWord + 1> fWordListed{};
+        std::array<TParserStates, THilitePasLexer::MaxWord + 1> fWordStates{};
     };
 
     using TParseElementEvent =
@@ -138,9 +147,23 @@ private:
             return elems;
         }();
 
+    // What a keyword or directive does to the parser's state, by its word.
+    enum TWordRole : std::uint8_t
+    {
+        wrNone,
+        wrASM,
+        wrProperty,
+        wrExports,
+        wrExternal,
+        wrEnd
+    };
+    // Indexed by THilitePasLexer::TokenWord; one table for the process.
+    static const std::array<TWordRole, THilitePasLexer::MaxWord + 1>& WordRoles();
+
     std::unique_ptr<THilitePasLexer> fLexer;
     QStringView fSourceText; // the lexer's
     TParserStates fState;
+    const TWordRole* fWordRoles;
 };
 
 template <typename TSink> void THilitePasParser::ParseTo(const QString& source, TSink& sink)
@@ -174,6 +197,14 @@ template <typename TSink> void THilitePasParser::ParseTo(const QString& source, 
         else if (const THiliteElement fixed = cFixedPascalElems[std::size_t(token)];
                  fixed != THiliteElement::heError || token == THilitePasToken::tkError)
             elem = fixed;
+        else if (token == THilitePasToken::tkKeyword && fWordRoles[lexer.TokenWord()] == wrNone)
+            // Most keywords leave the state as it is.
+            elem = escaped ? THiliteElement::heIdentifier : THiliteElement::heReserved;
+        else if (const QStringView text = lexer.TokenView();
+                 token == THilitePasToken::tkSymbol &&
+                 (text.size() != 1 || (text[0] != u';' && text[0] != u'&')))
+            // So do all symbols but ; and &.
+            elem = THiliteElement::heSymbol;
         else
             elem = ParsePascalElem(escaped);
         if (fState.Contains(psBetweenLines)) {

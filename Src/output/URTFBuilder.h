@@ -99,19 +99,32 @@ public:
     const QByteArray& Body() const;
     TRTF Render() const;
 
-private:
-    void AddControls(const QByteArray& ctrls);
-    // One control word, with its parameter, written straight into the body.
-    void AddControl(TRTFControl ctrl);
-    void AddControl(TRTFControl ctrl, int param);
-    void AddRaw(char c);
-    // Where the next Count bytes of the body go; they count once Commit is told where they end.
+    // For a writer of many small pieces that knows RTF. Room for Count more bytes at the end of
+    // the body, to be filled from the pointer returned and then counted with Commit(end of what
+    // was written, whether it ends in a control word, which text must be kept apart from).
     char* Room(qsizetype count)
     {
         if (fBody.size() - fLength < count)
             Grow(count);
         return fBody.data() + fLength;
     }
+    void Commit(const char* end, bool endsInControls)
+    {
+        Commit(end);
+        fInControls = endsInControls;
+    }
+    qsizetype Length() const { return fLength; }
+    bool EndsInControls() const { return fInControls; }
+    // Whether AddText writes printable ASCII other than { } and \ as it stands, as it does for
+    // every 8-bit code page.
+    bool WritesPlainASCIIAsItIs() const { return fTextWriter->WritesInPlace(); }
+
+private:
+    void AddControls(const QByteArray& ctrls);
+    // One control word, with its parameter, written straight into the body.
+    void AddControl(TRTFControl ctrl);
+    void AddControl(TRTFControl ctrl, int param);
+    void AddRaw(char c);
     void Grow(qsizetype count);
     void Commit(const char* end) { fLength = end - fBody.constData(); }
 

@@ -424,12 +424,16 @@ TEST(SyntaxHiliter, DirectWritingMatchesTheRenderersInterface)
         TSyntaxHiliter::Hilite(source, &plainHTML);
         EXPECT_EQ(Str(direct.HTMLFragment()), Str(plain.HTMLFragment()));
 
-        TRTFBuilder directRTF(1252);
-        TRTFBuilder plainRTF(1252);
-        TRTFHiliteRenderer directRenderer(&directRTF, style);
-        TInterfaceRTFRenderer plainRenderer(&plainRTF, style);
-        TSyntaxHiliter::Hilite(source, &directRenderer);
-        TSyntaxHiliter::Hilite(source, &plainRenderer);
-        EXPECT_EQ(directRTF.Body().toStdString(), plainRTF.Body().toStdString());
+        // An 8-bit code page, whose text is copied where it is plain, and one of several bytes
+        // a character, whose text never is.
+        for (const int codePage : {1252, 932}) {
+            TRTFBuilder directRTF(codePage);
+            TRTFBuilder plainRTF(codePage);
+            TRTFHiliteRenderer directRenderer(&directRTF, style);
+            TInterfaceRTFRenderer plainRenderer(&plainRTF, style);
+            TSyntaxHiliter::Hilite(source, &directRenderer);
+            TSyntaxHiliter::Hilite(source, &plainRenderer);
+            EXPECT_EQ(directRTF.Body().toStdString(), plainRTF.Body().toStdString()) << codePage;
+        }
     }
 }

@@ -86,12 +86,30 @@ TEST(PasParser, ClassesTokensInContext)
         {"{c} package P; requires B; contains A;",
          "C[{c}] _ R[package] _ I[P] S[;] _ R[requires] _ I[B] S[;] _ R[contains] _ I[A] S[;]"},
         {"unit U; contains requires", "R[unit] _ I[U] S[;] _ I[contains] _ I[requires]"},
+        // The words that change the state are known in any case.
+        {"ASM mov eax, 1 End; x", "R[ASM] _ A[mov] _ A[eax] A[,] _ A[1] _ R[End] S[;] _ I[x]"},
+        {"Property P: T Read F Default 1; DEFAULT; Default;",
+         "R[Property] _ I[P] S[:] _ I[T] _ R[Read] _ I[F] _ R[Default] _ N[1] S[;] _ R[DEFAULT] "
+         "S[;] _ I[Default] S[;]"},
+        {"EXPORTS F Name 'G'; External 'l' NAME 'x'; Name",
+         "R[EXPORTS] _ I[F] _ R[Name] _ T['G'] S[;] _ R[External] _ T['l'] _ R[NAME] _ T['x'] "
+         "S[;] _ I[Name]"},
+        {"&Property Read; &ASM End", "S[&] I[Property] _ R[Read] S[;] _ S[&] I[ASM] _ R[End]"},
+        // A capital outside ASCII whose lower case is an ASCII letter spells the word too.
+        {"package P; pac\xE2\x84\xAA"
+         "age",
+         "R[package] _ I[P] S[;] _ R[pac\xE2\x84\xAA"
+         "age]"},
+        {"unit U; pac\xE2\x84\xAA"
+         "age",
+         "R[unit] _ I[U] S[;] _ I[pac\xE2\x84\xAA"
+         "age]"},
         // Every other kind of token.
         {"{$IFDEF X} // c\n'a'#13 1.5 $FF 12 }",
          "P[{$IFDEF X}] _ C[// c] T['a'] T[#13] _ F[1.5] _ H[$FF] _ N[12] _ E[}]"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Classes(QString::fromLatin1(c.Source)).toStdString(), c.Expected) << c.Source;
+        EXPECT_EQ(Classes(QString::fromUtf8(c.Source)).toStdString(), c.Expected) << c.Source;
 }
 
 TEST(PasParser, LineEvents)

@@ -17,6 +17,7 @@ namespace
 {
 
 using enum THilitePasToken;
+using namespace Qt::StringLiterals;
 using TTokens = std::vector<std::pair<THilitePasToken, QString>>;
 
 using TScan = THilitePasLexer::TScan;
@@ -279,6 +280,56 @@ TEST(PasLexer, CharacterZeroAsAControlCharacter)
                 << "source: " << QString(source).replace(nul, "\\0").toStdString()
                 << (scan == TScan::Plain ? " (plain)" : "");
     }
+}
+
+// Of every two symbol characters (and a symbol followed by a character outside ASCII whose low
+// byte is a symbol), exactly the ten pairs make one token.
+TEST(PasLexer, OnlyTheTenPairsOfSymbolsJoin)
+{
+    const QStringList pairs = {u"(*"_s, u"(."_s, u"*)"_s, u".)"_s, u".."_s,
+                               u"//"_s, u":="_s, u">="_s, u"<="_s, u"<>"_s};
+    const QString firsts = u"&()*+,-./:;<=>@[]^"_s;
+    QString seconds = firsts + u"{}'#$"_s;
+    for (const char16_t c : {0x12A, 0x12E, 0x13D, 0x13E, 0x229})
+        seconds += QChar(c);
+    for (const QChar a : firsts)
+        for (const QChar b : seconds) {
+            const QString source = QString(a) + b;
+            THilitePasLexer lexer(source);
+            lexer.NextToken();
+            EXPECT_EQ(lexer.TokenStr().size(), pairs.contains(source) ? 2 : 1)
+                << source.toStdString();
+        }
+}
+
+// The word a keyword or directive token is known by is the one WordOf gives for its text in any
+// case, whether the identifier is read in a block or not; every other token has none.
+TEST(PasLexer, TokenWordsIgnoreCase)
+{
+    const QString kelvinPackage = QStringLiteral("pac") + QChar(0x212A) + QStringLiteral("age");
+    const QString source = QStringLiteral("begin BEGIN Begin end virtual VIRTUAL package ") +
+                           kelvinPackage +
+                           QStringLiteral(" beginx begi resourcestring RESOURCESTRING "
+                                          "resourcestrings x 1 'begin' {begin} ; ") +
+                           QChar(0xE9) + QStringLiteral("nd");
+    EXPECT_NE(THilitePasLexer::WordOf(u"begin"), 0);
+    EXPECT_NE(THilitePasLexer::WordOf(u"begin"), THilitePasLexer::WordOf(u"end"));
+    EXPECT_NE(THilitePasLexer::WordOf(u"virtual"), 0);
+    for (const char16_t* notAWord : {u"", u"beginx", u";", u"'", u"x", u"\u00E9nd"})
+        EXPECT_EQ(THilitePasLexer::WordOf(QStringView(notAWord)), 0);
+    for (const TScan scan : {TScan::Blocks, TScan::Plain}) {
+        THilitePasLexer lexer(source, TNulChar::EndsText, scan);
+        while (lexer.NextToken() != tkEOF) {
+            const QString text = lexer.TokenStr();
+            const bool isWord = lexer.Token() == tkKeyword || lexer.Token() == tkDirective;
+            EXPECT_EQ(lexer.TokenWord(), isWord ? THilitePasLexer::WordOf(text) : 0)
+                << text.toStdString();
+            if (isWord)
+                EXPECT_EQ(lexer.TokenWord(), THilitePasLexer::WordOf(text.toLower()))
+                    << text.toStdString();
+        }
+    }
+    EXPECT_EQ(THilitePasLexer::WordOf(kelvinPackage), THilitePasLexer::WordOf(u"package"));
 }
 
 // A lexer over a string that borrows its characters (and so has no NUL after them) reads only
