@@ -57,6 +57,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -75,6 +76,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -1308,6 +1310,9 @@ void TMainForm::InitFormSteps()
         fOverviewInitialised = true;
     }
 
+    // The engine's page process starts while the database loads: the welcome page need not wait
+    // for it then.
+    frmDetail->StartBrowser();
     LoadDatabase([this] { LoadDatabaseFiles(); });
 
     fFavouritesMgr = std::make_unique<TFavouritesManager>(fNotifier);
@@ -1394,7 +1399,22 @@ void TMainForm::LoadDatabase(const std::function<void()>& loader)
 
 void TMainForm::LoadDatabaseFiles()
 {
-    UDatabaseLoader::TDatabaseLoader::Load();
+    // A worker reads the files while this thread serves the engine, whose page process comes up
+    // meanwhile. Nothing here reads the database until the worker is done: the window is
+    // disabled and its panes show nothing yet. The user's input waits for the load, as it would
+    // while this thread read the files itself, and so does a request to close (closeEvent): the
+    // window may not come down half made.
+    TDatabaseLoaderThread loader;
+    QEventLoop loop;
+    connect(&loader, &QThread::finished, &loop, &QEventLoop::quit);
+    fLoadingFiles = true;
+    loader.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loader.wait();
+    fLoadingFiles = false;
+    if (std::exchange(fCloseWhenLoaded, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    loader.RethrowFatalException();
 }
 
 TDialogMgr* TMainForm::CreateDialogMgr()
@@ -1508,6 +1528,13 @@ bool TMainForm::event(QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Asked to close (the program told to end) while the files are read: the window closes
+    // once they are, as it would have had this thread read them.
+    if (fLoadingFiles) {
+        fCloseWhenLoaded = true;
+        event->ignore();
+        return;
+    }
     // The main window closing ends the program: save everything now, while every control and
     // manager still exists and before the event loop stops.
     Shutdown();

@@ -239,4 +239,8 @@ private:
     bool fDatabaseLoadFailed = false;
     // Setting the window up failed part way: it only closes.
     bool fInitFailed = false;
+    // The database's files are being read while events are handled; a request to close waits
+    // for the window to be complete.
+    bool fLoadingFiles = false;
+    bool fCloseWhenLoaded = false;
 };

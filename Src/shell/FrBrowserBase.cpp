@@ -1,6 +1,7 @@
 #include "FrBrowserBase.h"
 
 #include "Browser.UControl.h"
+#include "Browser.UControlHelper.h"
 #include "Browser.UController.h"
 #include "Browser.UUIMgr.h"
 #include "UCSSBuilder.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -78,6 +81,22 @@ TBrowserBaseFrame::TBrowserBaseFrame(QWidget* owner)
 TBrowserBaseFrame::~TBrowserBaseFrame()
 {
     delete std::exchange(fWBController, nullptr);
+}
+
+void TBrowserBaseFrame::StartEngine()
+{
+    if (fStartingEngine || !wbBrowser->url().isEmpty())
+        return;
+    fStartingEngine = true;
+    wbBrowser->Load(QUrl(QStringLiteral("about:blank")));
+}
+
+void TBrowserBaseFrame::WaitForEngine()
+{
+    // A page asked for while the blank one still loads would cut it short, and the browser
+    // would ask for the page again.
+    if (std::exchange(fStartingEngine, false))
+        TWBControlHelper::WaitForValidDocToLoad(wbBrowser);
 }
 
 bool TBrowserBaseFrame::CanCopy()

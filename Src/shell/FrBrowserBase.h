@@ -45,6 +45,13 @@ public:
     TWBController* WBController() const { return fWBController; }
     TWebBrowser* Browser() const { return wbBrowser; }
 
+    // Starts the engine's page process on the blank page while the frame has shown nothing, so
+    // that it comes up while the program does other work rather than when the first page is
+    // asked for. The first page waits for the blank one (WaitForEngine).
+    void StartEngine();
+    // Waits until the blank page StartEngine asked for has loaded; at once when there is none.
+    void WaitForEngine();
+
     // Whether a key goes out of the page to the window: its shortcuts and keys.
     static bool IsPassedOut(int key, Qt::KeyboardModifiers modifiers);
 
@@ -70,4 +77,6 @@ private:
     TWBController* fWBController;
     TBuildCSSEvent fOnBuildCSS;
     TWBIOMgr::THTMLEvent fOnHTMLEvent;
+    // StartEngine's blank page is on its way and nothing has waited for it yet.
+    bool fStartingEngine = false;
 };

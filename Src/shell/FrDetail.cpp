@@ -158,6 +158,11 @@ void TDetailFrame::Reload()
     ShowView(SelectedView());
 }
 
+void TDetailFrame::StartBrowser()
+{
+    frmDetailView->StartEngine();
+}
+
 void TDetailFrame::Clear()
 {
     ShowView(TViewFactory::CreateNulView());

@@ -76,6 +76,10 @@ public:
     // ISetNotifier
     void SetNotifier(const INotifierPtr& notifier) override;
 
+    // Starts the browser's engine before the first page is asked for (see
+    // TBrowserBaseFrame::StartEngine).
+    void StartBrowser();
+
     // What a dragged tab carries: which tab bar it came from.
     static QString TabDragMimeType();
 

@@ -112,6 +112,7 @@ TDetailViewFrame::~TDetailViewFrame()
 
 void TDetailViewFrame::Display(const IViewPtr& view)
 {
+    WaitForEngine();
     fPageLoader->LoadPage(view);
     WBController()->UIMgr()->ClearSelection();
     if (!std::dynamic_pointer_cast<ISnippetView>(view))

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 IViewPtr ViewOfNode(const QTreeWidgetItem* node)
 {
@@ -48,7 +49,7 @@ void TOverviewTreeBuilder::Build()
         for (const TSnippet* snippet : group->SnippetList()) {
             auto* node = new TViewItemTreeNode();
             node->SetViewItem(TViewFactory::CreateSnippetView(snippet));
-            node->SetSnippetNode(true);
+            node->SetSnippet(snippet->ID());
             // What the snippet's view describes, without it looking the snippet up again.
             node->setText(0, snippet->DisplayName());
             nodes.append(node);
@@ -442,7 +443,12 @@ void TOverviewFrame::Initialise(int tabIdx)
 void TOverviewFrame::Display(const TSnippetList* snippetList, bool force)
 {
     if (force || !fSnippetList->IsEqual(snippetList)) {
-        fSnippetList->Assign(snippetList);
+        // Both lists keep their snippets in ID order: each one's place is the end, found without
+        // the comparisons of a sorted insert (thousands per display of a large database).
+        fSnippetList->Clear();
+        if (snippetList)
+            for (TSnippet* snippet : *snippetList)
+                fSnippetList->AppendInOrder(snippet);
         Redisplay();
     }
 }
@@ -531,9 +537,9 @@ QTreeWidgetItem* TOverviewFrame::FindNodeForView(const IViewPtr& view) const
     // A snippet node's view equals only a snippet view of the same snippet, and asking it looks
     // both snippets up in the database, for every node. So the view's snippet is looked up once,
     // when the first snippet node is reached, and each snippet node compares the ID it was made
-    // with; a view of anything else passes the snippet nodes by.
+    // with, as its view's key would; a view of anything else passes the snippet nodes by.
     auto snippetView = std::dynamic_pointer_cast<ISnippetView>(view);
-    IViewKeyPtr snippetKey;
+    std::optional<TSnippetID> snippetID;
     for (QTreeWidgetItemIterator it(tvSnippets); *it; ++it) {
         const auto* node = dynamic_cast<const TViewItemTreeNode*>(*it);
         if (!node || !node->ViewItem())
@@ -541,15 +547,15 @@ QTreeWidgetItem* TOverviewFrame::FindNodeForView(const IViewPtr& view) const
         if (node->IsSnippetNode()) {
             if (!snippetView)
                 continue;
-            if (!snippetKey) {
+            if (!snippetID) {
                 const TSnippet* snippet = snippetView->GetSnippet();
                 if (!snippet) {
                     snippetView.reset();
                     continue;
                 }
-                snippetKey = TViewFactory::CreateSnippetView(snippet)->GetKey();
+                snippetID = snippet->ID();
             }
-            if (node->ViewItem()->GetKey()->IsEqual(snippetKey))
+            if (node->SnippetID() == *snippetID)
                 return *it;
         } else if (node->ViewItem()->IsEqual(view)) {
             return *it;

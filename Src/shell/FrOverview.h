@@ -4,6 +4,7 @@
 #include "IntfFrameMgrs.h"
 #include "IntfNotifier.h"
 #include "UCommandBars.h"
+#include "USnippetIDs.h"
 #include "USnippetsTVDraw.h"
 #include "UView.h"
 #include <QTreeWidget>
@@ -28,10 +29,18 @@ public:
     void SetViewItem(const IViewPtr& view) { fViewItem = view; }
     // True for a node made for a snippet, whose view is the factory's snippet view.
     bool IsSnippetNode() const { return fSnippetNode; }
-    void SetSnippetNode(bool snippetNode) { fSnippetNode = snippetNode; }
+    // The ID of the snippet a snippet node was made for: what its view's key holds, at hand
+    // without a key being made for each node a search passes.
+    const TSnippetID& SnippetID() const { return fSnippetID; }
+    void SetSnippet(const TSnippetID& snippetID)
+    {
+        fSnippetID = snippetID;
+        fSnippetNode = true;
+    }
 
 private:
     IViewPtr fViewItem;
+    TSnippetID fSnippetID;
     bool fSnippetNode = false;
 };
 

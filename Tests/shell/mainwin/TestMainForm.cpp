@@ -776,6 +776,43 @@ TEST(MainFormInitError, AFaultWhileTheWindowIsSetUpIsReportedAndTheWindowCloses)
 
 namespace
 {
+// A window asked to close as soon as it handles events, which is while its database loads.
+class TClosedWhileLoadingForm : public TMainForm
+{
+public:
+    int NodesWhenAsked = -1;
+
+protected:
+    void LoadDatabaseFiles() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            NodesWhenAsked = findChild<TOverviewFrame*>()->Tree()->topLevelItemCount();
+            close();
+        });
+        TMainForm::LoadDatabaseFiles();
+    }
+};
+} // namespace
+
+TEST(MainFormStartUp, ACloseAskedForWhileTheDatabaseLoadsWaitsUntilTheWindowIsComplete)
+{
+    InstallExampleDatabase();
+    QStringList reported;
+    TExceptionHandler::SetHandler([&](const std::exception_ptr&) { reported << "reported"; });
+    auto form = std::make_unique<TClosedWhileLoadingForm>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, cWaitMs))
+        << "the window did not close";
+    TExceptionHandler::SetHandler({});
+    EXPECT_EQ(form->NodesWhenAsked, 0) << "the close was asked for after the load";
+    // It closed once set up: the overview had been filled, and nothing went wrong.
+    EXPECT_GT(form->findChild<TOverviewFrame*>()->Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(reported.isEmpty());
+    form.reset();
+}
+
+namespace
+{
 
 QList<TTestCompileDlg::TCompilerCtrl*> CompilerLines(QDialog* dlg)
 {
