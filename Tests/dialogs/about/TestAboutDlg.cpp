@@ -117,10 +117,6 @@ struct TOpenedURLs
     ~TOpenedURLs() { TBrowseProtocol::SetURLOpener(Previous); }
 };
 
-bool Always(QDialog*)
-{
-    return true;
-}
 } // namespace
 
 // ---- The web host -----------------------------------------------------------------------------
