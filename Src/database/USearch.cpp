@@ -52,9 +52,12 @@ bool TSearch::Execute(const TSnippetList* inList, TSnippetList* foundList) const
     fFilter->Initialise();
     try {
         // InList is sorted as FoundList is, so matches taken in order go straight to the end.
-        for (TSnippet* snippet : *inList)
+        const int count = inList->Count();
+        for (int i = 0; i < count; ++i) {
+            TSnippet* snippet = inList->Items(i);
             if (fFilter->Match(snippet))
                 foundList->AppendInOrder(snippet);
+        }
     } catch (...) {
         fFilter->Finalise();
         throw;
@@ -568,7 +571,8 @@ TBaseSelectionSearchFilter::TBaseSelectionSearchFilter(const ISnippetIDList& sel
 
 bool TBaseSelectionSearchFilter::Match(const TSnippet* snippet)
 {
-    return fSelectedItems->Contains(snippet->ID());
+    // By name and flag: making the snippet's ID would copy its name once per snippet.
+    return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined());
 }
 
 QString TManualSelectionSearchFilter::GlyphResName() const
@@ -713,7 +717,12 @@ ISearchFilterPtr TSearchFilterFactory::CreateXRefSearchFilter(TSnippet* baseSnip
 ISearchFilterPtr
 TSearchFilterFactory::CreateManualSelectionSearchFilter(const TSnippetList& selectedSnippets)
 {
-    return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDListEx(selectedSnippets));
+    // The IDs straight into one list, which the filter's copy shares.
+    QList<TSnippetID> ids;
+    ids.reserve(selectedSnippets.Count());
+    for (const TSnippet* snippet : selectedSnippets)
+        ids.emplace_back(snippet->Name(), snippet->UserDefined());
+    return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDList(std::move(ids)));
 }
 
 ISearchFilterPtr
