@@ -33,6 +33,29 @@ QString PlainSentence(const IActiveTextPtr& text)
     return text ? StrMakeSentence(text->ToString()) : QString();
 }
 
+// A pass over a large snippet list waits on memory at every snippet: they lie apart, in no
+// order a cache can guess. Called at each index, this fetches the snippet a few places ahead,
+// and the text of the name (which every filter reads, and a copy of the ID writes the count
+// of) of one nearer, whose snippet has come in by then.
+void PrefetchAhead(const TSnippetList& list, int i)
+{
+    constexpr int ahead = 8;
+    const int count = list.Count();
+    if (i + ahead < count) {
+        const char* next = reinterpret_cast<const char*>(list.Items(i + ahead));
+        // Every line the snippet spans, wherever in a line it starts.
+        for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
+            __builtin_prefetch(next + offset);
+        __builtin_prefetch(next + sizeof(TSnippet) - 1);
+    }
+    if (i + ahead / 2 < count) {
+        const QString& name = list.Items(i + ahead / 2)->Name();
+        // The text and the header before it, which holds the count.
+        __builtin_prefetch(reinterpret_cast<const char*>(name.constData()) - 16, 1);
+        __builtin_prefetch(name.constData());
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -54,6 +77,7 @@ bool TSearch::Execute(const TSnippetList* inList, TSnippetList* foundList) const
         // InList is sorted as FoundList is, so matches taken in order go straight to the end.
         const int count = inList->Count();
         for (int i = 0; i < count; ++i) {
+            PrefetchAhead(*inList, i);
             TSnippet* snippet = inList->Items(i);
             if (fFilter->Match(snippet))
                 foundList->AppendInOrder(snippet);
@@ -719,9 +743,13 @@ TSearchFilterFactory::CreateManualSelectionSearchFilter(const TSnippetList& sele
 {
     // The IDs straight into one list, which the filter's copy shares.
     QList<TSnippetID> ids;
-    ids.reserve(selectedSnippets.Count());
-    for (const TSnippet* snippet : selectedSnippets)
+    const int count = selectedSnippets.Count();
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PrefetchAhead(selectedSnippets, i);
+        const TSnippet* snippet = selectedSnippets.Items(i);
         ids.emplace_back(snippet->Name(), snippet->UserDefined());
+    }
     return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDList(std::move(ids)));
 }
 
