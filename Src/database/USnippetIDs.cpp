@@ -81,24 +81,25 @@ namespace
 class TIDTable
 {
 public:
-    // Equal(index) tells whether the entry at that index of the list is the one sought.
-    template <class Equal> bool Find(std::uint32_t hash, Equal&& equal) const
+    // The index of the entry sought, or -1; Equal(index) tells whether the entry at that index
+    // of the list is the one.
+    template <class Equal> int Find(std::uint32_t hash, Equal&& equal) const
     {
         if (fSlots.empty())
-            return false;
+            return -1;
         for (std::size_t i = hash & fMask;; i = (i + 1) & fMask) {
             const TSlot& slot = fSlots[i];
             if (slot.Index < 0)
-                return false;
+                return -1;
             if (slot.Hash == hash && equal(slot.Index))
-                return true;
+                return slot.Index;
         }
     }
 
     // Adds the entry unless an equal one is held.
     template <class Equal> void Insert(std::uint32_t hash, int index, Equal&& equal)
     {
-        if (Find(hash, equal))
+        if (Find(hash, equal) >= 0)
             return;
         if ((fCount + 1) * 2 > fSlots.size())
             Grow(std::max<std::size_t>(16, fSlots.size() * 2));
@@ -183,10 +184,16 @@ struct TSnippetIDList::TIndex
     {
         const QChar* Data = nullptr;   // null: free
         std::uint32_t SizeAndFlag = 0; // length shifted left by one, the flag in bit 0
+        std::int32_t Index = 0;        // of the first such ID in the list
     };
     std::vector<TShared> Shared;
     std::size_t SharedMask = 0;
     std::size_t SharedCount = 0;
+
+    // The index after the last ID found. A search asks for the snippets in ID order, and a
+    // selection most often holds its IDs in that order too, so the ID asked next is likely the
+    // one there: that is tried first, reading the list in order, before any table.
+    qsizetype Next = 0;
 
     // The plain names ignoring ASCII case, while every name held is plain and the locale folds
     // plain names (see TSnippetIDText): then this alone answers for a plain name. Made at the
@@ -212,8 +219,8 @@ struct TSnippetIDList::TIndex
         while (size < std::size_t(ids.size()) * 2)
             size *= 2;
         GrowShared(size);
-        for (const TSnippetID& id : ids)
-            AddShared(id);
+        for (int i = 0; i < int(ids.size()); ++i)
+            AddShared(ids, i);
     }
 
     static bool SharedKey(const QString& name, bool user, std::uint32_t& key)
@@ -234,18 +241,19 @@ struct TSnippetIDList::TIndex
         return std::size_t(x);
     }
 
-    bool FindShared(const QString& name, bool user) const
+    // The index of an ID whose name shares Name's text, or -1.
+    int FindShared(const QString& name, bool user) const
     {
         std::uint32_t key;
         if (!SharedKey(name, user, key))
-            return false;
+            return -1;
         const QChar* data = name.constData();
         for (std::size_t i = SharedPlace(data, key) & SharedMask;; i = (i + 1) & SharedMask) {
             const TShared& slot = Shared[i];
             if (!slot.Data)
-                return false;
+                return -1;
             if (slot.Data == data && slot.SizeAndFlag == key)
-                return true;
+                return slot.Index;
         }
     }
 
@@ -267,14 +275,16 @@ struct TSnippetIDList::TIndex
                 PlaceShared(slot);
     }
 
-    void AddShared(const TSnippetID& id)
+    void AddShared(const QList<TSnippetID>& ids, int idx)
     {
+        const TSnippetID& id = ids[idx];
         std::uint32_t key;
-        if (!SharedKey(id.Name(), id.UserDefined(), key) || FindShared(id.Name(), id.UserDefined()))
+        if (!SharedKey(id.Name(), id.UserDefined(), key) ||
+            FindShared(id.Name(), id.UserDefined()) >= 0)
             return;
         if ((SharedCount + 1) * 2 > Shared.size())
             GrowShared(Shared.size() * 2);
-        PlaceShared({id.Name().constData(), key});
+        PlaceShared({id.Name().constData(), key, idx});
         ++SharedCount;
     }
 
@@ -336,7 +346,7 @@ struct TSnippetIDList::TIndex
     {
         const int idx = int(ids.size()) - 1;
         const TSnippetID& id = ids[idx];
-        AddShared(id);
+        AddShared(ids, idx);
         if (Exact)
             AddExact(ids, idx);
         if (FoldedMade && FoldedLocale != QLocale())
@@ -349,9 +359,21 @@ struct TSnippetIDList::TIndex
             Ordered->insert(id);
     }
 
+    bool Found(int idx)
+    {
+        if (idx < 0)
+            return false;
+        Next = idx + 1;
+        return true;
+    }
+
     bool Contains(const QString& name, bool user, const QList<TSnippetID>& ids)
     {
-        if (FindShared(name, user))
+        if (Next < ids.size() && SameID(ids, int(Next), name, user)) {
+            ++Next;
+            return true;
+        }
+        if (Found(FindShared(name, user)))
             return true;
         if (ids.isEmpty())
             return false;
@@ -359,12 +381,13 @@ struct TSnippetIDList::TIndex
         if (!FoldedMade || FoldedLocale != locale)
             MakeFolded(ids, locale);
         if (FoldedUsable && TSnippetIDText::IsPlainName(name))
-            return Folded->Find(FoldedNameHash(name, user),
-                                [&](int held) { return SamePlainID(ids, held, name, user); });
+            return Found(Folded->Find(FoldedNameHash(name, user), [&](int held) {
+                return SamePlainID(ids, held, name, user);
+            }));
         if (!Exact)
             MakeExact(ids);
-        if (Exact->Find(NameHash(name, user),
-                        [&](int held) { return SameID(ids, held, name, user); }))
+        if (Found(Exact->Find(NameHash(name, user),
+                              [&](int held) { return SameID(ids, held, name, user); })))
             return true;
         if (!Ordered || OrderedLocale != locale) {
             Ordered.emplace(ids.cbegin(), ids.cend());
