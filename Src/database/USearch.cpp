@@ -33,6 +33,29 @@ QString PlainSentence(const IActiveTextPtr& text)
     return text ? StrMakeSentence(text->ToString()) : QString();
 }
 
+// A pass over a large snippet list waits on memory at every snippet: they lie apart, in no
+// order a cache can guess. Called at each index, this fetches the snippet a few places ahead,
+// and the text of the name (which every filter reads, and a copy of the ID writes the count
+// of) of one nearer, whose snippet has come in by then.
+void PrefetchAhead(const TSnippetList& list, int i)
+{
+    constexpr int ahead = 8;
+    const int count = list.Count();
+    if (i + ahead < count) {
+        const char* next = reinterpret_cast<const char*>(list.Items(i + ahead));
+        // Every line the snippet spans, wherever in a line it starts.
+        for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
+            __builtin_prefetch(next + offset);
+        __builtin_prefetch(next + sizeof(TSnippet) - 1);
+    }
+    if (i + ahead / 2 < count) {
+        const QString& name = list.Items(i + ahead / 2)->Name();
+        // The text and the header before it, which holds the count.
+        __builtin_prefetch(reinterpret_cast<const char*>(name.constData()) - 16, 1);
+        __builtin_prefetch(name.constData());
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -52,9 +75,13 @@ bool TSearch::Execute(const TSnippetList* inList, TSnippetList* foundList) const
     fFilter->Initialise();
     try {
         // InList is sorted as FoundList is, so matches taken in order go straight to the end.
-        for (TSnippet* snippet : *inList)
+        const int count = inList->Count();
+        for (int i = 0; i < count; ++i) {
+            PrefetchAhead(*inList, i);
+            TSnippet* snippet = inList->Items(i);
             if (fFilter->Match(snippet))
                 foundList->AppendInOrder(snippet);
+        }
     } catch (...) {
         fFilter->Finalise();
         throw;
@@ -602,7 +629,8 @@ TBaseSelectionSearchFilter::TBaseSelectionSearchFilter(const ISnippetIDList& sel
 
 bool TBaseSelectionSearchFilter::Match(const TSnippet* snippet)
 {
-    return fSelectedItems->Contains(snippet->ID());
+    // By name and flag: making the snippet's ID would copy its name once per snippet.
+    return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined());
 }
 
 QString TManualSelectionSearchFilter::GlyphResName() const
@@ -747,7 +775,16 @@ ISearchFilterPtr TSearchFilterFactory::CreateXRefSearchFilter(TSnippet* baseSnip
 ISearchFilterPtr
 TSearchFilterFactory::CreateManualSelectionSearchFilter(const TSnippetList& selectedSnippets)
 {
-    return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDListEx(selectedSnippets));
+    // The IDs straight into one list, which the filter's copy shares.
+    QList<TSnippetID> ids;
+    const int count = selectedSnippets.Count();
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PrefetchAhead(selectedSnippets, i);
+        const TSnippet* snippet = selectedSnippets.Items(i);
+        ids.emplace_back(snippet->Name(), snippet->UserDefined());
+    }
+    return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDList(std::move(ids)));
 }
 
 ISearchFilterPtr

@@ -203,7 +203,7 @@ public:
     ISnippetIDListPtr GetSelectedItems() const override { return fSelectedItems; }
 
 private:
-    ISnippetIDListPtr fSelectedItems;
+    std::shared_ptr<TSnippetIDList> fSelectedItems;
 };
 
 class TManualSelectionSearchFilter : public TBaseSelectionSearchFilter

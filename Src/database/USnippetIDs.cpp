@@ -4,11 +4,14 @@
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
+#include <QHash>
 #include <QLocale>
-#include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 TSnippetID::TSnippetID(const QString& name, bool userDefined)
     : fName(name), fUserDefined(userDefined)
@@ -24,49 +27,373 @@ int TSnippetID::Compare(const TSnippetID& left, const TSnippetID& right)
     return int(left.fUserDefined) - int(right.fUserDefined);
 }
 
+bool TSnippetIDText::IsPlainName(QStringView name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    });
+}
+
+bool TSnippetIDText::PlainNamesFold(const QLocale& locale)
+{
+    // The C locale compares by Unicode case folding; the others here have no rule of their own
+    // for ASCII letters, digits or the underscore. The ID list tests check each of them.
+    switch (locale.language()) {
+    case QLocale::C:
+    case QLocale::English:
+    case QLocale::German:
+    case QLocale::French:
+    case QLocale::Italian:
+    case QLocale::Spanish:
+    case QLocale::Portuguese:
+    case QLocale::Dutch:
+    case QLocale::Russian:
+    case QLocale::Ukrainian:
+    case QLocale::Greek:
+    case QLocale::Polish:
+    case QLocale::Japanese:
+    case QLocale::Chinese:
+    case QLocale::Korean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TSnippetIDText::FoldedPlainName(QStringView name)
+{
+    QString result = name.toString();
+    for (QChar& ch : result)
+        if (ch.unicode() >= u'A' && ch.unicode() <= u'Z')
+            ch = QChar(ch.unicode() + (u'a' - u'A'));
+    return result;
+}
+
+namespace
+{
+
+// A hash table of indexes into the ID list, each with 32 bits of its entry's hash beside it, so
+// that looking a name up reads the list only where the hashes agree; eight bytes an entry, so
+// that a large list's table stays small. Open addressing with linear probing; never more than
+// half full.
+class TIDTable
+{
+public:
+    // The index of the entry sought, or -1; Equal(index) tells whether the entry at that index
+    // of the list is the one.
+    template <class Equal> int Find(std::uint32_t hash, Equal&& equal) const
+    {
+        if (fSlots.empty())
+            return -1;
+        for (std::size_t i = hash & fMask;; i = (i + 1) & fMask) {
+            const TSlot& slot = fSlots[i];
+            if (slot.Index < 0)
+                return -1;
+            if (slot.Hash == hash && equal(slot.Index))
+                return slot.Index;
+        }
+    }
+
+    // Adds the entry unless an equal one is held.
+    template <class Equal> void Insert(std::uint32_t hash, int index, Equal&& equal)
+    {
+        if (Find(hash, equal) >= 0)
+            return;
+        if ((fCount + 1) * 2 > fSlots.size())
+            Grow(std::max<std::size_t>(16, fSlots.size() * 2));
+        Place({hash, index});
+        ++fCount;
+    }
+
+    void Reserve(qsizetype count)
+    {
+        std::size_t size = 16;
+        while (size < std::size_t(count) * 2)
+            size *= 2;
+        if (size > fSlots.size())
+            Grow(size);
+    }
+
+private:
+    struct TSlot
+    {
+        std::uint32_t Hash = 0;
+        std::int32_t Index = -1; // -1: free
+    };
+
+    void Place(const TSlot& entry)
+    {
+        std::size_t i = entry.Hash & fMask;
+        while (fSlots[i].Index >= 0)
+            i = (i + 1) & fMask;
+        fSlots[i] = entry;
+    }
+
+    void Grow(std::size_t size)
+    {
+        std::vector<TSlot> old(size);
+        old.swap(fSlots);
+        fMask = size - 1;
+        for (const TSlot& slot : old)
+            if (slot.Index >= 0)
+                Place(slot);
+    }
+
+    std::vector<TSlot> fSlots;
+    std::size_t fMask = 0;
+    std::size_t fCount = 0;
+};
+
+// 32 bits of a hash, with the flag mixed in: a main and a user ID of one name hash apart.
+std::uint32_t Mix(std::size_t hash, bool user)
+{
+    std::uint64_t x = std::uint64_t(hash) ^ (user ? 0x9E3779B97F4A7C15ull : 0);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return std::uint32_t(x);
+}
+
+std::uint32_t NameHash(QStringView name, bool user)
+{
+    return Mix(qHash(name, 0), user);
+}
+
+// The hash of the folded name, without making it.
+std::uint32_t FoldedNameHash(QStringView name, bool user)
+{
+    QVarLengthArray<QChar, 64> folded(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        folded[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+    }
+    return Mix(qHash(QStringView(folded.constData(), folded.size()), 0), user);
+}
+
+} // namespace
+
 struct TSnippetIDList::TIndex
 {
-    // The names exactly as added, main-database IDs in the first set and user-database ones in
-    // the second: an ID asked for exactly as it was added is found without comparing text.
-    QSet<QString> Exact[2];
-    // Every ID in ID order, for the IDs that are not found exactly: the same name in other
-    // letter case, or in another form the locale's order holds level. Made at the first such
-    // question and only for the locale of that time, as ID order follows the locale.
+    // Each ID by where its name's characters are: a name asked for that shares its text with one
+    // held (a selection made from the snippets themselves) is found without reading the text. The
+    // text a QString shares is never changed in place, so the same characters and length are the
+    // same name. Sixteen bytes a slot; names too long for the packed length are left to Exact.
+    struct TShared
+    {
+        const QChar* Data = nullptr;   // null: free
+        std::uint32_t SizeAndFlag = 0; // length shifted left by one, the flag in bit 0
+        std::int32_t Index = 0;        // of the first such ID in the list
+    };
+    std::vector<TShared> Shared;
+    std::size_t SharedMask = 0;
+    std::size_t SharedCount = 0;
+
+    // The index after the last ID found. A search asks for the snippets in ID order, and a
+    // selection most often holds its IDs in that order too, so the ID asked next is likely the
+    // one there: that is tried first, reading the list in order, before any table.
+    qsizetype Next = 0;
+
+    // The plain names ignoring ASCII case, while every name held is plain and the locale folds
+    // plain names (see TSnippetIDText): then this alone answers for a plain name. Made at the
+    // first name that Shared does not settle, and only for the locale of that time.
+    std::optional<TIDTable> Folded;
+    bool FoldedMade = false;
+    bool FoldedUsable = false;
+    QLocale FoldedLocale;
+
+    // Otherwise the names exactly as added: an ID asked for as it was added is found without
+    // comparing text by the locale's rules.
+    std::optional<TIDTable> Exact;
+
+    // Every ID in ID order, for the rest: the same name in other letter case, or in another form
+    // the locale's order holds level. Made at the first such question, for the locale of that
+    // time, as ID order follows the locale.
     std::optional<std::set<TSnippetID>> Ordered;
     QLocale OrderedLocale;
 
     explicit TIndex(const QList<TSnippetID>& ids)
     {
-        // Room for every ID at once: growing the sets would hash the names again.
-        const auto user = std::count_if(ids.cbegin(), ids.cend(),
-                                        [](const TSnippetID& id) { return id.UserDefined(); });
-        Exact[0].reserve(ids.size() - user);
-        Exact[1].reserve(user);
-        for (const TSnippetID& id : ids)
-            Exact[id.UserDefined()].insert(id.Name());
+        std::size_t size = 16;
+        while (size < std::size_t(ids.size()) * 2)
+            size *= 2;
+        GrowShared(size);
+        for (int i = 0; i < int(ids.size()); ++i)
+            AddShared(ids, i);
     }
 
-    void Add(const TSnippetID& id)
+    static bool SharedKey(const QString& name, bool user, std::uint32_t& key)
     {
-        Exact[id.UserDefined()].insert(id.Name());
+        if (name.size() >= (qsizetype(1) << 31))
+            return false;
+        key = std::uint32_t(name.size()) << 1 | std::uint32_t(user);
+        return true;
+    }
+
+    static std::size_t SharedPlace(const QChar* data, std::uint32_t key)
+    {
+        std::uint64_t x = std::uint64_t(reinterpret_cast<std::uintptr_t>(data)) ^
+                          (std::uint64_t(key) << 40) ^ key;
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return std::size_t(x);
+    }
+
+    // The index of an ID whose name shares Name's text, or -1.
+    int FindShared(const QString& name, bool user) const
+    {
+        std::uint32_t key;
+        if (!SharedKey(name, user, key))
+            return -1;
+        const QChar* data = name.constData();
+        for (std::size_t i = SharedPlace(data, key) & SharedMask;; i = (i + 1) & SharedMask) {
+            const TShared& slot = Shared[i];
+            if (!slot.Data)
+                return -1;
+            if (slot.Data == data && slot.SizeAndFlag == key)
+                return slot.Index;
+        }
+    }
+
+    void PlaceShared(const TShared& entry)
+    {
+        std::size_t i = SharedPlace(entry.Data, entry.SizeAndFlag) & SharedMask;
+        while (Shared[i].Data)
+            i = (i + 1) & SharedMask;
+        Shared[i] = entry;
+    }
+
+    void GrowShared(std::size_t size)
+    {
+        std::vector<TShared> old(size);
+        old.swap(Shared);
+        SharedMask = size - 1;
+        for (const TShared& slot : old)
+            if (slot.Data)
+                PlaceShared(slot);
+    }
+
+    void AddShared(const QList<TSnippetID>& ids, int idx)
+    {
+        const TSnippetID& id = ids[idx];
+        std::uint32_t key;
+        if (!SharedKey(id.Name(), id.UserDefined(), key) ||
+            FindShared(id.Name(), id.UserDefined()) >= 0)
+            return;
+        if ((SharedCount + 1) * 2 > Shared.size())
+            GrowShared(Shared.size() * 2);
+        PlaceShared({id.Name().constData(), key, idx});
+        ++SharedCount;
+    }
+
+    static bool SameID(const QList<TSnippetID>& ids, int held, const QString& name, bool user)
+    {
+        return ids[held].UserDefined() == user && ids[held].Name() == name;
+    }
+
+    static bool SamePlainID(const QList<TSnippetID>& ids, int held, QStringView name, bool user)
+    {
+        return ids[held].UserDefined() == user &&
+               QStringView(ids[held].Name()).compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    void AddExact(const QList<TSnippetID>& ids, int idx)
+    {
+        const TSnippetID& id = ids[idx];
+        Exact->Insert(NameHash(id.Name(), id.UserDefined()), idx,
+                      [&](int held) { return SameID(ids, held, id.Name(), id.UserDefined()); });
+    }
+
+    void MakeExact(const QList<TSnippetID>& ids)
+    {
+        Exact.emplace();
+        Exact->Reserve(ids.size());
+        for (int i = 0; i < ids.size(); ++i)
+            AddExact(ids, i);
+    }
+
+    void AddFolded(const QList<TSnippetID>& ids, int idx)
+    {
+        const TSnippetID& id = ids[idx];
+        if (!TSnippetIDText::IsPlainName(id.Name())) {
+            FoldedUsable = false;
+            Folded.reset();
+            return;
+        }
+        Folded->Insert(FoldedNameHash(id.Name(), id.UserDefined()), idx, [&](int held) {
+            return SamePlainID(ids, held, id.Name(), id.UserDefined());
+        });
+    }
+
+    void MakeFolded(const QList<TSnippetID>& ids, const QLocale& locale)
+    {
+        FoldedMade = true;
+        FoldedLocale = locale;
+        FoldedUsable = TSnippetIDText::PlainNamesFold(locale);
+        Folded.reset();
+        if (!FoldedUsable)
+            return;
+        Folded.emplace();
+        Folded->Reserve(ids.size());
+        for (int i = 0; i < ids.size() && FoldedUsable; ++i)
+            AddFolded(ids, i);
+    }
+
+    // Takes in the last ID of the list.
+    void Add(const QList<TSnippetID>& ids)
+    {
+        const int idx = int(ids.size()) - 1;
+        const TSnippetID& id = ids[idx];
+        AddShared(ids, idx);
+        if (Exact)
+            AddExact(ids, idx);
+        if (FoldedMade && FoldedLocale != QLocale())
+            FoldedMade = false; // made again for the new locale when next asked
+        if (FoldedMade && FoldedUsable)
+            AddFolded(ids, idx);
         if (Ordered && OrderedLocale != QLocale())
             Ordered.reset();
         if (Ordered)
             Ordered->insert(id);
     }
 
-    bool Contains(const TSnippetID& id, const QList<TSnippetID>& ids)
+    bool Found(int idx)
     {
-        if (Exact[id.UserDefined()].contains(id.Name()))
+        if (idx < 0)
+            return false;
+        Next = idx + 1;
+        return true;
+    }
+
+    bool Contains(const QString& name, bool user, const QList<TSnippetID>& ids)
+    {
+        if (Next < ids.size() && SameID(ids, int(Next), name, user)) {
+            ++Next;
+            return true;
+        }
+        if (Found(FindShared(name, user)))
             return true;
         if (ids.isEmpty())
             return false;
         const QLocale locale;
+        if (!FoldedMade || FoldedLocale != locale)
+            MakeFolded(ids, locale);
+        if (FoldedUsable && TSnippetIDText::IsPlainName(name))
+            return Found(Folded->Find(FoldedNameHash(name, user), [&](int held) {
+                return SamePlainID(ids, held, name, user);
+            }));
+        if (!Exact)
+            MakeExact(ids);
+        if (Found(Exact->Find(NameHash(name, user),
+                              [&](int held) { return SameID(ids, held, name, user); })))
+            return true;
         if (!Ordered || OrderedLocale != locale) {
             Ordered.emplace(ids.cbegin(), ids.cend());
             OrderedLocale = locale;
         }
-        return Ordered->find(id) != Ordered->end();
+        return Ordered->find(TSnippetID(name, user)) != Ordered->end();
     }
 };
 
@@ -75,6 +402,8 @@ TSnippetIDList::TSnippetIDList() = default;
 TSnippetIDList::~TSnippetIDList() = default;
 
 TSnippetIDList::TSnippetIDList(const TSnippetIDList& other) : fList(other.fList) {}
+
+TSnippetIDList::TSnippetIDList(QList<TSnippetID>&& ids) : fList(std::move(ids)) {}
 
 TSnippetIDList& TSnippetIDList::operator=(const TSnippetIDList& other)
 {
@@ -108,15 +437,20 @@ int TSnippetIDList::Add(const TSnippetID& id)
 {
     fList.append(id);
     if (fIndex)
-        fIndex->Add(id);
+        fIndex->Add(fList);
     return Count() - 1;
 }
 
 bool TSnippetIDList::Contains(const TSnippetID& id) const
 {
+    return Contains(id.Name(), id.UserDefined());
+}
+
+bool TSnippetIDList::Contains(const QString& name, bool userDefined) const
+{
     if (!fIndex)
         fIndex = std::make_unique<TIndex>(fList);
-    return fIndex->Contains(id, fList);
+    return fIndex->Contains(name, userDefined, fList);
 }
 
 int TSnippetIDList::Count() const

@@ -3,7 +3,9 @@
 #include "IntfCommon.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
+#include <QStringView>
 #include <compare>
 #include <iterator>
 #include <memory>
@@ -38,6 +40,23 @@ public:
 private:
     QString fName;
     bool fUserDefined = false;
+};
+
+// Names that ID equality can settle without the locale's collation. In the locales listed in
+// PlainNamesFold, two plain names (ASCII letters, digits and underscores only, or empty) are level
+// in the case-insensitive collation exactly when they match ignoring ASCII letter case. Elsewhere
+// that is not so (in Hungarian "ccs" is level with "cscs" and "cS" is not level with "CS"), and a
+// name with any other character may be level with a plain one (an ignorable U+200B, or a
+// compatibility form of a letter), so those always take the collation.
+class TSnippetIDText
+{
+public:
+    TSnippetIDText() = delete;
+    static bool IsPlainName(QStringView name);
+    static bool PlainNamesFold(const QLocale& locale);
+    // The name with ASCII capitals lowered: equal for two plain names exactly when they match
+    // ignoring case.
+    static QString FoldedPlainName(QStringView name);
 };
 
 // A list of snippet IDs in the order they were added. It is not sorted and keeps duplicates;
@@ -104,6 +123,8 @@ public:
     // Copies the IDs; the copy makes its own look-up index when it needs one.
     TSnippetIDList(const TSnippetIDList& other);
     TSnippetIDList& operator=(const TSnippetIDList& other);
+    // Takes the IDs as they are, in their order.
+    explicit TSnippetIDList(QList<TSnippetID>&& ids);
 
     // Replaces the content with a copy of Src's IDs in Src's order. Src must be an ISnippetIDList,
     // else EAssertionFailed. Assigning a list to itself leaves it as it is.
@@ -112,6 +133,9 @@ public:
     void Clear() override;
     int Add(const TSnippetID& id) override;
     bool Contains(const TSnippetID& id) const override;
+    // The same answer for the ID of that name and flag, without making the ID: a search asks once
+    // per snippet.
+    bool Contains(const QString& name, bool userDefined) const;
     int Count() const override;
     TSnippetID GetItem(int idx) const override;
     void SetItem(int idx, const TSnippetID& value) override;

@@ -14,6 +14,8 @@
 #include "UWarnings.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -443,6 +445,15 @@ public:
         return true;
     }
 
+    // Meets the snippet (and what it reaches) if it was not met, and tells whether no other
+    // snippet met has its ID: then a list of snippets met holds its ID exactly when it holds the
+    // snippet itself.
+    bool HasOwnID(const TSnippet* snippet)
+    {
+        Explore(snippet);
+        return !fSharedIDs.contains(snippet);
+    }
+
 private:
     struct TNode
     {
@@ -460,6 +471,12 @@ private:
 
     std::unordered_map<const TSnippet*, TNode> fNodes;
     std::vector<TComponent> fComponents;
+    // The first snippet met of each ID: while every name met is plain and the locale folds plain
+    // names, by the folded name in a hash (one look-up a snippet, where the ID order takes a
+    // comparison by the locale's rules at each step down the tree); after that in ID order.
+    bool fFolding = true;
+    bool fFoldingKnown = false;
+    QHash<QString, const TSnippet*> fFolded[2];
     std::map<TSnippetID, const TSnippet*> fIDs;
     QSet<const TSnippet*> fSharedIDs;
     int fNextIndex = 0;
@@ -471,11 +488,38 @@ private:
         fNodes.emplace(snippet, TNode{fNextIndex, fNextIndex, true, -1});
         ++fNextIndex;
         stack.push_back(snippet);
-        const auto [it, added] = fIDs.emplace(snippet->ID(), snippet);
-        if (!added && it->second != snippet) {
+        const TSnippet* first = FirstOfID(snippet);
+        if (first != snippet) {
             fSharedIDs.insert(snippet);
-            fSharedIDs.insert(it->second);
+            fSharedIDs.insert(first);
         }
+    }
+
+    // The first snippet met with the ID of Snippet, which is taken as the first when it is.
+    const TSnippet* FirstOfID(const TSnippet* snippet)
+    {
+        if (!fFoldingKnown) {
+            fFolding = TSnippetIDText::PlainNamesFold(QLocale());
+            fFoldingKnown = true;
+        }
+        if (fFolding && !TSnippetIDText::IsPlainName(snippet->Name())) {
+            // Each folded name is one ID, so the first snippets keep their places.
+            for (const auto& folded : fFolded)
+                for (const TSnippet* held : folded)
+                    fIDs.emplace(held->ID(), held);
+            fFolded[0].clear();
+            fFolded[1].clear();
+            fFolding = false;
+        }
+        if (!fFolding)
+            return fIDs.emplace(snippet->ID(), snippet).first->second;
+        QHash<QString, const TSnippet*>& folded = fFolded[snippet->UserDefined()];
+        const QString key = TSnippetIDText::FoldedPlainName(snippet->Name());
+        const auto it = folded.constFind(key);
+        if (it != folded.cend())
+            return it.value();
+        folded.insert(key, snippet);
+        return snippet;
     }
 
     // Tarjan's walk from Root over the snippets not met before, without recursion: chains of
@@ -610,9 +654,10 @@ void TSourceAnalyser::AddIntfRoutine(const TSnippet* routine)
 {
     Assert(routine->Kind() == TSnippetKind::skRoutine,
            "TSourceAnalyser.AddIntfRoutine: Routine must have kind skRoutine");
-    if (fIntfRoutines->Contains(routine))
+    if (ListHolds(*fIntfRoutines, fIntfSet, routine))
         return;
     fIntfRoutines->Add(const_cast<TSnippet*>(routine));
+    fIntfSet.insert(routine);
     AddUnits(routine);
     RequireSnippets(routine);
 }
@@ -656,9 +701,10 @@ void TSourceAnalyser::RequireSnippet(const TSnippet* snippet)
             EAssignable::Fmt(QStringLiteral("Can't depend on \"%s\" - it is freeform code"),
                              {snippet->DisplayName()}));
     case TSnippetKind::skRoutine:
-        if (fRequiredRoutines->Contains(snippet))
+        if (ListHolds(*fRequiredRoutines, fRequiredSet, snippet))
             return;
         fRequiredRoutines->Add(const_cast<TSnippet*>(snippet));
+        fRequiredSet.insert(snippet);
         AddUnits(snippet);
         RequireSnippets(snippet);
         break;
@@ -679,15 +725,33 @@ void TSourceAnalyser::AddUnits(const TSnippet* snippet)
             fUnits.append(unit);
 }
 
+bool TSourceAnalyser::ListHolds(const TSnippetList& list, const QSet<const TSnippet*>& snippets,
+                                const TSnippet* snippet) const
+{
+    // The list holds IDs: only a snippet that shares its ID with another needs the list's own
+    // search, which compares names by the locale's rules. Every snippet the sets hold was met
+    // here before it was added, so none shares an ID unseen.
+    if (snippets.contains(snippet))
+        return true;
+    return !fDependsFacts->HasOwnID(snippet) && list.Contains(snippet);
+}
+
+bool TSourceAnalyser::IsRequiredRoutine(const TSnippet* routine) const
+{
+    return ListHolds(*fRequiredRoutines, fRequiredSet, routine);
+}
+
 void TSourceAnalyser::Generate()
 {
     fForwardRoutines->Clear();
     fAllRoutines->Clear();
+    // Taken in order out of sorted lists into empty ones, the forward and interface routines go
+    // straight to the end; only the forward ones are then sorted in among the others.
     for (TSnippet* routine : *fRequiredRoutines)
-        if (!fIntfRoutines->Contains(routine))
-            fForwardRoutines->Add(routine);
+        if (!ListHolds(*fIntfRoutines, fIntfSet, routine))
+            fForwardRoutines->AppendInOrder(routine);
     for (TSnippet* routine : *fIntfRoutines)
-        fAllRoutines->Add(routine);
+        fAllRoutines->AppendInOrder(routine);
     for (TSnippet* routine : *fForwardRoutines)
         fAllRoutines->Add(routine);
 }
@@ -797,7 +861,7 @@ QString TSourceGen::IncFileAsString(TCommentStyle commentStyle, bool truncateCom
 
     bool crossRefs = false;
     for (const TSnippet* routine : a.IntfRoutines()) {
-        if (!a.RequiredRoutines().Contains(routine))
+        if (!a.IsRequiredRoutine(routine))
             continue;
         if (!crossRefs)
             result += QStringLiteral("// Cross referenced routine(s):") + EOL;

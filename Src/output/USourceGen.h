@@ -94,6 +94,8 @@ public:
     const TSnippetList& AllRoutines() const { return *fAllRoutines; }
     const TSnippetList& ForwardRoutines() const { return *fForwardRoutines; }
     const TSnippetList& RequiredRoutines() const { return *fRequiredRoutines; }
+    // RequiredRoutines().Contains(Routine), for a routine added, without a search by name.
+    bool IsRequiredRoutine(const TSnippet* routine) const;
     const QStringList& Units() const { return fUnits; }
 
 private:
@@ -107,6 +109,9 @@ private:
     // one of those again means the dependencies loop.
     QSet<const TSnippet*> fTypesAdded;
     QSet<const TSnippet*> fTypesInProgress;
+    // The snippets of fIntfRoutines and fRequiredRoutines, for asking without comparing names.
+    QSet<const TSnippet*> fIntfSet;
+    QSet<const TSnippet*> fRequiredSet;
     // What every snippet met so far reaches through its Depends list, so that checking a snippet
     // does not walk again what checking the others walked.
     class TDependsFacts;
@@ -120,6 +125,9 @@ private:
     void RequireSnippets(const TSnippet* snippet);
     void RequireSnippet(const TSnippet* snippet);
     void AddUnits(const TSnippet* snippet);
+    // List.Contains(Snippet), where Snippets holds the snippets of List.
+    bool ListHolds(const TSnippetList& list, const QSet<const TSnippet*>& snippets,
+                   const TSnippet* snippet) const;
 };
 
 class TSourceGen

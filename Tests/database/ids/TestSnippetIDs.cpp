@@ -3,9 +3,12 @@
 #include "UContainers.h"
 #include "UExceptions.h"
 #include "USnippetIDs.h"
+#include "UStrUtils.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -211,5 +214,113 @@ TEST(SnippetIDList, ContainsAnswersAsAComparisonWithEveryID)
     check("assigned");
     list.Clear();
     check("cleared");
+    QLocale::setDefault(saved);
+}
+
+TEST(SnippetIDText, PlainNamesFoldExactlyWhereTheCollationFolds)
+{
+    // Every plain name of one or two characters: in each locale said to fold plain names, two
+    // are level in the collation exactly when they match ignoring ASCII case. Hungarian, whose
+    // letters "cs", "dz" ... are not, must not be said to fold.
+    const QString alphabet =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+    QStringList names = {QString()};
+    for (const QChar a : alphabet) {
+        names << QString(a);
+        for (const QChar b : alphabet)
+            names << QString(a) + b;
+    }
+    const QLocale saved;
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "it_IT", "es_ES", "pt_BR", "nl_NL",
+                             "ru_RU", "uk_UA", "el_GR", "pl_PL", "ja_JP", "zh_CN", "ko_KR"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        ASSERT_TRUE(TSnippetIDText::PlainNamesFold(QLocale()));
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& l, const QString& r) { return StrCompareText(l, r) < 0; });
+        // Sorted, each run of level names must be one folded name, and no folded name may come
+        // back after its run.
+        QSet<QString> done;
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            const QString folded = TSnippetIDText::FoldedPlainName(sorted[i]);
+            if (i > 0 && StrSameText(sorted[i - 1], sorted[i])) {
+                EXPECT_EQ(TSnippetIDText::FoldedPlainName(sorted[i - 1]), folded)
+                    << sorted[i].toStdString();
+                continue;
+            }
+            EXPECT_FALSE(done.contains(folded)) << sorted[i].toStdString();
+            done.insert(folded);
+        }
+    }
+    EXPECT_FALSE(TSnippetIDText::PlainNamesFold(QLocale(QStringLiteral("hu_HU"))));
+    QLocale::setDefault(saved);
+    for (const QString& plain : {QString(), QStringLiteral("a_Z09")})
+        EXPECT_TRUE(TSnippetIDText::IsPlainName(plain)) << plain.toStdString();
+    for (const QString& other :
+         {QStringLiteral("a b"), QStringLiteral("\u00e9"), QStringLiteral("a\u200bb"),
+          QStringLiteral("a\x01"), QStringLiteral("\u212a"), QStringLiteral("a.b")})
+        EXPECT_FALSE(TSnippetIDText::IsPlainName(other)) << other.toStdString();
+}
+
+TEST(SnippetIDList, ContainsOfPlainNamesAnswersAsTheCollation)
+{
+    // A list of plain names answers from its folded names where the locale allows: the answer
+    // must be the collation's for every name asked, plain or not, by a name that shares the
+    // held text or by a copy of it, and once a name that is not plain joins the list.
+    const QStringList held = {"Alpha", "alpha", "beta_2", "", "Kelvin", "ccs", "Ab"};
+    const QStringList asked = {"ALPHA",   "Alpha",       "BETA_2",      "beta2",    "",
+                               "a\u200b", "\u212aelvin", "kelvin\x01",  "cscs",     "CCS",
+                               "aB",      "\u00c0b",     "Stra\u00dfe", "ab\u0301", "x"};
+    const auto plain = [](const QList<TSnippetID>& ids, const QString& name, bool user) {
+        return std::any_of(ids.cbegin(), ids.cend(), [&](const TSnippetID& id) {
+            return id.UserDefined() == user && StrSameText(id.Name(), name);
+        });
+    };
+    const QLocale saved;
+    for (const bool withOther : {false, true}) {
+        QList<TSnippetID> ids;
+        for (qsizetype i = 0; i < held.size(); ++i)
+            ids.append(TSnippetID(held[i], i % 3 == 1)); // "alpha", "Kelvin" are user IDs
+        if (withOther)
+            ids.append(TSnippetID(QStringLiteral("\u00e9t\u00e9"), false));
+        TSnippetIDList list{QList<TSnippetID>(ids)};
+        for (const char* locale : {"C", "de_DE", "hu_HU"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+            for (const bool user : {false, true}) {
+                // The held text itself, then names made anew.
+                for (const TSnippetID& id : ids) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2: %3 shared")
+                                     .arg(locale)
+                                     .arg(user)
+                                     .arg(id.Name())
+                                     .toStdString());
+                    EXPECT_EQ(list.Contains(id.Name(), user), plain(ids, id.Name(), user));
+                }
+                for (const QString& name : asked + held) {
+                    const QString copy(name.constData(), name.size());
+                    SCOPED_TRACE(
+                        QStringLiteral("%1 %2: %3").arg(locale).arg(user).arg(copy).toStdString());
+                    EXPECT_EQ(list.Contains(copy, user), plain(ids, copy, user));
+                    EXPECT_EQ(list.Contains(TSnippetID(copy, user)), plain(ids, copy, user));
+                }
+            }
+        }
+        // Names added after the index was made: a plain one, then one that is not.
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        for (const TSnippetID& id : {TSnippetID(QStringLiteral("Gamma"), false),
+                                     TSnippetID(QStringLiteral("a\u200b"), true)}) {
+            list.Add(id);
+            ids.append(id);
+            for (const QString& name : {QStringLiteral("GAMMA"), QStringLiteral("a")})
+                for (const bool user : {false, true})
+                    EXPECT_EQ(list.Contains(name, user), plain(ids, name, user))
+                        << name.toStdString() << user;
+        }
+        for (const QString& name : asked + held)
+            for (const bool user : {false, true})
+                EXPECT_EQ(list.Contains(name, user), plain(ids, name, user))
+                    << name.toStdString() << user;
+    }
     QLocale::setDefault(saved);
 }
