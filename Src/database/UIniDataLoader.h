@@ -44,6 +44,9 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
 protected:
+    // SetStrings on lines held elsewhere (the text of the files read), which must outlive the
+    // call only.
+    void SetLines(const std::vector<QStringView>& lines);
     // The raw value, or nothing when the key is missing.
     std::optional<QString> FindValue(const QString& section, const QString& key) const;
 
@@ -71,6 +74,7 @@ private:
     {
         int ExactID = -1;
         std::vector<bool> SameText; // by key ID
+        bool Any = false;           // whether any key of the file matches
     };
     const TSection* FindSection(const QString& section) const;
     // The first entry whose key is Key as written, else the first equal ignoring case.
@@ -114,6 +118,8 @@ public:
     explicit TDatabasePreprocessor(const TVersionNumber& version);
 
     std::shared_ptr<IStringList> PreProcess(const std::shared_ptr<IStringList>& lines) const;
+    // The same on lines held elsewhere: the lines kept are views of the lines given.
+    std::vector<QStringView> PreProcess(const std::vector<QStringView>& lines) const;
 
 private:
     // Whether the block that Directive (trimmed) opens is taken; False with IsDirective False
