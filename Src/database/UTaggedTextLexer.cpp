@@ -105,13 +105,22 @@ QChar TTaggedTextEntityHandler::TranslateEntity(const QString& entityName) const
 
 void TTaggedTextEntityHandler::TranslateTextEntities(const QString& text, QString& transStr)
 {
+    int i = int(text.indexOf(u'&'));
+    // Text without entities is taken as it is, shared.
+    if (i < 0) {
+        transStr = text;
+        return;
+    }
     QString result;
     result.reserve(text.length());
-    int i = 0;
+    result.append(QStringView(text).left(i));
     while (i < text.length()) {
         if (text[i] != u'&') {
-            result += text[i];
-            ++i;
+            int next = int(text.indexOf(u'&', i));
+            if (next < 0)
+                next = int(text.length());
+            result.append(QStringView(text).mid(i, next - i));
+            i = next;
             continue;
         }
         fCurrentIdx = i + 1;

@@ -160,10 +160,23 @@ int StrCompareText(const QString& Left, const QString& Right)
 
 QString StrCompressWhiteSpace(const QString& Str)
 {
+    // Most texts (every description read as the database loads) hold only single spaces between
+    // words: they come back shared, without a character-by-character copy.
+    qsizetype changed = 0;
+    for (bool prevSpace = false; changed < Str.size(); ++changed) {
+        const QChar ch = Str.at(changed);
+        const bool space = StrIsWhiteSpaceChar(ch);
+        if (space && (prevSpace || ch != QLatin1Char(' ')))
+            break;
+        prevSpace = space;
+    }
+    if (changed == Str.size())
+        return Str;
     QString result;
     result.reserve(Str.size());
-    bool inRun = false;
-    for (const QChar ch : Str) {
+    result.append(QStringView(Str).left(changed));
+    bool inRun = changed > 0 && StrIsWhiteSpaceChar(Str.at(changed - 1));
+    for (const QChar ch : QStringView(Str).mid(changed)) {
         if (StrIsWhiteSpaceChar(ch)) {
             if (!inRun)
                 result += QLatin1Char(' ');

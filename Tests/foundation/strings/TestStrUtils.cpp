@@ -169,6 +169,12 @@ TEST(StrWhiteSpace, CompressStripAndDetect)
         {U("a\u200Bb"), U("a\u200Bb"), U("a\u200Bb")}, // zero-width space is no separator
         {"", "", ""},
         {"abc", "abc", "abc"},
+        // single spaces stay; the first run to change may follow a clean start
+        {" a b c ", " a b c ", "abc"},
+        {"a b  c", "a b c", "abc"},
+        {"a b\tc d", "a b c d", "abcd"},
+        {"a \t b", "a b", "ab"},
+        {"ab\n", "ab ", "ab"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(StrCompressWhiteSpace(c.str), c.compressed) << qPrintable(c.str);
