@@ -123,12 +123,13 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
 {
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
     for (const QString& name : *names) {
-        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase());
+        int place = 0;
+        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
         bool isNew = false;
         if (!snippet) {
             std::unique_ptr<TSnippet> created(
                 fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
-            fSnipList->Add(created.get());
+            fSnipList->AddAt(created.get(), place);
             snippet = created.release();
             isNew = true;
         }

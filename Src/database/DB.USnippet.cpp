@@ -267,6 +267,11 @@ int TSnippetList::Add(TSnippet* snippet)
     return fList.Add(snippet);
 }
 
+int TSnippetList::AddAt(TSnippet* snippet, int place)
+{
+    return fList.AddAt(snippet, place);
+}
+
 void TSnippetList::AppendInOrder(TSnippet* snippet)
 {
     Assert(!fList.OwnsObjects(), "TSnippetList.AppendInOrder: can't append to master list");
@@ -293,7 +298,7 @@ bool TSnippetList::IsEqual(const TSnippetList* list) const
     return true;
 }
 
-int TSnippetList::IndexOf(const TSnippetID& id) const
+int TSnippetList::IndexOf(const TSnippetID& id, int* place) const
 {
     // A binary search on the ID itself, so no key snippet has to be built for a lookup.
     int low = 0;
@@ -309,6 +314,8 @@ int TSnippetList::IndexOf(const TSnippetID& id) const
         else
             high = mid - 1;
     }
+    if (place)
+        *place = low;
     return -1;
 }
 
@@ -327,6 +334,16 @@ TSnippet* TSnippetList::Find(const TSnippetID& snippetID) const
             return snippet;
     }
     const int idx = IndexOf(snippetID);
+    return idx >= 0 ? fList.Items(idx) : nullptr;
+}
+
+TSnippet* TSnippetList::Find(const QString& snippetName, bool userDefined, int& place) const
+{
+    if (fExact) {
+        if (TSnippet* snippet = (*fExact)[userDefined ? 1 : 0].value(snippetName, nullptr))
+            return snippet;
+    }
+    const int idx = IndexOf(TSnippetID(snippetName, userDefined), &place);
     return idx >= 0 ? fList.Items(idx) : nullptr;
 }
 
@@ -361,6 +378,13 @@ int TSnippetListEx::Add(TSnippet* snippet)
     Assert(dynamic_cast<TTempSnippet*>(snippet) == nullptr,
            "TSnippetListEx.Add: Can't add temporary snippets to database");
     return TSnippetList::Add(snippet);
+}
+
+int TSnippetListEx::AddAt(TSnippet* snippet, int place)
+{
+    Assert(dynamic_cast<TTempSnippet*>(snippet) == nullptr,
+           "TSnippetListEx.Add: Can't add temporary snippets to database");
+    return TSnippetList::AddAt(snippet, place);
 }
 
 void TSnippetListEx::Delete(TSnippet* snippet)

@@ -134,6 +134,19 @@ public:
         return index;
     }
 
+    // Add for an item whose place a Find has just answered (Hint): only the neighbours of that
+    // place are compared, and a wrong hint costs the full search of Add.
+    int AddAt(const T& item, int hint)
+    {
+        if (hint < 0 || hint > Count() ||
+            (hint > 0 && fComparer->Compare(fList[hint - 1], item) >= 0) ||
+            (hint < Count() && fComparer->Compare(item, fList[hint]) >= 0))
+            return Add(item);
+        fList.insert(fList.begin() + hint, item);
+        Notify(item, TCollectionNotification::cnAdded);
+        return hint;
+    }
+
     // Appends Item without looking for its place: only for an item that the caller knows sorts
     // after every item already held, as when items are copied in order out of another list kept
     // by the same comparer.

@@ -361,6 +361,35 @@ TEST(SnippetList, MasterFindAnswersAsTheOrderedSearch)
     compare("cleared");
 }
 
+TEST(SnippetList, FindAnswersThePlaceThatAddAtTakes)
+{
+    // A list filled by Find and AddAt, as the loaders fill it, against one filled by Add.
+    TSnippetListEx placed(true);
+    TSnippetListEx added(true);
+    for (const char* name : {"m", "b", "\xc3\x84rger", "z", "a", "B2", "\xc3\x9f", "b1", "A0"}) {
+        for (const bool user : {false, true}) {
+            const QString n = QString::fromUtf8(name);
+            int place = -1;
+            ASSERT_EQ(placed.Find(n, user, place), nullptr) << name;
+            placed.AddAt(new TSnippetEx(n, TSnippetData(), user), place);
+            added.Add(new TSnippetEx(n, TSnippetData(), user));
+        }
+    }
+    ASSERT_EQ(placed.Count(), added.Count());
+    for (int i = 0; i < added.Count(); ++i)
+        EXPECT_EQ(placed[i]->ID(), added[i]->ID()) << i;
+    // A name in another spelling is found through the ordered search, not given a place.
+    int place = -1;
+    EXPECT_EQ(placed.Find("M", false, place), placed.Find("m", false));
+    EXPECT_EQ(placed.Find(QString::fromUtf8("\xc3\xa4RGER"), true, place),
+              placed.Find(QString::fromUtf8("\xc3\x84rger"), true));
+    // A snippet already there is refused, at its own place or another.
+    auto same = std::make_unique<TSnippetEx>("A", TSnippetData(), false);
+    EXPECT_THROW(placed.AddAt(same.get(), 0), EListError);
+    EXPECT_THROW(placed.AddAt(same.get(), placed.Count()), EListError);
+    EXPECT_EQ(placed.Count(), added.Count());
+}
+
 TEST(Snippet, DisplayNameComparer)
 {
     TSnippetData shown;
