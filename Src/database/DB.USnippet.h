@@ -188,7 +188,9 @@ public:
     bool IsEqual(const TSnippetList* list) const;
     TSnippet* Find(const QString& snippetName, bool userDefined) const;
     TSnippet* Find(const TSnippetID& snippetID) const;
-    // Find, with Place set to where a snippet of that ID would be added when there is none.
+    // Find, with Place set to where a snippet of that ID would be added when there is none. The
+    // search starts next to the Place given (a hint, as the place of the snippet looked up
+    // before plus one); any value may be given.
     TSnippet* Find(const QString& snippetName, bool userDefined, int& place) const;
     bool Contains(const TSnippet* snippet) const;
     bool ContainsKinds(const QList<TSnippetKind>& kinds) const;
@@ -203,8 +205,8 @@ public:
     TSnippet* operator[](int idx) const { return Items(idx); }
 
 protected:
-    // Index of the snippet with ID, or -1 with Place (when given) set to where it would go.
-    int IndexOf(const TSnippetID& id, int* place = nullptr) const;
+    // Index of the snippet with ID, or -1.
+    int IndexOf(const TSnippetID& id) const;
 
     // The overview asks every list for its counts while it builds its tree: the list keeps the
     // number of user-defined snippets as they come and go (declared before the list, which
