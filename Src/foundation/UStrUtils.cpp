@@ -223,17 +223,28 @@ int StrExplode(const QString& Str, const QString& Delim, QStringList& List, bool
     List.clear();
     if (Str.isEmpty())
         return 0;
-    QString remainder = Str;
+    // Each item is cut straight from Str: splitting off the rest each time would copy the rest
+    // for every item, which grows with the square of the list (a snippet may name thousands).
+    const QStringView text(Str);
+    qsizetype from = 0;
     bool more = true;
     while (more) {
-        QString item;
-        QString rest;
-        more = StrSplit(remainder, Delim, item, rest);
-        if (Trim)
-            item = StrTrim(item);
+        const qsizetype pos = Delim.isEmpty() ? -1 : Str.indexOf(Delim, from, Qt::CaseSensitive);
+        more = pos >= 0;
+        QStringView item = more ? text.mid(from, pos - from) : text.mid(from);
+        if (more)
+            from = pos + Delim.size();
+        if (Trim) {
+            qsizetype left = 0;
+            qsizetype right = item.size();
+            while (left < right && StrIsWhiteSpaceChar(item[left]))
+                ++left;
+            while (right > left && StrIsWhiteSpaceChar(item[right - 1]))
+                --right;
+            item = item.mid(left, right - left);
+        }
         if (!item.isEmpty() || AllowEmpty)
-            List.append(item);
-        remainder = rest;
+            List.append(item.toString());
     }
     return static_cast<int>(List.size());
 }

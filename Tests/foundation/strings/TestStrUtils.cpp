@@ -36,7 +36,9 @@ TEST(StrExplode, TableOfCases)
         {" a , ,b ", ",", true, true, {"a", "", "b"}},
         {" a , ,b ", ",", false, false, {" a ", " ", "b "}},
         {"a::b:c", "::", true, false, {"a", "b:c"}}, // the delimiter is a whole string
-        {"a,b", "", true, false, {"a,b"}},           // empty delimiter: one item
+        {"a:::b::", "::", true, false, {"a", ":b", ""}},
+        {"\u3000x\t,y", ",", true, true, {"x", "y"}},
+        {"a,b", "", true, false, {"a,b"}}, // empty delimiter: one item
         {",", ",", true, false, {"", ""}},
         {",", ",", false, false, {}},
     };
