@@ -108,6 +108,18 @@ TEST(SortedList, AddAtTakesARightHintAndSearchesPastAWrongOne)
                   QStringLiteral("Duplicate item not permitted"))
             << hint;
     EXPECT_EQ(Items(names), (QStringList{"a", "b"}));
+    // A permitted duplicate goes before the items equal to it, as Add puts it.
+    names.SetPermitDuplicates(true);
+    for (const int hint : {2, 0, 1})
+        names.AddAt(QStringLiteral("B"), hint);
+    EXPECT_EQ(Items(names), (QStringList{"a", "B", "B", "B", "b"}));
+    // Filled in descending order, each hint the place after the item before.
+    TSortedList<int> down;
+    int place = 0;
+    for (int i = 40; i > 0; --i)
+        place = down.AddAt(i, place) + 1;
+    EXPECT_EQ(down.Count(), 40);
+    EXPECT_TRUE(std::is_sorted(down.begin(), down.end()));
 }
 
 TEST(SortedList, EmptyListFindsNothingAtIndexZero)
