@@ -22,7 +22,7 @@ QString FoldKey(const QString& name)
 
 // Appends the lines of Text as TFileIO::ReadAllLines splits them: CR LF, CR and LF each end a
 // line, and a break at the very end opens no line.
-void SplitLines(const QString& text, std::vector<QStringView>& lines)
+template <class TLine> void SplitLines(const QString& text, const TLine& line)
 {
     const qsizetype n = text.size();
     const QChar* const s = text.constData();
@@ -30,13 +30,13 @@ void SplitLines(const QString& text, std::vector<QStringView>& lines)
     for (qsizetype i = 0; i < n; ++i) {
         if (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n'))
             continue;
-        lines.emplace_back(s + lineStart, i - lineStart);
+        line(QStringView(s + lineStart, i - lineStart));
         if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
             ++i;
         lineStart = i + 1;
     }
     if (lineStart < n)
-        lines.emplace_back(s + lineStart, n - lineStart);
+        line(QStringView(s + lineStart, n - lineStart));
 }
 
 // StrTrim on a view: no copy is made.
@@ -61,14 +61,13 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::SetStrings(const QStringList& lines)
 {
-    std::vector<QStringView> views;
-    views.reserve(std::size_t(lines.size()));
-    for (const QString& line : lines)
-        views.push_back(line);
-    SetLines(views);
+    SetLines([&lines](const TLineSink& sink) {
+        for (const QString& line : lines)
+            sink(line);
+    });
 }
 
-void TMemIniFile::SetLines(const std::vector<QStringView>& lines)
+void TMemIniFile::SetLines(const TLineSource& lines)
 {
     fSections.clear();
     fIndex.clear();
@@ -88,10 +87,10 @@ void TMemIniFile::SetLines(const std::vector<QStringView>& lines)
     // same order, and a key found there needs neither a copy nor a hash.
     std::vector<int> previousKeys;
     std::vector<int> currentKeys;
-    for (const QStringView rawLine : lines) {
+    lines([&](const QStringView rawLine) {
         const QStringView line = TrimView(rawLine);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
+            return;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = TrimView(line.mid(1, line.size() - 2)).toString();
             const QString key = FoldKey(name);
@@ -107,11 +106,11 @@ void TMemIniFile::SetLines(const std::vector<QStringView>& lines)
             if (!currentKeys.empty())
                 previousKeys.swap(currentKeys);
             currentKeys.clear();
-            continue;
+            return;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
-            continue;
+            return;
         const QStringView key = TrimView(line.left(eq));
         int id = -1;
         if (currentKeys.size() < previousKeys.size()) {
@@ -144,7 +143,7 @@ void TMemIniFile::SetLines(const std::vector<QStringView>& lines)
         const std::vector<bool>& same = sameKeys[std::size_t(id)];
         if (std::any_of(current->Entries.begin(), current->Entries.end(),
                         [&](const TEntry& e) { return same[std::size_t(e.KeyID)]; }))
-            continue;
+            return;
         const QStringView value = TrimView(line.mid(eq + 1));
         const bool wide =
             std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() > 0x7F; });
@@ -159,7 +158,7 @@ void TMemIniFile::SetLines(const std::vector<QStringView>& lines)
                 *out++ = char(c.unicode());
         }
         current->Entries.push_back(entry);
-    }
+    });
     fNarrowValues.squeeze();
     fWideValues.squeeze();
     for (TSection& section : fSections)
@@ -376,43 +375,42 @@ bool TDatabasePreprocessor::Evaluate(const QString& directive, bool& isDirective
 std::shared_ptr<IStringList>
 TDatabasePreprocessor::PreProcess(const std::shared_ptr<IStringList>& lines) const
 {
-    const QStringList src = lines ? lines->ToArray() : QStringList();
-    std::vector<QStringView> views;
-    views.reserve(std::size_t(src.size()));
-    for (const QString& line : src)
-        views.push_back(line);
     QStringList out;
-    const std::vector<QStringView> kept = PreProcess(views);
-    out.reserve(qsizetype(kept.size()));
-    for (const QStringView line : kept)
-        out.append(line.toString());
+    if (lines) {
+        TState state;
+        for (const QString& line : *lines) {
+            QStringView kept;
+            if (Filter(line, state, kept))
+                out.append(kept.toString());
+        }
+    }
     auto result = std::make_shared<TIStringList>();
     result->CopyFrom(out, true);
     return result;
 }
 
-std::vector<QStringView>
-TDatabasePreprocessor::PreProcess(const std::vector<QStringView>& src) const
+bool TDatabasePreprocessor::Filter(QStringView line, TState& state, QStringView& kept) const
 {
-    std::vector<QStringView> out;
-    out.reserve(src.size());
-    for (std::size_t i = 0; i < src.size(); ++i) {
-        const QStringView line = TrimView(src[i]);
-        // Every directive starts ";#": other lines need no closer look.
-        if (!line.startsWith(cDirectivePrefix)) {
-            out.push_back(line);
-            continue;
+    if (state.InBlock) {
+        // The lines of a block are kept as they are, up to the line that ends it.
+        if (TrimView(line) == cEndIf) {
+            state.InBlock = false;
+            return false;
         }
-        bool isDirective = false;
-        const bool taken = Evaluate(line.toString(), isDirective);
-        if (isDirective) {
-            for (++i; i < src.size() && TrimView(src[i]) != cEndIf; ++i) {
-                if (taken)
-                    out.push_back(src[i]);
-            }
-        }
+        kept = line;
+        return state.Taken;
     }
-    return out;
+    kept = TrimView(line);
+    // Every directive starts ";#": other lines need no closer look.
+    if (!kept.startsWith(cDirectivePrefix))
+        return true;
+    bool isDirective = false;
+    const bool taken = Evaluate(kept.toString(), isDirective);
+    if (isDirective) {
+        state.InBlock = true;
+        state.Taken = taken;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,15 +435,20 @@ void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& 
         throw EDatabaseIniFile(EAssignable::Fmt(
             QStringLiteral("Neither category file \"%s\" nor its alternate exists."),
             {QFileInfo(fileName).fileName()}));
-    // The lines are views of the files' text, which is freed once the file is read: a line of
-    // its own for each line would cost an allocation each.
-    std::vector<QString> texts;
-    std::vector<QStringView> lines;
-    for (const QString& file : *files) {
-        texts.push_back(fileReader.ReadAllText(file));
-        SplitLines(texts.back(), lines);
-    }
-    SetLines(preprocessor.PreProcess(lines));
+    // Each line is a view of its file's text, passed on as it is split off: a string of its own
+    // for each line would cost an allocation each, and a list of them the size of a long file.
+    // A block that a file leaves open goes on into the next, as in the lines merged.
+    SetLines([&](const TLineSink& sink) {
+        TDatabasePreprocessor::TState state;
+        for (const QString& file : *files) {
+            const QString text = fileReader.ReadAllText(file);
+            SplitLines(text, [&](QStringView line) {
+                QStringView kept;
+                if (preprocessor.Filter(line, state, kept))
+                    sink(kept);
+            });
+        }
+    });
 }
 
 QString TDatabaseIniFile::ReadString(const QString& section, const QString& key,

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,9 +45,11 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
 protected:
-    // SetStrings on lines held elsewhere (the text of the files read), which must outlive the
-    // call only.
-    void SetLines(const std::vector<QStringView>& lines);
+    // SetStrings on lines held elsewhere (the text of the files read): Lines passes each to
+    // the sink it is given, in order; a line must last only until the sink returns.
+    using TLineSink = std::function<void(QStringView)>;
+    using TLineSource = std::function<void(const TLineSink&)>;
+    void SetLines(const TLineSource& lines);
     // The raw value, or nothing when the key is missing.
     std::optional<QString> FindValue(const QString& section, const QString& key) const;
 
@@ -118,8 +121,14 @@ public:
     explicit TDatabasePreprocessor(const TVersionNumber& version);
 
     std::shared_ptr<IStringList> PreProcess(const std::shared_ptr<IStringList>& lines) const;
-    // The same on lines held elsewhere: the lines kept are views of the lines given.
-    std::vector<QStringView> PreProcess(const std::vector<QStringView>& lines) const;
+    // The same one line at a time, State carried from line to line: whether Line is kept, and
+    // Kept the line to keep (a view of Line).
+    struct TState
+    {
+        bool InBlock = false;
+        bool Taken = false;
+    };
+    bool Filter(QStringView line, TState& state, QStringView& kept) const;
 
 private:
     // Whether the block that Directive (trimmed) opens is taken; False with IsDirective False

@@ -469,6 +469,10 @@ QString StrWindowsLineBreaks(const QString& Str)
     // its exact size.
     qsizetype lone = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        // Most characters are above CR: one comparison passes them (a source file may run to
+        // megabytes).
+        if (s[i].unicode() > u'\r')
+            continue;
         if (isCRLF(i))
             ++i;
         else if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'))
