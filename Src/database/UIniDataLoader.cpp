@@ -28,7 +28,8 @@ template <class TLine> void SplitLines(const QString& text, const TLine& line)
     const QChar* const s = text.constData();
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n'))
+        // Most characters are above CR: one comparison passes them.
+        if (s[i].unicode() > u'\r' || (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n')))
             continue;
         line(QStringView(s + lineStart, i - lineStart));
         if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))

@@ -468,15 +468,22 @@ QString StrWindowsLineBreaks(const QString& Str)
     // Each lone CR or LF grows by one character: counted first, the result is allocated once at
     // its exact size.
     qsizetype lone = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        // Most characters are above CR: one comparison passes them (a source file may run to
-        // megabytes).
-        if (s[i].unicode() > u'\r')
+    // Most characters are above CR: one comparison passes them (a source file may run to
+    // megabytes).
+    const char16_t* p = reinterpret_cast<const char16_t*>(s);
+    const char16_t* const end = p + n;
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c > u'\r')
             continue;
-        if (isCRLF(i))
-            ++i;
-        else if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'))
+        if (c == u'\r') {
+            if (p < end && *p == u'\n')
+                ++p;
+            else
+                ++lone;
+        } else if (c == u'\n') {
             ++lone;
+        }
     }
     if (lone == 0)
         return Str;
