@@ -2,6 +2,7 @@
 
 #include "UDelphiRTL.h"
 #include "UFormat.h"
+#include "UIOUtils.h"
 #include "UMainDBFileReader.h"
 #include "UStrUtils.h"
 
@@ -20,8 +21,11 @@ QString FoldKey(const QString& name)
     return name.toCaseFolded();
 }
 
-// Appends the lines of Text as TFileIO::ReadAllLines splits them: CR LF, CR and LF each end a
-// line, and a break at the very end opens no line.
+// The size from which a file's lines are read as views of its text (see TDatabaseIniFile).
+constexpr qint64 cLongFileSize = 256 * 1024;
+
+// Passes each line of Text to Line as TFileIO::ReadAllLines splits them: CR LF, CR and LF each
+// end a line, and a break at the very end opens no line.
 template <class TLine> void SplitLines(const QString& text, const TLine& line)
 {
     const qsizetype n = text.size();
@@ -436,18 +440,27 @@ void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& 
         throw EDatabaseIniFile(EAssignable::Fmt(
             QStringLiteral("Neither category file \"%s\" nor its alternate exists."),
             {QFileInfo(fileName).fileName()}));
-    // Each line is a view of its file's text, passed on as it is split off: a string of its own
-    // for each line would cost an allocation each, and a list of them the size of a long file.
-    // A block that a file leaves open goes on into the next, as in the lines merged.
+    // Each file's lines are preprocessed and parsed as they are read, with no merged copy of
+    // them all. A category file's lines are strings of their own: freed once parsed, they leave
+    // room that the snippets made next fill, where the text of the whole file, kept while it is
+    // parsed, leaves a hole that raises the load's memory peak. A long file's lines are views
+    // of its text: a string for each of a hundred thousand lines would cost more than the
+    // parsing. A block that a file leaves open goes on into the next, as in the lines merged.
     SetLines([&](const TLineSink& sink) {
         TDatabasePreprocessor::TState state;
         for (const QString& file : *files) {
-            const QString text = fileReader.ReadAllText(file);
-            SplitLines(text, [&](QStringView line) {
+            auto take = [&](QStringView line) {
                 QStringView kept;
                 if (preprocessor.Filter(line, state, kept))
                     sink(kept);
-            });
+            };
+            if (QFileInfo(file).size() < cLongFileSize) {
+                for (const QString& line :
+                     TFileIO::ReadAllLines(file, fileReader.Encoding(), fileReader.HasPreamble()))
+                    take(line);
+            } else {
+                SplitLines(fileReader.ReadAllText(file), take);
+            }
         }
     });
 }

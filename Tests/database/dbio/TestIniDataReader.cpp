@@ -180,6 +180,32 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
     }
 }
 
+TEST(DatabaseIniFile, LongFilesReadAsShortOnes)
+{
+    // A long file's lines are taken from its text in one piece, a short one's line by line: the
+    // same lines, breaks and blocks read the same either way.
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    WriteTestFile(dir + "/categories.ini", "[c]\n");
+    const QByteArray content = "[S]\r\nk=1\rv= spaced \n;#if-ver-lt 99\r\n  [T]\r\nt=taken\r\n"
+                               ";#end-if\r\n;#if-ver-gt 99\n[U]\nu=no\n;#end-if\n[s]\nk=2\nw=\xFC";
+    QByteArray filler;
+    while (filler.size() < 300 * 1024)
+        filler += "; a comment line of the category file\r\n";
+    WriteTestFile(dir + "/short.ini", content);
+    WriteTestFile(dir + "/long.ini", filler + content);
+    const TMainDBFileReader reader(dir + "/categories.ini");
+    for (const char* name : {"short", "long"}) {
+        const TDatabaseIniFile ini(reader, dir + "/" + name + ".ini", TVersionNumber(4, 0, 0, 0));
+        EXPECT_EQ(ini.ReadSections(), (QStringList{"S", "T"})) << name;
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1") << name;
+        EXPECT_EQ(ini.ReadString("S", "v", ""), "spaced") << name;
+        EXPECT_EQ(ini.ReadString("T", "t", ""), "taken") << name;
+        EXPECT_EQ(ini.ReadString("S", "w", ""), QStringLiteral("\u00FC")) << name;
+        EXPECT_FALSE(ini.SectionExists("U")) << name;
+    }
+}
+
 TEST(IniDataReader, ReadsEverySnippetOfTheUtf8Database)
 {
     TIniDataReader r(DBIOFixture("main-utf8"));
