@@ -122,19 +122,23 @@ void TDatabaseLoader::LoadCategories()
 void TDatabaseLoader::LoadSnippets(TCategory* cat)
 {
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
+    // Where the snippet before went, in the list and in the category: the next name mostly
+    // sorts just after it, and is looked for there first.
+    int place = 0;
+    int catPlace = 0;
     for (const QString& name : *names) {
-        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase());
+        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
         bool isNew = false;
         if (!snippet) {
             std::unique_ptr<TSnippet> created(
                 fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
-            fSnipList->Add(created.get());
+            place = fSnipList->AddAt(created.get(), place) + 1;
             snippet = created.release();
             isNew = true;
         }
         // A snippet made just now is in no category yet.
         if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
-            cat->Snippets()->Add(snippet);
+            catPlace = cat->Snippets()->AddAt(snippet, catPlace) + 1;
     }
 }
 

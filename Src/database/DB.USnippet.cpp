@@ -267,6 +267,11 @@ int TSnippetList::Add(TSnippet* snippet)
     return fList.Add(snippet);
 }
 
+int TSnippetList::AddAt(TSnippet* snippet, int place)
+{
+    return fList.AddAt(snippet, place);
+}
+
 void TSnippetList::AppendInOrder(TSnippet* snippet)
 {
     Assert(!fList.OwnsObjects(), "TSnippetList.AppendInOrder: can't append to master list");
@@ -330,6 +335,77 @@ TSnippet* TSnippetList::Find(const TSnippetID& snippetID) const
     return idx >= 0 ? fList.Items(idx) : nullptr;
 }
 
+TSnippet* TSnippetList::Find(const QString& snippetName, bool userDefined, int& place) const
+{
+    if (fExact) {
+        if (TSnippet* snippet = (*fExact)[userDefined ? 1 : 0].value(snippetName, nullptr))
+            return snippet;
+    }
+    // The lower bound of the ID, looked for first next to the hint: a loader's names mostly sort
+    // next to the one before, and a few steps out from there cost fewer comparisons than a
+    // search of the whole list. The list holds no two equal IDs, so the bound is the snippet
+    // the ordered search finds, if any.
+    const int n = Count();
+    auto compare = [&](int i) {
+        const TSnippet* item = fList.Items(i);
+        return CompareIDs(item->Name(), item->UserDefined(), snippetName, userDefined);
+    };
+    int low = 0;  // every item before Low sorts before the ID
+    int high = n; // no item from High on does
+    int knownAt = -1;
+    int known = 0;
+    const int hint = place;
+    if (hint >= 0 && hint <= n) {
+        constexpr int cMaxSteps = 4;
+        if (hint < n && (known = compare(hint)) < 0) {
+            low = hint + 1;
+            for (int step = 1, i = 0; i < cMaxSteps && low + step - 1 < n; ++i, step *= 2) {
+                const int probe = low + step - 1;
+                const int c = compare(probe);
+                if (c >= 0) {
+                    high = probe;
+                    knownAt = probe;
+                    known = c;
+                    break;
+                }
+                low = probe + 1;
+            }
+        } else {
+            high = hint;
+            if (hint < n)
+                knownAt = hint;
+            for (int step = 1, i = 0; i < cMaxSteps && high - step >= low; ++i, step *= 2) {
+                const int probe = high - step;
+                const int c = compare(probe);
+                if (c < 0) {
+                    low = probe + 1;
+                    break;
+                }
+                high = probe;
+                knownAt = probe;
+                known = c;
+            }
+        }
+    }
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const int c = compare(mid);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+            knownAt = mid;
+            known = c;
+        }
+    }
+    place = low;
+    if (low == n)
+        return nullptr;
+    if (knownAt != low)
+        known = compare(low);
+    return known == 0 ? fList.Items(low) : nullptr;
+}
+
 bool TSnippetList::Contains(const TSnippet* snippet) const
 {
     return snippet && IndexOf(snippet->ID()) >= 0;
@@ -361,6 +437,13 @@ int TSnippetListEx::Add(TSnippet* snippet)
     Assert(dynamic_cast<TTempSnippet*>(snippet) == nullptr,
            "TSnippetListEx.Add: Can't add temporary snippets to database");
     return TSnippetList::Add(snippet);
+}
+
+int TSnippetListEx::AddAt(TSnippet* snippet, int place)
+{
+    Assert(dynamic_cast<TTempSnippet*>(snippet) == nullptr,
+           "TSnippetListEx.Add: Can't add temporary snippets to database");
+    return TSnippetList::AddAt(snippet, place);
 }
 
 void TSnippetListEx::Delete(TSnippet* snippet)

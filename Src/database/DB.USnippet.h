@@ -174,6 +174,9 @@ public:
     // Inserts at the sorted place and answers the index. A snippet whose ID is already present
     // is refused with EListError and stays the caller's.
     virtual int Add(TSnippet* snippet);
+    // Add at Place, which Find answered for the snippet's name: a loader that looks a name up
+    // and then adds it searches once.
+    virtual int AddAt(TSnippet* snippet, int place);
     // Appends a snippet taken in order out of another snippet list (searches filtering a list):
     // both lists sort by ID, so its place is the end and no comparison is needed. Never for an
     // owning list.
@@ -185,6 +188,10 @@ public:
     bool IsEqual(const TSnippetList* list) const;
     TSnippet* Find(const QString& snippetName, bool userDefined) const;
     TSnippet* Find(const TSnippetID& snippetID) const;
+    // Find, with Place set to where a snippet of that ID would be added when there is none. The
+    // search starts next to the Place given (a hint, as the place of the snippet looked up
+    // before plus one); any value may be given.
+    TSnippet* Find(const QString& snippetName, bool userDefined, int& place) const;
     bool Contains(const TSnippet* snippet) const;
     bool ContainsKinds(const QList<TSnippetKind>& kinds) const;
     void Clear();
@@ -220,6 +227,7 @@ public:
     using TSnippetList::TSnippetList;
 
     int Add(TSnippet* snippet) override;
+    int AddAt(TSnippet* snippet, int place) override;
     // Removes the snippet when present, freeing it when the list owns its snippets.
     void Delete(TSnippet* snippet);
 };

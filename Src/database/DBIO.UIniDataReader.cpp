@@ -132,7 +132,7 @@ TIniDataReader::TIniDataReader(const QString& dbDir)
 }
 
 TIniDataReader::TIniDataReader(const QString& dbDir, const TVersionNumber& version)
-    : fDBDir(dbDir), fVersion(version), fCatIDs(std::make_shared<TIStringList>())
+    : fDBDir(dbDir), fDir(dbDir), fVersion(version), fCatIDs(std::make_shared<TIStringList>())
 {
     Guard<bool>([this] {
         Init();
@@ -145,7 +145,7 @@ TIniDataReader::~TIniDataReader() = default;
 QString TIniDataReader::DataFile(const QString& fileName) const
 {
     CheckBareFileName(fileName);
-    return QDir(fDBDir).filePath(fileName);
+    return fDir.filePath(fileName);
 }
 
 void TIniDataReader::Init()

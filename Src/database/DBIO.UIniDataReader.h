@@ -4,6 +4,7 @@
 #include "UComparers.h"
 #include "UVersionInfo.h"
 
+#include <QDir>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -71,6 +72,7 @@ private:
     template <class T> T Guard(const std::function<T()>& op);
 
     QString fDBDir;
+    QDir fDir; // of fDBDir, made once: every snippet names a file in it
     TVersionNumber fVersion;
     bool fExists = false;
     std::unique_ptr<TMainDBFileReader> fFileReader;

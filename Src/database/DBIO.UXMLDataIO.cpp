@@ -102,14 +102,16 @@ void CheckActiveText(const IActiveTextPtr& text, const TWhat& what)
 }
 
 // Mark-up of a snippet's description or extra notes that cannot be read: the file is damaged,
-// and the snippet is named so that the user knows where.
-IActiveTextPtr ReadActiveText(const std::function<IActiveTextPtr()>& read, const QString& what)
+// and the snippet is named so that the user knows where. What is a format of the snippet's
+// name, filled in only when there is a fault.
+template <class TRead>
+IActiveTextPtr ReadActiveText(const TRead& read, const QString& what, const QString& snippet)
 {
     try {
         return read();
     } catch (const EActiveTextParserError& e) {
-        throw EDataIO(
-            EAssignable::Fmt(QStringLiteral("%s cannot be read: %s"), {what, e.Message()}));
+        throw EDataIO(EAssignable::Fmt(QStringLiteral("%s cannot be read: %s"),
+                                       {Format(what, {snippet}), e.Message()}));
     }
 }
 
@@ -878,7 +880,7 @@ TSnippetData TXMLDataReader::GetSnippetProps(const QString& snippet)
                 return fVersion >= 6 ? TSnippetExtraHelper::BuildActiveText(r.Description)
                                      : TSnippetExtraHelper::PlainTextToActiveText(r.Description);
             },
-            Format(QStringLiteral("The description of snippet \"%s\""), {snippet}));
+            QStringLiteral("The description of snippet \"%s\""), snippet);
 
         if (r.SourceFile.isEmpty())
             throw EDataIO(EAssignable::Fmt(
@@ -898,7 +900,7 @@ TSnippetData TXMLDataReader::GetSnippetProps(const QString& snippet)
                                      : TSnippetExtraHelper::BuildActiveText(r.Comments, r.Credits,
                                                                             r.CreditsURL);
             },
-            Format(QStringLiteral("The extra notes of snippet \"%s\""), {snippet}));
+            QStringLiteral("The extra notes of snippet \"%s\""), snippet);
         props.Kind = r.Kind;
         props.CompilerResults = r.CompilerResults;
         props.TestInfo = TSnippetTestInfo::stiNone;

@@ -2,6 +2,7 @@
 
 #include "UDelphiRTL.h"
 #include "UFormat.h"
+#include "UIOUtils.h"
 #include "UMainDBFileReader.h"
 #include "UStrUtils.h"
 
@@ -19,6 +20,41 @@ QString FoldKey(const QString& name)
 {
     return name.toCaseFolded();
 }
+
+// The size from which a file's lines are read as views of its text (see TDatabaseIniFile).
+constexpr qint64 cLongFileSize = 256 * 1024;
+
+// Passes each line of Text to Line as TFileIO::ReadAllLines splits them: CR LF, CR and LF each
+// end a line, and a break at the very end opens no line.
+template <class TLine> void SplitLines(const QString& text, const TLine& line)
+{
+    const qsizetype n = text.size();
+    const QChar* const s = text.constData();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        // Most characters are above CR: one comparison passes them.
+        if (s[i].unicode() > u'\r' || (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n')))
+            continue;
+        line(QStringView(s + lineStart, i - lineStart));
+        if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < n)
+        line(QStringView(s + lineStart, n - lineStart));
+}
+
+// StrTrim on a view: no copy is made.
+QStringView TrimView(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && StrIsWhiteSpaceChar(text[from]))
+        ++from;
+    while (to > from && StrIsWhiteSpaceChar(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
 } // namespace
 
 TMemIniFile::TMemIniFile(const QStringList& lines)
@@ -30,6 +66,14 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::SetStrings(const QStringList& lines)
 {
+    SetLines([&lines](const TLineSink& sink) {
+        for (const QString& line : lines)
+            sink(line);
+    });
+}
+
+void TMemIniFile::SetLines(const TLineSource& lines)
+{
     fSections.clear();
     fIndex.clear();
     fExactIndex.clear();
@@ -40,13 +84,20 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     fNarrowValues.clear();
     fWideValues.clear();
     QHash<QString, int> keyIDs;
+    // Whether two keys of the file are the same ignoring case, by key ID: worked out once for
+    // each new key, so that finding a repeated key in a section compares no text.
+    std::vector<std::vector<bool>> sameKeys;
     TSection* current = nullptr;
-    for (const QString& rawLine : lines) {
-        const QString line = StrTrim(rawLine);
+    // The key ID at each place of the section before: sections mostly list the same keys in the
+    // same order, and a key found there needs neither a copy nor a hash.
+    std::vector<int> previousKeys;
+    std::vector<int> currentKeys;
+    lines([&](const QStringView rawLine) {
+        const QStringView line = TrimView(rawLine);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
+            return;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = StrTrim(line.mid(1, line.size() - 2));
+            const QString name = TrimView(line.mid(1, line.size() - 2)).toString();
             const QString key = FoldKey(name);
             auto it = fIndex.constFind(key);
             if (it == fIndex.constEnd()) {
@@ -57,30 +108,62 @@ void TMemIniFile::SetStrings(const QStringList& lines)
             } else {
                 current = &fSections[*it];
             }
-            continue;
+            if (!currentKeys.empty())
+                previousKeys.swap(currentKeys);
+            currentKeys.clear();
+            return;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
-            continue;
-        const QString key = StrTrim(line.left(eq));
-        if (FindEntry(*current, QStringView(key)))
-            continue;
-        const QString value = StrTrim(line.mid(eq + 1));
-        auto id = keyIDs.constFind(key);
-        if (id == keyIDs.constEnd()) {
-            id = keyIDs.insert(key, int(fKeys.size()));
-            fKeys.append(key);
+            return;
+        const QStringView key = TrimView(line.left(eq));
+        int id = -1;
+        if (currentKeys.size() < previousKeys.size()) {
+            const int hint = previousKeys[currentKeys.size()];
+            if (fKeys[hint] == key)
+                id = hint;
         }
+        if (id < 0) {
+            const QString keyText = key.toString();
+            auto found = keyIDs.constFind(keyText);
+            if (found != keyIDs.constEnd()) {
+                id = *found;
+            } else {
+                id = int(fKeys.size());
+                keyIDs.insert(keyText, id);
+                fKeys.append(keyText);
+                std::vector<bool> same(std::size_t(id) + 1, false);
+                same[std::size_t(id)] = true;
+                for (int other = 0; other < id; ++other) {
+                    const bool equal =
+                        QStringView(fKeys[other]).compare(key, Qt::CaseInsensitive) == 0;
+                    same[std::size_t(other)] = equal;
+                    sameKeys[std::size_t(other)].push_back(equal);
+                }
+                sameKeys.push_back(std::move(same));
+            }
+        }
+        currentKeys.push_back(id);
+        // The first occurrence of a key in the section is the one read.
+        const std::vector<bool>& same = sameKeys[std::size_t(id)];
+        if (std::any_of(current->Entries.begin(), current->Entries.end(),
+                        [&](const TEntry& e) { return same[std::size_t(e.KeyID)]; }))
+            return;
+        const QStringView value = TrimView(line.mid(eq + 1));
         const bool wide =
             std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() > 0x7F; });
-        TEntry entry{wide ? fWideValues.size() : fNarrowValues.size(), int(value.size()), *id,
-                     wide};
-        if (wide)
+        TEntry entry{wide ? fWideValues.size() : fNarrowValues.size(), int(value.size()), id, wide};
+        if (wide) {
             fWideValues.append(value);
-        else
-            fNarrowValues.append(value.toLatin1());
+        } else {
+            const qsizetype pos = fNarrowValues.size();
+            fNarrowValues.resize(pos + value.size());
+            char* out = fNarrowValues.data() + pos;
+            for (const QChar c : value)
+                *out++ = char(c.unicode());
+        }
         current->Entries.push_back(entry);
-    }
+    });
     fNarrowValues.squeeze();
     fWideValues.squeeze();
     for (TSection& section : fSections)
@@ -165,17 +248,21 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const
             m.SameText[std::size_t(id)] =
                 QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0;
         }
+        m.Any = m.ExactID >= 0 ||
+                std::find(m.SameText.begin(), m.SameText.end(), true) != m.SameText.end();
         match = fKeyMatches.emplace(key, std::move(m));
     }
+    // Most compiler keys are in no section of the file at all.
+    if (!match->Any)
+        return nullptr;
+    const TEntry* sameText = nullptr;
     for (const TEntry& e : section.Entries) {
         if (e.KeyID == match->ExactID)
             return &e;
+        if (!sameText && match->SameText[std::size_t(e.KeyID)])
+            sameText = &e;
     }
-    for (const TEntry& e : section.Entries) {
-        if (match->SameText[std::size_t(e.KeyID)])
-            return &e;
-    }
-    return nullptr;
+    return sameText;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
@@ -293,26 +380,42 @@ bool TDatabasePreprocessor::Evaluate(const QString& directive, bool& isDirective
 std::shared_ptr<IStringList>
 TDatabasePreprocessor::PreProcess(const std::shared_ptr<IStringList>& lines) const
 {
-    auto result = std::make_shared<TIStringList>();
-    const QStringList src = lines ? lines->ToArray() : QStringList();
     QStringList out;
-    out.reserve(src.size());
-    for (qsizetype i = 0; i < src.size(); ++i) {
-        const QString line = StrTrim(src[i]);
-        bool isDirective = false;
-        const bool taken = Evaluate(line, isDirective);
-        if (isDirective) {
-            for (++i; i < src.size() && StrTrim(src[i]) != cEndIf; ++i) {
-                if (taken)
-                    out.append(src[i]);
-            }
-            continue;
+    if (lines) {
+        TState state;
+        for (const QString& line : *lines) {
+            QStringView kept;
+            if (Filter(line, state, kept))
+                out.append(kept.toString());
         }
-        if (!line.startsWith(cDirectivePrefix))
-            out.append(line);
     }
+    auto result = std::make_shared<TIStringList>();
     result->CopyFrom(out, true);
     return result;
+}
+
+bool TDatabasePreprocessor::Filter(QStringView line, TState& state, QStringView& kept) const
+{
+    if (state.InBlock) {
+        // The lines of a block are kept as they are, up to the line that ends it.
+        if (TrimView(line) == cEndIf) {
+            state.InBlock = false;
+            return false;
+        }
+        kept = line;
+        return state.Taken;
+    }
+    kept = TrimView(line);
+    // Every directive starts ";#": other lines need no closer look.
+    if (!kept.startsWith(cDirectivePrefix))
+        return true;
+    bool isDirective = false;
+    const bool taken = Evaluate(kept.toString(), isDirective);
+    if (isDirective) {
+        state.InBlock = true;
+        state.Taken = taken;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,10 +440,29 @@ void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& 
         throw EDatabaseIniFile(EAssignable::Fmt(
             QStringLiteral("Neither category file \"%s\" nor its alternate exists."),
             {QFileInfo(fileName).fileName()}));
-    auto lines = std::make_shared<TIStringList>();
-    for (const QString& file : *files)
-        lines->Add(fileReader.ReadAllStrings(file));
-    SetStrings(preprocessor.PreProcess(lines)->ToArray());
+    // Each file's lines are preprocessed and parsed as they are read, with no merged copy of
+    // them all. A category file's lines are strings of their own: freed once parsed, they leave
+    // room that the snippets made next fill, where the text of the whole file, kept while it is
+    // parsed, leaves a hole that raises the load's memory peak. A long file's lines are views
+    // of its text: a string for each of a hundred thousand lines would cost more than the
+    // parsing. A block that a file leaves open goes on into the next, as in the lines merged.
+    SetLines([&](const TLineSink& sink) {
+        TDatabasePreprocessor::TState state;
+        for (const QString& file : *files) {
+            auto take = [&](QStringView line) {
+                QStringView kept;
+                if (preprocessor.Filter(line, state, kept))
+                    sink(kept);
+            };
+            if (QFileInfo(file).size() < cLongFileSize) {
+                for (const QString& line :
+                     TFileIO::ReadAllLines(file, fileReader.Encoding(), fileReader.HasPreamble()))
+                    take(line);
+            } else {
+                SplitLines(fileReader.ReadAllText(file), take);
+            }
+        }
+    });
 }
 
 QString TDatabaseIniFile::ReadString(const QString& section, const QString& key,

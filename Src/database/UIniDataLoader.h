@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
 protected:
+    // SetStrings on lines held elsewhere (the text of the files read): Lines passes each to
+    // the sink it is given, in order; a line must last only until the sink returns.
+    using TLineSink = std::function<void(QStringView)>;
+    using TLineSource = std::function<void(const TLineSink&)>;
+    void SetLines(const TLineSource& lines);
     // The raw value, or nothing when the key is missing.
     std::optional<QString> FindValue(const QString& section, const QString& key) const;
 
@@ -71,6 +77,7 @@ private:
     {
         int ExactID = -1;
         std::vector<bool> SameText; // by key ID
+        bool Any = false;           // whether any key of the file matches
     };
     const TSection* FindSection(const QString& section) const;
     // The first entry whose key is Key as written, else the first equal ignoring case.
@@ -114,6 +121,14 @@ public:
     explicit TDatabasePreprocessor(const TVersionNumber& version);
 
     std::shared_ptr<IStringList> PreProcess(const std::shared_ptr<IStringList>& lines) const;
+    // The same one line at a time, State carried from line to line: whether Line is kept, and
+    // Kept the line to keep (a view of Line).
+    struct TState
+    {
+        bool InBlock = false;
+        bool Taken = false;
+    };
+    bool Filter(QStringView line, TState& state, QStringView& kept) const;
 
 private:
     // Whether the block that Directive (trimmed) opens is taken; False with IsDirective False

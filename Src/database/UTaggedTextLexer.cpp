@@ -15,7 +15,7 @@ bool IsWhiteSpaceChar(QChar ch)
     return StrIsWhiteSpaceChar(ch);
 }
 
-int SkipWhiteSpace(const QString& s, int i)
+int SkipWhiteSpace(QStringView s, int i)
 {
     while (i < s.length() && IsWhiteSpaceChar(s[i]))
         ++i;
@@ -105,13 +105,22 @@ QChar TTaggedTextEntityHandler::TranslateEntity(const QString& entityName) const
 
 void TTaggedTextEntityHandler::TranslateTextEntities(const QString& text, QString& transStr)
 {
+    int i = int(text.indexOf(u'&'));
+    // Text without entities is taken as it is, shared.
+    if (i < 0) {
+        transStr = text;
+        return;
+    }
     QString result;
     result.reserve(text.length());
-    int i = 0;
+    result.append(QStringView(text).left(i));
     while (i < text.length()) {
         if (text[i] != u'&') {
-            result += text[i];
-            ++i;
+            int next = int(text.indexOf(u'&', i));
+            if (next < 0)
+                next = int(text.length());
+            result.append(QStringView(text).mid(i, next - i));
+            i = next;
             continue;
         }
         fCurrentIdx = i + 1;
@@ -178,41 +187,49 @@ void TTaggedTextTagHandler::GetAttrs(const QString& attrText, QStringList& param
     }
 }
 
-void TTaggedTextTagHandler::ProcessTag(const QString& tag, QString& text, QStringList& params,
+void TTaggedTextTagHandler::ProcessTag(QStringView tag, QString& text, QStringList& params,
                                        quint16& code, TTaggedTextKind& kind) const
 {
-    if (tag == "<>" || tag == "</>")
+    if (tag == u"<>" || tag == u"</>")
         throw ETaggedTextTagHandler("Tag is empty");
 
-    QString t = tag;
-    if (t.length() > 3 && t[t.length() - 2] == u'/') {
+    // Between the brackets, without the marks of the tag's kind. Comments and scripts are rare:
+    // only they are copied to be cut.
+    QStringView t;
+    QString cut;
+    const qsizetype n = tag.length();
+    if (n > 3 && tag[n - 2] == u'/') {
         kind = TTaggedTextKind::ttsSimpleTag;
-        t.remove(t.length() - 2, 1);
-    } else if (t[1] == u'/') {
+        t = tag.mid(1, n - 3);
+    } else if (tag[1] == u'/') {
         kind = TTaggedTextKind::ttsCompoundEndTag;
-        t.remove(1, 1);
-    } else if (t[1] == u'!') {
+        t = tag.mid(2, n - 3);
+    } else if (tag[1] == u'!') {
         kind = TTaggedTextKind::ttsComment;
-        t.remove(1, 1);
-        if (t.mid(1, 2) == "--")
-            t.remove(1, 2);
-        const int dashes = t.indexOf("--");
-        if (dashes >= 0 && dashes == t.length() - 3)
-            t.remove(dashes, 2);
-    } else if (t[1] == u'?') {
+        cut = tag.toString();
+        cut.remove(1, 1);
+        if (cut.mid(1, 2) == "--")
+            cut.remove(1, 2);
+        const int dashes = cut.indexOf("--");
+        if (dashes >= 0 && dashes == cut.length() - 3)
+            cut.remove(dashes, 2);
+        t = QStringView(cut).mid(1, cut.length() - 2);
+    } else if (tag[1] == u'?') {
         kind = TTaggedTextKind::ttsScript;
-        t.remove(1, 1);
-        if (t.length() >= 2 && t[t.length() - 2] == u'?')
-            t.remove(t.length() - 2, 1);
+        cut = tag.toString();
+        cut.remove(1, 1);
+        if (cut.length() >= 2 && cut[cut.length() - 2] == u'?')
+            cut.remove(cut.length() - 2, 1);
+        t = QStringView(cut).mid(1, cut.length() - 2);
     } else {
         kind = TTaggedTextKind::ttsCompoundStartTag;
+        t = tag.mid(1, n - 2);
     }
-    t = t.mid(1, t.length() - 2);
 
     params.clear();
     if (kind == TTaggedTextKind::ttsComment || kind == TTaggedTextKind::ttsScript) {
         code = cReservedTagCode;
-        text = t;
+        text = t.toString();
         return;
     }
 
@@ -220,8 +237,8 @@ void TTaggedTextTagHandler::ProcessTag(const QString& tag, QString& text, QStrin
     int nameEnd = nameStart;
     while (nameEnd < t.length() && !IsWhiteSpaceChar(t[nameEnd]))
         ++nameEnd;
-    const QString name = t.mid(nameStart, nameEnd - nameStart);
-    const QString rest = t.mid(nameEnd);
+    const QString name = t.mid(nameStart, nameEnd - nameStart).toString();
+    const QStringView rest = t.mid(nameEnd);
     if (name.isEmpty())
         throw ETaggedTextTagHandler("Tag is empty");
 
@@ -250,8 +267,10 @@ void TTaggedTextTagHandler::ProcessTag(const QString& tag, QString& text, QStrin
     text = name;
     if (kind == TTaggedTextKind::ttsCompoundEndTag)
         return;
+    if (rest.isEmpty())
+        return;
     try {
-        GetAttrs(rest, params);
+        GetAttrs(rest.toString(), params);
     } catch (const EAttrError& e) {
         throw ETaggedTextTagHandler(Format("Tag \"%0:s\": %1:s", {name, e.Message()}));
     }
@@ -347,8 +366,8 @@ void TTaggedTextLexer::ReadTag()
         Fail(Format("No end of tag marker found for tag beginning at %d", {start}), start);
     fNextCharPos = end + 2;
     try {
-        fTagHandler->ProcessTag(fTaggedText.mid(start, end - start + 1), fCurText, fParams,
-                                fTagCode, fKind);
+        fTagHandler->ProcessTag(QStringView(fTaggedText).mid(start, end - start + 1), fCurText,
+                                fParams, fTagCode, fKind);
     } catch (const ETaggedTextTagHandler& e) {
         Fail(Format("Error reading tag at character %0:d. %1:s", {start, e.Message()}), start);
     }

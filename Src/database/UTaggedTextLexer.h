@@ -81,7 +81,7 @@ public:
     void AddTag(const QString& tag, quint16 code, bool isCompound);
     // Tag runs from "<" to ">" inclusive. For comments and scripts Text is their content and Code
     // is $FFFF; for other tags Text is the tag name as written. Faults raise ETaggedTextTagHandler.
-    void ProcessTag(const QString& tag, QString& text, QStringList& params, quint16& code,
+    void ProcessTag(QStringView tag, QString& text, QStringList& params, quint16& code,
                     TTaggedTextKind& kind) const;
 
 private:

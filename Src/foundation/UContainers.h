@@ -134,6 +134,71 @@ public:
         return index;
     }
 
+    // Add for an item whose place is likely Hint (a loader adding items mostly in order passes
+    // the place after the last one): the search starts there and goes a few steps out before
+    // it searches the rest, so a right hint costs two comparisons. The item goes where Add
+    // would put it, and an equal item is refused as Add refuses it.
+    int AddAt(const T& item, int hint)
+    {
+        const int n = Count();
+        if (hint < 0 || hint > n)
+            return Add(item);
+        constexpr int cMaxSteps = 4;
+        int low = 0;  // every item before Low sorts before Item
+        int high = n; // none from High on does
+        int knownAt = -1;
+        int known = 0;
+        if (hint < n && (known = fComparer->Compare(fList[hint], item)) < 0) {
+            low = hint + 1;
+            for (int step = 1, i = 0; i < cMaxSteps && low + step - 1 < n; ++i, step *= 2) {
+                const int probe = low + step - 1;
+                const int c = fComparer->Compare(fList[probe], item);
+                if (c >= 0) {
+                    high = probe;
+                    knownAt = probe;
+                    known = c;
+                    break;
+                }
+                low = probe + 1;
+            }
+        } else {
+            high = hint;
+            if (hint < n)
+                knownAt = hint;
+            for (int step = 1, i = 0; i < cMaxSteps && high - step >= low; ++i, step *= 2) {
+                const int probe = high - step;
+                const int c = fComparer->Compare(fList[probe], item);
+                if (c < 0) {
+                    low = probe + 1;
+                    break;
+                }
+                high = probe;
+                knownAt = probe;
+                known = c;
+            }
+        }
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            const int c = fComparer->Compare(fList[mid], item);
+            if (c < 0) {
+                low = mid + 1;
+            } else {
+                high = mid;
+                knownAt = mid;
+                known = c;
+            }
+        }
+        if (low < n && !fPermitDuplicates) {
+            if (knownAt != low)
+                known = fComparer->Compare(fList[low], item);
+            if (known == 0)
+                UContainers::RaiseListError(UContainers::DuplicateItemText());
+        }
+        fList.insert(fList.begin() + low, item);
+        Notify(item, TCollectionNotification::cnAdded);
+        return low;
+    }
+
     // Appends Item without looking for its place: only for an item that the caller knows sorts
     // after every item already held, as when items are copied in order out of another list kept
     // by the same comparer.

@@ -160,10 +160,23 @@ int StrCompareText(const QString& Left, const QString& Right)
 
 QString StrCompressWhiteSpace(const QString& Str)
 {
+    // Most texts (every description read as the database loads) hold only single spaces between
+    // words: they come back shared, without a character-by-character copy.
+    qsizetype changed = 0;
+    for (bool prevSpace = false; changed < Str.size(); ++changed) {
+        const QChar ch = Str.at(changed);
+        const bool space = StrIsWhiteSpaceChar(ch);
+        if (space && (prevSpace || ch != QLatin1Char(' ')))
+            break;
+        prevSpace = space;
+    }
+    if (changed == Str.size())
+        return Str;
     QString result;
     result.reserve(Str.size());
-    bool inRun = false;
-    for (const QChar ch : Str) {
+    result.append(QStringView(Str).left(changed));
+    bool inRun = changed > 0 && StrIsWhiteSpaceChar(Str.at(changed - 1));
+    for (const QChar ch : QStringView(Str).mid(changed)) {
         if (StrIsWhiteSpaceChar(ch)) {
             if (!inRun)
                 result += QLatin1Char(' ');
@@ -210,17 +223,28 @@ int StrExplode(const QString& Str, const QString& Delim, QStringList& List, bool
     List.clear();
     if (Str.isEmpty())
         return 0;
-    QString remainder = Str;
+    // Each item is cut straight from Str: splitting off the rest each time would copy the rest
+    // for every item, which grows with the square of the list (a snippet may name thousands).
+    const QStringView text(Str);
+    qsizetype from = 0;
     bool more = true;
     while (more) {
-        QString item;
-        QString rest;
-        more = StrSplit(remainder, Delim, item, rest);
-        if (Trim)
-            item = StrTrim(item);
+        const qsizetype pos = Delim.isEmpty() ? -1 : Str.indexOf(Delim, from, Qt::CaseSensitive);
+        more = pos >= 0;
+        QStringView item = more ? text.mid(from, pos - from) : text.mid(from);
+        if (more)
+            from = pos + Delim.size();
+        if (Trim) {
+            qsizetype left = 0;
+            qsizetype right = item.size();
+            while (left < right && StrIsWhiteSpaceChar(item[left]))
+                ++left;
+            while (right > left && StrIsWhiteSpaceChar(item[right - 1]))
+                --right;
+            item = item.mid(left, right - left);
+        }
         if (!item.isEmpty() || AllowEmpty)
-            List.append(item);
-        remainder = rest;
+            List.append(item.toString());
     }
     return static_cast<int>(List.size());
 }
@@ -444,11 +468,22 @@ QString StrWindowsLineBreaks(const QString& Str)
     // Each lone CR or LF grows by one character: counted first, the result is allocated once at
     // its exact size.
     qsizetype lone = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (isCRLF(i))
-            ++i;
-        else if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n'))
+    // Most characters are above CR: one comparison passes them (a source file may run to
+    // megabytes).
+    const char16_t* p = reinterpret_cast<const char16_t*>(s);
+    const char16_t* const end = p + n;
+    while (p < end) {
+        const char16_t c = *p++;
+        if (c > u'\r')
+            continue;
+        if (c == u'\r') {
+            if (p < end && *p == u'\n')
+                ++p;
+            else
+                ++lone;
+        } else if (c == u'\n') {
             ++lone;
+        }
     }
     if (lone == 0)
         return Str;

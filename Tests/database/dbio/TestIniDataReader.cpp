@@ -88,12 +88,28 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
         filler << QStringLiteral("[F%1]").arg(i) << "KEY=filler"
                << "Zed=z";
     for (const QStringList& more : {QStringList(), filler}) {
-        const TMemIniFile ini(more + QStringList{"orphan=before any section", "[S]",
+        const TMemIniFile ini(more + QStringList{"orphan=before any section",
+                                                 "[S]",
                                                  "  Key  =  spaced value  ",
-                                                 "key=second of its name", "KEY=third", "=no name",
-                                                 "empty=", "\u00DCmlaut=\u00FC", "no equals sign",
-                                                 "; k=comment", "dup=1", "[s]", "dup=2",
-                                                 "later=from the second [s]", "[T]", "Key=T's"});
+                                                 "key=second of its name",
+                                                 "KEY=third",
+                                                 "=no name",
+                                                 "empty=",
+                                                 "\u00DCmlaut=\u00FC",
+                                                 "no equals sign",
+                                                 "; k=comment",
+                                                 "dup=1",
+                                                 "[s]",
+                                                 "dup=2",
+                                                 "later=from the second [s]",
+                                                 "[T]",
+                                                 "Key=T's",
+                                                 "[W]",
+                                                 "a=1",
+                                                 "A=2",
+                                                 "[X]",
+                                                 "a=3",
+                                                 "A=4"});
         const struct
         {
             const char* Section;
@@ -113,13 +129,19 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
             {"S", "no equals sign", nullptr},
             {"S", "; k", nullptr},
             {"U", "Key", nullptr},
+            // keys in the same places as in the section before
+            {"W", "A", "1"},
+            {"X", "A", "3"},
+            {"X", "a", "3"},
+            {"S", "Zed", nullptr}, // a key of other sections only
+            {"T", "nowhere", nullptr},
         };
         for (const auto& c : cases)
             EXPECT_EQ(
                 ini.ReadString(QString::fromUtf8(c.Section), QString::fromUtf8(c.Key), "(none)"),
                 c.Expected ? QString::fromUtf8(c.Expected) : QStringLiteral("(none)"))
                 << c.Section << "/" << c.Key;
-        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3), (QStringList{"S", "T"}));
+        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3), (QStringList{"S", "T", "W", "X"}));
     }
 }
 
@@ -130,7 +152,7 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
     WriteTestFile(dir + "/categories.ini", "[c]\n");
     WriteTestFile(dir + "/x.4.ini", "[S]\nq=\"abc\"\none=\"\nin=a\"b\"\nempty=\"\"\n");
     WriteTestFile(dir + "/y.ini", "[S]\nk=first\n[T]\n");
-    WriteTestFile(dir + "/y.3.ini", "[s]\nk=second\nn=3\n");
+    WriteTestFile(dir + "/y.3.ini", "[s]\r\nk=second\rn=3\r\n\r\n");
 
     // The alternates of a name, in order, only those that exist.
     EXPECT_EQ(TDatabaseFileMapper::GetRelatedFiles(dir + "/y.ini")->ToArray(),
@@ -155,6 +177,32 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
         FAIL() << "no file, no error";
     } catch (const EDatabaseIniFile& e) {
         EXPECT_EQ(e.Message(), "Neither category file \"none.ini\" nor its alternate exists.");
+    }
+}
+
+TEST(DatabaseIniFile, LongFilesReadAsShortOnes)
+{
+    // A long file's lines are taken from its text in one piece, a short one's line by line: the
+    // same lines, breaks and blocks read the same either way.
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    WriteTestFile(dir + "/categories.ini", "[c]\n");
+    const QByteArray content = "[S]\r\nk=1\rv= spaced \n;#if-ver-lt 99\r\n  [T]\r\nt=taken\r\n"
+                               ";#end-if\r\n;#if-ver-gt 99\n[U]\nu=no\n;#end-if\n[s]\nk=2\nw=\xFC";
+    QByteArray filler;
+    while (filler.size() < 300 * 1024)
+        filler += "; a comment line of the category file\r\n";
+    WriteTestFile(dir + "/short.ini", content);
+    WriteTestFile(dir + "/long.ini", filler + content);
+    const TMainDBFileReader reader(dir + "/categories.ini");
+    for (const char* name : {"short", "long"}) {
+        const TDatabaseIniFile ini(reader, dir + "/" + name + ".ini", TVersionNumber(4, 0, 0, 0));
+        EXPECT_EQ(ini.ReadSections(), (QStringList{"S", "T"})) << name;
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1") << name;
+        EXPECT_EQ(ini.ReadString("S", "v", ""), "spaced") << name;
+        EXPECT_EQ(ini.ReadString("T", "t", ""), "taken") << name;
+        EXPECT_EQ(ini.ReadString("S", "w", ""), QStringLiteral("\u00FC")) << name;
+        EXPECT_FALSE(ini.SectionExists("U")) << name;
     }
 }
 

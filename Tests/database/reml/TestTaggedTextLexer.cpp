@@ -98,6 +98,7 @@ TEST_P(TaggedTextLexerTable, ItemsOrFault)
 
 const LexCase cEntityCases[] = {
     {"a&amp;b", "T[a&b]"},
+    {"ab&amp;cd&lt;&quot;e f", "T[ab&cd<\"e f]"},
     {"&lt;&quot;", "T[<\"]"},
     {"a&AMP;b", "!1:Error reading entities in text. Entity \"AMP\" not recognised"},
     {"&#65;&#x41;&#X41;&#$41;&#0x41;", "T[AAAAA]"},

@@ -361,6 +361,53 @@ TEST(SnippetList, MasterFindAnswersAsTheOrderedSearch)
     compare("cleared");
 }
 
+TEST(SnippetList, FindFromAHintAnswersAsTheOrderedSearch)
+{
+    // A list filled by Find and AddAt, as the loaders fill it (each hint the place before plus
+    // one), against one filled by Add.
+    TSnippetListEx placed(true);
+    TSnippetListEx added(true);
+    int place = 0;
+    for (const char* name :
+         {"m",   "b",   "\xc3\x84rger", "z",   "a",   "B2",  "\xc3\x9f", "b1",  "A0",  "b10",
+          "b11", "b12", "b13",          "b14", "b15", "b16", "b17",      "b18", "b19", "c"}) {
+        for (const bool user : {false, true}) {
+            const QString n = QString::fromUtf8(name);
+            ASSERT_EQ(placed.Find(n, user, place), nullptr) << name;
+            place = placed.AddAt(new TSnippetEx(n, TSnippetData(), user), place) + 1;
+            added.Add(new TSnippetEx(n, TSnippetData(), user));
+        }
+    }
+    ASSERT_EQ(placed.Count(), added.Count());
+    for (int i = 0; i < added.Count(); ++i)
+        EXPECT_EQ(placed[i]->ID(), added[i]->ID()) << i;
+
+    // From every hint, in the list and outside it: the snippet of the plain search, or the place
+    // after every snippet that sorts before the name.
+    for (const char* name : {"M", "m", "\xc3\xa4RGER", "b15", "B15", "b150", "", "0", "a", "zz",
+                             "ss", "\xc3\x9f", "b", "B1"}) {
+        for (const bool user : {false, true}) {
+            const QString n = QString::fromUtf8(name);
+            const TSnippetID id(n, user);
+            int before = 0;
+            while (before < placed.Count() && TSnippetID::Compare(placed[before]->ID(), id) < 0)
+                ++before;
+            for (int hint = -2; hint <= placed.Count() + 2; ++hint) {
+                int at = hint;
+                TSnippet* found = placed.Find(n, user, at);
+                EXPECT_EQ(found, placed.Find(n, user)) << name << " " << user << " " << hint;
+                if (!found)
+                    EXPECT_EQ(at, before) << name << " " << user << " " << hint;
+            }
+        }
+    }
+    // A snippet already there is refused, at its own place or another.
+    auto same = std::make_unique<TSnippetEx>("A", TSnippetData(), false);
+    EXPECT_THROW(placed.AddAt(same.get(), 0), EListError);
+    EXPECT_THROW(placed.AddAt(same.get(), placed.Count()), EListError);
+    EXPECT_EQ(placed.Count(), added.Count());
+}
+
 TEST(Snippet, DisplayNameComparer)
 {
     TSnippetData shown;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -74,6 +75,51 @@ TEST(SortedList, AddInsertsAtLowerBoundAndAnswersIndex)
     EXPECT_EQ(index, 5);
     EXPECT_EQ(list.IndexOf(7), 3);
     EXPECT_EQ(list.IndexOf(8), -1);
+}
+
+TEST(SortedList, AddAtTakesARightHintAndSearchesPastAWrongOne)
+{
+    struct
+    {
+        int item;
+        int hint;
+        int index;
+    } const cases[] = {
+        {4, 2, 2},  {0, 0, 0}, {10, 5, 5},             // right hints, ends included
+        {4, 1, 2},  {4, 3, 2}, {0, 5, 0},  {10, 0, 5}, // wrong ones
+        {4, -1, 2}, {4, 6, 2},                         // outside the list
+    };
+    for (const auto& c : cases) {
+        // Before the list, which reports its removals as it is freed.
+        std::vector<std::pair<int, TCollectionNotification>> seen;
+        TSortedList<int> list(nullptr, {1, 3, 5, 7, 9});
+        list.SetOnNotify([&](const TSortedList<int>&, const int& item,
+                             TCollectionNotification action) { seen.emplace_back(item, action); });
+        EXPECT_EQ(list.AddAt(c.item, c.hint), c.index) << c.item << " at " << c.hint;
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end())) << c.item << " at " << c.hint;
+        EXPECT_EQ(list.Count(), 6);
+        EXPECT_EQ(seen, (std::vector<std::pair<int, TCollectionNotification>>{
+                            {c.item, TCollectionNotification::cnAdded}}));
+    }
+    // An equal item is refused as Add refuses it, whatever the hint.
+    TSortedList<QString> names(NoCase(), {QStringLiteral("a"), QStringLiteral("b")});
+    for (const int hint : {0, 1, 2})
+        EXPECT_EQ(ListErrorText([&] { names.AddAt(QStringLiteral("B"), hint); }),
+                  QStringLiteral("Duplicate item not permitted"))
+            << hint;
+    EXPECT_EQ(Items(names), (QStringList{"a", "b"}));
+    // A permitted duplicate goes before the items equal to it, as Add puts it.
+    names.SetPermitDuplicates(true);
+    for (const int hint : {2, 0, 1})
+        names.AddAt(QStringLiteral("B"), hint);
+    EXPECT_EQ(Items(names), (QStringList{"a", "B", "B", "B", "b"}));
+    // Filled in descending order, each hint the place after the item before.
+    TSortedList<int> down;
+    int place = 0;
+    for (int i = 40; i > 0; --i)
+        place = down.AddAt(i, place) + 1;
+    EXPECT_EQ(down.Count(), 40);
+    EXPECT_TRUE(std::is_sorted(down.begin(), down.end()));
 }
 
 TEST(SortedList, EmptyListFindsNothingAtIndexZero)

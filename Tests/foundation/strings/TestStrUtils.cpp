@@ -36,7 +36,9 @@ TEST(StrExplode, TableOfCases)
         {" a , ,b ", ",", true, true, {"a", "", "b"}},
         {" a , ,b ", ",", false, false, {" a ", " ", "b "}},
         {"a::b:c", "::", true, false, {"a", "b:c"}}, // the delimiter is a whole string
-        {"a,b", "", true, false, {"a,b"}},           // empty delimiter: one item
+        {"a:::b::", "::", true, false, {"a", ":b", ""}},
+        {"\u3000x\t,y", ",", true, true, {"x", "y"}},
+        {"a,b", "", true, false, {"a,b"}}, // empty delimiter: one item
         {",", ",", true, false, {"", ""}},
         {",", ",", false, false, {}},
     };
@@ -169,6 +171,12 @@ TEST(StrWhiteSpace, CompressStripAndDetect)
         {U("a\u200Bb"), U("a\u200Bb"), U("a\u200Bb")}, // zero-width space is no separator
         {"", "", ""},
         {"abc", "abc", "abc"},
+        // single spaces stay; the first run to change may follow a clean start
+        {" a b c ", " a b c ", "abc"},
+        {"a b  c", "a b c", "abc"},
+        {"a b\tc d", "a b c d", "abcd"},
+        {"a \t b", "a b", "ab"},
+        {"ab\n", "ab ", "ab"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(StrCompressWhiteSpace(c.str), c.compressed) << qPrintable(c.str);
