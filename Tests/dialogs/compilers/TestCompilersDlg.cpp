@@ -412,8 +412,10 @@ TEST_F(CompilersDlg, TheFolderPickerFillsThePathEdit)
         QString headline;
         WhenModalUp("QFileDialog", [&](QDialog* picker) {
             headline = Child<QLabel>(picker, "lblHeadline")->text();
+            // The whole path: a bare name is looked up in the folder's listing, which the
+            // dialog may still be reading, and is not typed in while the name field has focus.
             qobject_cast<QFileDialog*>(picker)->setDirectory(fHome.path());
-            qobject_cast<QFileDialog*>(picker)->selectFile(QStringLiteral("lib"));
+            qobject_cast<QFileDialog*>(picker)->selectFile(fHome.path() + "/lib");
             QMetaObject::invokeMethod(picker, "accept");
         });
         Click(frm, "btnBrowse");
