@@ -151,11 +151,12 @@ struct TPlainBlock
     {
         // Signed: 32 to 127, which leaves out the bytes of characters outside ASCII.
         const __m128i printable = _mm_cmpgt_epi8(Bytes, _mm_set1_epi8(0x1F));
+        // '"' and '&' differ in one bit only, and so do '<' and '>': with that bit set, each
+        // pair is one byte, which no other character becomes.
+        static_assert(('"' | 4) == '&' && ('<' | 2) == '>');
         const __m128i escaped =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8('"')),
-                                      _mm_cmpeq_epi8(Bytes, _mm_set1_epi8('&'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8('<')),
-                                      _mm_cmpeq_epi8(Bytes, _mm_set1_epi8('>'))));
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(Bytes, _mm_set1_epi8(4)), _mm_set1_epi8('&')),
+                         _mm_cmpeq_epi8(_mm_or_si128(Bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>')));
         const __m128i lineBreak = _mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8('\n')),
                                                _mm_cmpeq_epi8(Bytes, _mm_set1_epi8('\r')));
         const __m128i plain = _mm_or_si128(_mm_andnot_si128(escaped, printable), lineBreak);

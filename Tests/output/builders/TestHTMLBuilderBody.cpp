@@ -4,6 +4,7 @@
 #include "UHTMLBuilder.h"
 #include "UHTMLUtils.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -68,28 +69,19 @@ TEST(HTMLBuilderBody, BlocksOfSixteenMatchTheCharactersOneByOne)
     // sixteen read again: one character that is not plain, at every place of the first, second
     // and last blocks, must come out as it does alone, in both encodings, and nothing may be
     // written past the room the caller gives.
-    const QString odd[] = {
-        QStringLiteral("<"),
-        QStringLiteral(">"),
-        QStringLiteral("&"),
-        QStringLiteral("\""),
-        QStringLiteral("\t"),
-        QStringLiteral("\r\n"),
-        QString(QChar(0x01)),
-        QString(QChar(0x1F)),
-        QString(QChar(0x7F)), // kept, at the top of ASCII
-        QString(QChar(0x80)),
-        QString::fromUtf16(u"\u00e9"),
-        QString(QChar(0x0141)), // its low byte is 'A'
-        QString(QChar(0x4E3C)), // its low byte is '<'
-        QString::fromUtf16(u"\u20ac"),
-        QString::fromUtf16(u"\U0001F600"),
-        QString(QChar(0xD800)),
-        QString(QChar(0xDC00)),
-        QString(QChar(0xDBFF)) + QChar(0xD800), // two high surrogates
-        QString(QChar(0xFFFE)),
-        QString(QChar(0xFFFF)),
-    };
+
+    // Every ASCII character (the block test must let none through that is escaped), then the
+    // kinds of character past ASCII.
+    QStringList odd;
+    for (char16_t u = 0; u < 128; ++u)
+        odd += QString(QChar(u));
+    odd += QStringLiteral("\r\n");
+    for (const char16_t u :
+         {0x80, 0xFF, 0x100, 0x0141 /* low byte 'A' */, 0x4E3C /* low byte '<' */, 0x20AC, 0x7F26,
+          0x8026 /* negative as a signed unit */, 0xD800, 0xDC00, 0xFFFE, 0xFFFF})
+        odd += QString(QChar(u));
+    odd += QString::fromUtf16(u"\U0001F600");
+    odd += QString(QChar(0xDBFF)) + QChar(0xD800); // two high surrogates
     constexpr qsizetype cGuard = 32;
     for (const qsizetype length : {15, 16, 17, 31, 32, 33, 47, 50})
         for (const QString& c : odd)
