@@ -61,6 +61,9 @@ const QByteArray& SpanClosingTag()
 
 // The longest element text copied by the short way below, in blocks of eight characters.
 constexpr qsizetype cShortText = 16;
+// The longest written straight into the writer's room, not through the builder; far shorter
+// than a step of SafeHTMLTextStep, so that a surrogate pair is never split.
+constexpr qsizetype cMediumText = 512;
 
 #if defined(__SSE2__)
 
@@ -191,12 +194,23 @@ public:
         const TElemTags& tags = fTags[std::size_t(elem)];
         const qsizetype length = text.size();
         if (length > cShortText) {
-            fBuilder.Commit(fOut);
-            fRenderer.THTMLHiliteRenderer::BeforeElem(elem);
-            fBuilder.AddText(text);
-            fRenderer.THTMLHiliteRenderer::AfterElem(elem);
-            fOut = fBuilder.Room(cRoom);
-            fLimit = fOut + (cRoom - cMostShortElem);
+            if (length > cMediumText) {
+                fBuilder.Commit(fOut);
+                fRenderer.THTMLHiliteRenderer::BeforeElem(elem);
+                fBuilder.AddText(text);
+                fRenderer.THTMLHiliteRenderer::AfterElem(elem);
+                fOut = fBuilder.Room(cRoom);
+                fLimit = fOut + (cRoom - cMostShortElem);
+                return;
+            }
+            // A line of a comment or a string, most of the longer elements: written here too.
+            if (fLimit - fOut < cMostMediumElem - cMostShortElem)
+                Refill();
+            char* out = fOut;
+            std::memcpy(out, tags.Open, TElemTags::cOpenRoom);
+            out = WriteSafeHTMLTextUTF8(out + tags.OpenLength, text);
+            std::memcpy(out, tags.Close, TElemTags::cCloseRoom);
+            fOut = out + tags.CloseLength;
             return;
         }
         if (fOut > fLimit) [[unlikely]]
@@ -236,6 +250,9 @@ private:
     static constexpr qsizetype cRoom = 4096;
     static constexpr qsizetype cMostShortElem =
         TElemTags::cOpenRoom + cShortText * cMaxSafeHTMLCharLength + TElemTags::cCloseRoom;
+    static constexpr qsizetype cMostMediumElem =
+        TElemTags::cOpenRoom + cMediumText * cMaxSafeHTMLCharLength + TElemTags::cCloseRoom;
+    static_assert(cMostMediumElem <= cRoom);
 
     static std::uintptr_t At(const char16_t* p)
     {

@@ -135,6 +135,70 @@ inline void CopyPlainASCII(const char16_t*& p, const char16_t* end, TUnit*& out)
     }
 }
 
+// The sixteen characters from P: Mask has a bit for each, from the lowest, set when the
+// character is ASCII that is kept as it is. The test is made on the characters packed into
+// bytes: packing saturates, so a character outside ASCII becomes 0 or a byte of 128 or more,
+// never one kept as it is.
+struct TPlainBlock
+{
+    __m128i Low, High, Bytes;
+    unsigned Mask;
+
+    explicit TPlainBlock(const char16_t* p)
+        : Low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+          High(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))),
+          Bytes(_mm_packus_epi16(Low, High))
+    {
+        // Signed: 32 to 127, which leaves out the bytes of characters outside ASCII.
+        const __m128i printable = _mm_cmpgt_epi8(Bytes, _mm_set1_epi8(0x1F));
+        // '"' and '&' differ in one bit only, and so do '<' and '>': with that bit set, each
+        // pair is one byte, which no other character becomes.
+        static_assert(('"' | 4) == '&' && ('<' | 2) == '>');
+        const __m128i escaped =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(Bytes, _mm_set1_epi8(4)), _mm_set1_epi8('&')),
+                         _mm_cmpeq_epi8(_mm_or_si128(Bytes, _mm_set1_epi8(2)), _mm_set1_epi8('>')));
+        const __m128i lineBreak = _mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8('\n')),
+                                               _mm_cmpeq_epi8(Bytes, _mm_set1_epi8('\r')));
+        const __m128i plain = _mm_or_si128(_mm_andnot_si128(escaped, printable), lineBreak);
+        Mask = unsigned(_mm_movemask_epi8(plain));
+    }
+
+    // Writes all sixteen characters at Out.
+    void Store(char* out) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Bytes); }
+    void Store(char16_t* out) const
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), High);
+    }
+};
+
+// As CopyPlainASCII, sixteen characters at a time; P must have sixteen left. Out may be written
+// up to sixteen units further than it is moved.
+template <class TUnit>
+inline void CopyPlainASCIIBlocks(const char16_t*& p, const char16_t* end, TUnit*& out)
+{
+    do {
+        const TPlainBlock block(p);
+        block.Store(out);
+        const int count = std::countr_one(block.Mask);
+        p += count;
+        out += count;
+        if (count < 16)
+            return;
+    } while (end - p >= 16);
+    if (p == end)
+        return;
+    // Fewer than sixteen are left: the last sixteen are read again. Those before P were in the
+    // block just written, plain and one unit each, the last units before Out; when the rest are
+    // plain too, the block is written over them (the same units again) and on to the end.
+    const TPlainBlock last(end - 16);
+    if (last.Mask == 0xFFFF) {
+        last.Store(out - (p - (end - 16)));
+        out += end - p;
+        p = end;
+    }
+}
+
 #endif
 
 template <class TUnit> TUnit* WriteSafe(TUnit* out, QStringView text)
@@ -143,8 +207,12 @@ template <class TUnit> TUnit* WriteSafe(TUnit* out, QStringView text)
     const char16_t* const end = p + text.size();
     while (p < end) {
 #if defined(__SSE2__)
-        // Long runs (comments, strings, names) go eight characters at a time.
-        CopyPlainASCII(p, end, out);
+        // Long runs (comments, strings, names) go sixteen characters at a time; what is left of
+        // them at the end, when not written with the last block, eight at a time.
+        if (end - p >= 16)
+            CopyPlainASCIIBlocks(p, end, out);
+        if (end - p < 16)
+            CopyPlainASCII(p, end, out);
         if (p == end)
             break;
 #endif

@@ -4,7 +4,9 @@
 #include "UHTMLBuilder.h"
 #include "UHTMLUtils.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -32,26 +34,77 @@ QString MixedText(qsizetype length)
     return text;
 }
 
+// Text made safe one character at a time (pairs kept together): single characters take the
+// plain path, never a block.
+QString MadeSafeOneByOne(const QString& text)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        result += MakeSafeHTMLText(text.mid(i, pair ? 2 : 1));
+        i += pair ? 1 : 0;
+    }
+    return result;
+}
+
 } // namespace
 
 TEST(HTMLBuilderBody, LongTextsEscapeAsTheirCharactersDo)
 {
-    // Single characters take the plain path: the text made safe whole must be the characters
-    // made safe one by one (pairs kept together).
+    // The text made safe whole must be the characters made safe one by one.
     for (const qsizetype length : {qsizetype(7), qsizetype(9), qsizetype(100), qsizetype(10000)}) {
         const QString text = MixedText(length);
-        QString expected;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() &&
-                              text.at(i + 1).isLowSurrogate();
-            expected += MakeSafeHTMLText(text.mid(i, pair ? 2 : 1));
-            i += pair ? 1 : 0;
-        }
+        const QString expected = MadeSafeOneByOne(text);
         EXPECT_EQ(MakeSafeHTMLText(text), expected) << length;
         THTMLBuilder builder;
         builder.AddText(text);
         EXPECT_EQ(builder.HTMLFragment(), expected) << length;
     }
+}
+
+TEST(HTMLBuilderBody, BlocksOfSixteenMatchTheCharactersOneByOne)
+{
+    // Plain text is copied sixteen characters at a time, and the last characters with the last
+    // sixteen read again: one character that is not plain, at every place of the first, second
+    // and last blocks, must come out as it does alone, in both encodings, and nothing may be
+    // written past the room the caller gives.
+
+    // Every ASCII character (the block test must let none through that is escaped), then the
+    // kinds of character past ASCII.
+    QStringList odd;
+    for (char16_t u = 0; u < 128; ++u)
+        odd += QString(QChar(u));
+    odd += QStringLiteral("\r\n");
+    for (const char16_t u :
+         {0x80, 0xFF, 0x100, 0x0141 /* low byte 'A' */, 0x4E3C /* low byte '<' */, 0x20AC, 0x7F26,
+          0x8026 /* negative as a signed unit */, 0xD800, 0xDC00, 0xFFFE, 0xFFFF})
+        odd += QString(QChar(u));
+    odd += QString::fromUtf16(u"\U0001F600");
+    odd += QString(QChar(0xDBFF)) + QChar(0xD800); // two high surrogates
+    constexpr qsizetype cGuard = 32;
+    for (const qsizetype length : {15, 16, 17, 31, 32, 33, 47, 50})
+        for (const QString& c : odd)
+            for (qsizetype at = 0; at + c.size() <= length; ++at) {
+                QString text = QString(at, QLatin1Char('a')) + c;
+                text += QString(length - text.size(), QLatin1Char('b'));
+                const QString expected = MadeSafeOneByOne(text);
+                const qsizetype room = text.size() * cMaxSafeHTMLCharLength;
+
+                std::vector<char16_t> wide(std::size_t(room + cGuard), u'#');
+                const char16_t* wideEnd = WriteSafeHTMLText(wide.data(), text);
+                EXPECT_EQ(QStringView(wide.data(), wideEnd), expected) << length << " " << at;
+
+                std::vector<char> narrow(std::size_t(room + cGuard), '#');
+                const char* narrowEnd = WriteSafeHTMLTextUTF8(narrow.data(), text);
+                EXPECT_EQ(QByteArray(narrow.data(), narrowEnd - narrow.data()), expected.toUtf8())
+                    << length << " " << at;
+
+                for (qsizetype i = room; i < room + cGuard; ++i) {
+                    ASSERT_EQ(wide[std::size_t(i)], u'#') << length << " " << at;
+                    ASSERT_EQ(narrow[std::size_t(i)], '#') << length << " " << at;
+                }
+            }
 }
 
 TEST(HTMLBuilderBody, SurrogatePairAcrossTheStepOfLongTexts)

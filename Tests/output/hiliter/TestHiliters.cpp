@@ -381,8 +381,9 @@ public:
 };
 
 // Every character below U+0300 and the edge cases past it, in each kind of token; tokens just
-// shorter and longer than sixteen characters; line breaks of each kind; and, at the very end,
-// a short token that ends the source.
+// shorter and longer than sixteen characters; comments of some hundreds and some thousands of
+// characters, enough of them in a row to fill the writer's room several times; line breaks of
+// each kind; and, at the very end, a short token that ends the source.
 QString EveryKindOfText()
 {
     QString chars;
@@ -398,6 +399,11 @@ QString EveryKindOfText()
         source += QStringLiteral("x") + piece + QStringLiteral(" := '") + piece +
                   QStringLiteral("'; { ") + piece + QStringLiteral(" } (* ") + piece +
                   QStringLiteral(" *) // ") + piece + QStringLiteral("\n");
+    }
+    for (const qsizetype length : {200, 511, 512, 513, 514, 3000}) {
+        const QString comment = QStringLiteral("{<") + QString(length - 6, QLatin1Char('c')) +
+                                QString::fromUtf16(u"\u00e9\U0001F600}");
+        source += comment.repeated(length < 1000 ? 9 : 2) + QStringLiteral("\n");
     }
     source += QStringLiteral("abcdefghijklmnop abcdefghijklmnopq '0123456789abcd' "
                              "'0123456789abcde' {0123456789abcd} 'a<b' {a&b}\r\n'two\r\nlines'\r"
