@@ -161,9 +161,10 @@ TEST(Snippet, MadeFromATemporaryRecordAsFromAKeptOne)
         EXPECT_EQ(a.Desc->ToString(), b.Desc->ToString());
         ASSERT_TRUE(copied->Extra() && taken->Extra());
         EXPECT_EQ(copied->Extra()->ToString(), taken->Extra()->ToString());
-        if (tempExtra)
+        if (tempExtra) {
             EXPECT_EQ(taken->Extra(), tempExtra); // taken, not copied
-        EXPECT_NE(copied->Extra(), kept.Extra);   // the kept record's own stays its own
+        }
+        EXPECT_NE(copied->Extra(), kept.Extra); // the kept record's own stays its own
     }
 }
 
@@ -396,8 +397,9 @@ TEST(SnippetList, FindFromAHintAnswersAsTheOrderedSearch)
                 int at = hint;
                 TSnippet* found = placed.Find(n, user, at);
                 EXPECT_EQ(found, placed.Find(n, user)) << name << " " << user << " " << hint;
-                if (!found)
+                if (!found) {
                     EXPECT_EQ(at, before) << name << " " << user << " " << hint;
+                }
             }
         }
     }

@@ -360,8 +360,9 @@ TEST_F(AboutDlgTest, FolderButtonsOpenExistingFoldersAndExplainMissingOnes)
             auto* lbl = box->findChild<QLabel*>(QStringLiteral("lblPath"));
             EXPECT_EQ(btn->isEnabled(), b.Exists) << b.Box;
             EXPECT_EQ(btn->toolTip(), QStringLiteral("Explore..."));
-            if (!b.Exists)
+            if (!b.Exists) {
                 EXPECT_EQ(lbl->toolTip(), QStringLiteral("Path does not exist"));
+            }
             fOpened.clear();
             QTest::mouseClick(btn, Qt::LeftButton);
             EXPECT_EQ(fOpened, b.Exists ? QStringList{b.Path} : QStringList{}) << b.Box;
@@ -465,8 +466,9 @@ TEST_F(AboutDlgTest, CtrlClickOnTheIconFadesThePictureWindowInAndEscOrItsCloseBu
                 EXPECT_TRUE(QTest::qWaitFor([&] { return guard && guard->IsFading(); }, cWaitMs))
                     << c.How;
                 fadedOut = QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, cWaitMs);
-                if (guard)
+                if (guard) {
                     EXPECT_EQ(guard->Alpha(), 0) << c.How;
+                }
             });
             QTest::mouseClick(target, Qt::LeftButton, Qt::ControlModifier, icon);
             EXPECT_TRUE(QTest::qWaitFor([&] { return egg.isNull(); }, cWaitMs));

@@ -128,8 +128,9 @@ protected:
         mgr.ShowDialogue();
         TFavouritesDlg* dlg = TFavouritesDlg::Instance();
         EXPECT_NE(dlg, nullptr);
-        if (dlg)
+        if (dlg) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+        }
         return dlg;
     }
     // Another window of the program, which takes the activation from the dialog.
@@ -214,8 +215,9 @@ TEST_F(FavouritesTest, ManagerFollowsRenamesAndDeletionsOfTheDatabase)
     EXPECT_TRUE(mgr->Favourites().IsFavourite(U("Yours")));
     EXPECT_FALSE(mgr->Favourites().IsFavourite(U("Mine")));
     for (const TFavourite& f : mgr->Favourites())
-        if (f.SnippetID == U("Yours"))
+        if (f.SnippetID == U("Yours")) {
             EXPECT_EQ(f.LastAccessed, when);
+        }
 
     // An edit without a rename changes nothing; a deletion removes the favourite.
     edit->UpdateSnippet(renamed, edit->GetEditableSnippetInfo(renamed));

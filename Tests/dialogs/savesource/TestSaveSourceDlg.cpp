@@ -183,8 +183,9 @@ TEST_F(SaveSourceDlgTest, EncodingsAndHighlightingFollowTheFileType)
         bool chosenBE = false;
         for (const auto& step : steps) {
             ChooseFilter(dlg, step.Filter);
-            if (!step.Offered.isEmpty())
+            if (!step.Offered.isEmpty()) {
                 EXPECT_EQ(Items(encodings), step.Offered) << step.Filter;
+            }
             EXPECT_EQ(encodings->currentText(), step.Selected) << step.Filter;
             EXPECT_EQ(hilite->isEnabled(), step.CanHilite) << step.Filter;
             if (step.Filter == fText && !chosenBE) {
@@ -229,8 +230,9 @@ TEST_F(SaveSourceDlgTest, TypedExtensionDecidesTypeAndEncoding)
         })) << c.Name;
         const QByteArray bytes = Bytes(Path(name));
         EXPECT_TRUE(bytes.startsWith(c.Start)) << c.Name << ": " << bytes.left(12).toHex().data();
-        if (c.Start.startsWith("{"))
+        if (c.Start.startsWith("{")) {
             EXPECT_FALSE(bytes.contains('\0')) << c.Name;
+        }
     }
 }
 

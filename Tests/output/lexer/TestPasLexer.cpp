@@ -324,9 +324,10 @@ TEST(PasLexer, TokenWordsIgnoreCase)
             const bool isWord = lexer.Token() == tkKeyword || lexer.Token() == tkDirective;
             EXPECT_EQ(lexer.TokenWord(), isWord ? THilitePasLexer::WordOf(text) : 0)
                 << text.toStdString();
-            if (isWord)
+            if (isWord) {
                 EXPECT_EQ(lexer.TokenWord(), THilitePasLexer::WordOf(text.toLower()))
                     << text.toStdString();
+            }
         }
     }
     EXPECT_EQ(THilitePasLexer::WordOf(kelvinPackage), THilitePasLexer::WordOf(u"package"));

@@ -99,9 +99,10 @@ TEST(HTMLTemplate, EveryTemplateIsWellFormedOnceResolved)
         SCOPED_TRACE(name.toStdString());
         templates << name;
         THTMLTemplate tplt(TModuleHandle::Program(), RT_HTML, name);
-        if (!name.startsWith(QLatin1String("dlg-")))
+        if (!name.startsWith(QLatin1String("dlg-"))) {
             EXPECT_TRUE(
                 tplt.HTML().contains(QStringLiteral("href=\"<%ResourcePath%>detail.css\"")));
+        }
         QRegularExpressionMatchIterator m = placeholder.globalMatch(tplt.HTML());
         while (m.hasNext()) {
             const QString ph = m.next().captured(1);

@@ -183,11 +183,13 @@ TEST_F(TFrameTest, LinksGoToTheProtocolHandlersOrAreNotFollowed)
             EXPECT_EQ(wb->url(), page) << "the page stays";
             EXPECT_TRUE(wb->DocLoaded());
         }
-        if (c.Outcome != Opened)
+        if (c.Outcome != Opened) {
             EXPECT_TRUE(opened.isEmpty());
+        }
         EXPECT_TRUE(desktop.Opened.isEmpty()) << "handed to the desktop by the engine";
-        if (c.Outcome != Error)
+        if (c.Outcome != Error) {
             EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -292,8 +292,9 @@ TEST_F(DetailFrameTest, ClosingTabsKeepsASensibleSelection)
         c.Close(frame);
         EXPECT_EQ(Captions(), c.Left);
         EXPECT_EQ(frame->SelectedTab(), c.NowSelected);
-        if (c.Left.contains(selected->GetDescription()))
+        if (c.Left.contains(selected->GetDescription())) {
             EXPECT_TRUE(frame->SelectedView()->IsEqual(selected));
+        }
     }
     // Nothing to close, move to or copy from on an empty tab set.
     frame->CloseMultipleTabs(false);

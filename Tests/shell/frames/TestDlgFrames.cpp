@@ -236,7 +236,8 @@ TEST(HTMLPreviewFrame, CopiesTheSelectionAndShowsItsPopupMenu)
     EXPECT_TRUE(QTest::qWaitFor([&] { return clip.CanCopy(); }, 5000));
     clip.CopyToClipboard();
     const QString copied = QStringLiteral("Copy \u00e9 me");
-    QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text().trimmed() == copied; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::clipboard()->text().trimmed() == copied; }, 5000));
     EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), copied);
 
     // A right click in the page shows the menu that was set.

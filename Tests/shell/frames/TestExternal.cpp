@@ -229,7 +229,7 @@ TEST_F(ExternalPage, ScriptRequestsReachTheNotifierAndTheScriptGoesOn)
         fCalls.clear();
         const QString title = QStringLiteral("after %1").arg(++n);
         Eval(c.Script + QStringLiteral(" document.title = '%1';").arg(title));
-        QTest::qWaitFor([&] { return fCalls == QStringList{c.Expected}; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fCalls == QStringList{c.Expected}; }, 5000));
         EXPECT_EQ(fCalls, QStringList{c.Expected});
         EXPECT_EQ(Title(), title);
     }
@@ -238,7 +238,8 @@ TEST_F(ExternalPage, ScriptRequestsReachTheNotifierAndTheScriptGoesOn)
     // A command that fails is reported once; the script is not stopped.
     fCalls.clear();
     Eval(QStringLiteral("updateDbase(); document.title = 'went on';"));
-    QTest::qWaitFor([&] { return fTrapped.Messages == QStringList{"EPelorin: no network"}; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fTrapped.Messages == QStringList{"EPelorin: no network"}; }, 5000));
     EXPECT_EQ(fTrapped.Messages, QStringList{"EPelorin: no network"});
     EXPECT_EQ(Title(), QStringLiteral("went on"));
     EXPECT_TRUE(fCalls.isEmpty());
@@ -272,6 +273,10 @@ TEST_F(ExternalPage, PagesNotOursReachNothing)
     // The same attempt from our own page gets through, once.
     LoadOurPage();
     EXPECT_TRUE(Eval(attempt).toBool());
-    QTest::qWaitFor([&] { return fCalls == (QStringList{"ShowAboutBox", "ShowAboutBox"}); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fCalls == (QStringList{"ShowAboutBox", "ShowAboutBox"});
+        },
+        5000));
     EXPECT_EQ(fCalls, (QStringList{"ShowAboutBox", "ShowAboutBox"}));
 }

@@ -410,7 +410,8 @@ QString ModalTextDuring(const std::function<void()>& action)
     QString text;
     bool done = false;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+        // A box that never opens shows as an empty text.
+        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
         if (QWidget* box = QApplication::activeModalWidget()) {
             QStringList labels;
             for (QLabel* label : box->findChildren<QLabel*>())
@@ -422,7 +423,7 @@ QString ModalTextDuring(const std::function<void()>& action)
         done = true;
     });
     action();
-    QTest::qWaitFor([&] { return done; }, 6000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 6000));
     return text;
 }
 } // namespace
@@ -1220,8 +1221,9 @@ TEST_F(MainFormActionsTest, TheActionListMenusAndToolBarHoldEveryCommandInTheirO
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->property("category").toString(), QString::fromUtf8(r.category));
         EXPECT_EQ(action->text(), QString::fromUtf8(r.caption));
-        if (*r.shortHint)
+        if (*r.shortHint) {
             EXPECT_EQ(action->toolTip(), QString::fromUtf8(r.shortHint));
+        }
         EXPECT_EQ(action->statusTip(), QString::fromUtf8(r.longHint));
         EXPECT_EQ(action->shortcut(), r.shortcut);
     }
@@ -1502,8 +1504,9 @@ TEST_F(MainFormActionsTest, AReloadWithinThePauseShowsNoWaitDialogAndThenTheUpda
     form->ReloadDatabase();
     const qint64 took = clock.elapsed();
     watch.stop();
-    if (took < 450)
+    if (took < 450) {
         EXPECT_FALSE(waitShown) << "a load of " << took << " ms showed the wait dialog";
+    }
     EXPECT_GT(Database()->GetSnippets()->Count(), 0);
     EXPECT_EQ(Tabs()->count(), 1) << "the old tabs close, the updated page opens in one";
     ASSERT_NE(FindNode(QStringLiteral("StrReverse")), nullptr);

@@ -400,8 +400,9 @@ TEST(Program, EveryCommandOfTheMainMenuRunsWithoutAnErrorReport)
         SCOPED_TRACE(name.toStdString());
         // Each command starts on the snippet's page: one that went elsewhere (the welcome page,
         // closing every tab) would leave the snippet's commands disabled for the rest.
-        if (!shown())
+        if (!shown()) {
             ASSERT_TRUE(showSnippet()) << "the snippet's page did not show again";
+        }
         driver.Ask(QStringLiteral("trigger ") + name);
         // An earlier command may have changed what is shown, and with it what is enabled.
         if (driver.LastError.endsWith(QLatin1String("is disabled")))

@@ -28,7 +28,7 @@ protected:
         // A failed test must not leave its splash for the next one.
         if (TSplashForm* left = TSplashForm::Instance()) {
             left->RequestClose();
-            QTest::qWaitFor([] { return TSplashForm::Instance() == nullptr; }, 3000);
+            (void)QTest::qWaitFor([] { return TSplashForm::Instance() == nullptr; }, 3000);
         }
         SettingsTest::TearDown();
     }
