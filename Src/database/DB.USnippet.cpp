@@ -350,60 +350,11 @@ TSnippet* TSnippetList::Find(const QString& snippetName, bool userDefined, int& 
         const TSnippet* item = fList.Items(i);
         return CompareIDs(item->Name(), item->UserDefined(), snippetName, userDefined);
     };
-    int low = 0;  // every item before Low sorts before the ID
-    int high = n; // no item from High on does
-    int knownAt = -1;
-    int known = 0;
-    const int hint = place;
-    if (hint >= 0 && hint <= n) {
-        constexpr int cMaxSteps = 4;
-        if (hint < n && (known = compare(hint)) < 0) {
-            low = hint + 1;
-            for (int step = 1, i = 0; i < cMaxSteps && low + step - 1 < n; ++i, step *= 2) {
-                const int probe = low + step - 1;
-                const int c = compare(probe);
-                if (c >= 0) {
-                    high = probe;
-                    knownAt = probe;
-                    known = c;
-                    break;
-                }
-                low = probe + 1;
-            }
-        } else {
-            high = hint;
-            if (hint < n)
-                knownAt = hint;
-            for (int step = 1, i = 0; i < cMaxSteps && high - step >= low; ++i, step *= 2) {
-                const int probe = high - step;
-                const int c = compare(probe);
-                if (c < 0) {
-                    low = probe + 1;
-                    break;
-                }
-                high = probe;
-                knownAt = probe;
-                known = c;
-            }
-        }
-    }
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        const int c = compare(mid);
-        if (c < 0) {
-            low = mid + 1;
-        } else {
-            high = mid;
-            knownAt = mid;
-            known = c;
-        }
-    }
-    place = low;
-    if (low == n)
+    const UContainers::TLowerBound b = UContainers::HintedLowerBound(n, place, compare);
+    place = b.Index;
+    if (b.Index == n)
         return nullptr;
-    if (knownAt != low)
-        known = compare(low);
-    return known == 0 ? fList.Items(low) : nullptr;
+    return UContainers::EqualAtBound(b, compare) ? fList.Items(b.Index) : nullptr;
 }
 
 bool TSnippetList::Contains(const TSnippet* snippet) const

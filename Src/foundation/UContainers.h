@@ -47,6 +47,78 @@ QString ValueNotObjectText(); // "Value must be a TObject to be owned"
 [[noreturn]] void RaiseNoComparer();
 // Throws std::out_of_range: an index outside 0..Count - 1 is a programming error.
 [[noreturn]] void RaiseIndexOutOfRange(std::ptrdiff_t index, std::size_t count);
+
+// Where a lower-bound search over N sorted items ended: Index is the first item that does not
+// sort before the one looked for (N when none), Known the comparison made at KnownAt (-1: none).
+struct TLowerBound
+{
+    int Index = 0;
+    int KnownAt = -1;
+    int Known = 0;
+};
+
+// The lower bound, looked for first next to Hint and a few steps out from there before the rest
+// is searched: items added or found mostly in order sort next to the one before, so a right
+// hint costs two comparisons. A hint outside 0..N gives a plain binary search. Compare(I) tells
+// how item I sorts against the one looked for (negative: before it).
+template <class TCompare> TLowerBound HintedLowerBound(int n, int hint, const TCompare& compare)
+{
+    TLowerBound b;
+    int low = 0;  // every item before Low sorts before the one looked for
+    int high = n; // none from High on does
+    if (hint >= 0 && hint <= n) {
+        constexpr int cMaxSteps = 4;
+        if (hint < n && (b.Known = compare(hint)) < 0) {
+            low = hint + 1;
+            for (int step = 1, i = 0; i < cMaxSteps && low + step - 1 < n; ++i, step *= 2) {
+                const int probe = low + step - 1;
+                const int c = compare(probe);
+                if (c >= 0) {
+                    high = probe;
+                    b.KnownAt = probe;
+                    b.Known = c;
+                    break;
+                }
+                low = probe + 1;
+            }
+        } else {
+            high = hint;
+            if (hint < n)
+                b.KnownAt = hint;
+            for (int step = 1, i = 0; i < cMaxSteps && high - step >= low; ++i, step *= 2) {
+                const int probe = high - step;
+                const int c = compare(probe);
+                if (c < 0) {
+                    low = probe + 1;
+                    break;
+                }
+                high = probe;
+                b.KnownAt = probe;
+                b.Known = c;
+            }
+        }
+    }
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const int c = compare(mid);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+            b.KnownAt = mid;
+            b.Known = c;
+        }
+    }
+    b.Index = low;
+    return b;
+}
+
+// Whether the item at a bound below N equals the one looked for, comparing only if the search
+// did not already.
+template <class TCompare> bool EqualAtBound(const TLowerBound& b, const TCompare& compare)
+{
+    return (b.KnownAt == b.Index ? b.Known : compare(b.Index)) == 0;
+}
 } // namespace UContainers
 
 // What happened to an item of a container.
@@ -143,57 +215,11 @@ public:
         const int n = Count();
         if (hint < 0 || hint > n)
             return Add(item);
-        constexpr int cMaxSteps = 4;
-        int low = 0;  // every item before Low sorts before Item
-        int high = n; // none from High on does
-        int knownAt = -1;
-        int known = 0;
-        if (hint < n && (known = fComparer->Compare(fList[hint], item)) < 0) {
-            low = hint + 1;
-            for (int step = 1, i = 0; i < cMaxSteps && low + step - 1 < n; ++i, step *= 2) {
-                const int probe = low + step - 1;
-                const int c = fComparer->Compare(fList[probe], item);
-                if (c >= 0) {
-                    high = probe;
-                    knownAt = probe;
-                    known = c;
-                    break;
-                }
-                low = probe + 1;
-            }
-        } else {
-            high = hint;
-            if (hint < n)
-                knownAt = hint;
-            for (int step = 1, i = 0; i < cMaxSteps && high - step >= low; ++i, step *= 2) {
-                const int probe = high - step;
-                const int c = fComparer->Compare(fList[probe], item);
-                if (c < 0) {
-                    low = probe + 1;
-                    break;
-                }
-                high = probe;
-                knownAt = probe;
-                known = c;
-            }
-        }
-        while (low < high) {
-            const int mid = low + (high - low) / 2;
-            const int c = fComparer->Compare(fList[mid], item);
-            if (c < 0) {
-                low = mid + 1;
-            } else {
-                high = mid;
-                knownAt = mid;
-                known = c;
-            }
-        }
-        if (low < n && !fPermitDuplicates) {
-            if (knownAt != low)
-                known = fComparer->Compare(fList[low], item);
-            if (known == 0)
-                UContainers::RaiseListError(UContainers::DuplicateItemText());
-        }
+        auto compare = [&](int i) { return fComparer->Compare(fList[i], item); };
+        const UContainers::TLowerBound b = UContainers::HintedLowerBound(n, hint, compare);
+        const int low = b.Index;
+        if (low < n && !fPermitDuplicates && UContainers::EqualAtBound(b, compare))
+            UContainers::RaiseListError(UContainers::DuplicateItemText());
         fList.insert(fList.begin() + low, item);
         Notify(item, TCollectionNotification::cnAdded);
         return low;
