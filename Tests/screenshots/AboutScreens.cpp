@@ -54,7 +54,7 @@ protected:
     void AfterShowForm() override
     {
         TEasterEggForm::AfterShowForm();
-        QTest::qWaitFor([this] { return !IsFading(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !IsFading(); }, 5000);
         if (auto* frame = findChild<TEasterEggFrame*>())
             TWBControlHelper::CallFunction(frame->Browser(), QStringLiteral("shot.Unfold"),
                                            QStringLiteral("function () { unfold(); }"));

@@ -37,12 +37,12 @@ bool Take(const TScreen& screen, const QDir& outDir)
     // folders shown are empty, hence the short limit).
     if (auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
         list && qobject_cast<QFileDialog*>(window.get()))
-        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 2000);
+        (void)QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 2000);
     // A page loaded while its window was hidden is drawn only once the window shows, a few frames
     // later than the window itself.
     const QList<QWebEngineView*> views = window->findChildren<QWebEngineView*>();
     if (!views.isEmpty()) {
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return std::none_of(views.begin(), views.end(),
                                     [](QWebEngineView* v) { return v->page()->isLoading(); });

@@ -69,9 +69,10 @@ std::unique_ptr<QWidget> MakeMainWindow(const char* styleAction, const QString& 
     QTreeWidget* tree = form->findChild<TOverviewFrame*>(QStringLiteral("frmOverview"))->Tree();
     // The welcome page opens once the window is on screen; a node's page then takes its tab.
     auto* tabs = form->findChild<QTabBar*>(QStringLiteral("tcViews"));
-    QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && tabs->count() > 0; }, 15000);
-    QTest::qWaitFor([&] { return ShownHeading(form.get()).contains(QStringLiteral("Pelorin")); },
-                    15000);
+    (void)QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0 && tabs->count() > 0; },
+                          15000);
+    (void)QTest::qWaitFor(
+        [&] { return ShownHeading(form.get()).contains(QStringLiteral("Pelorin")); }, 15000);
     if (QAction* style = form->findChild<QAction*>(QString::fromLatin1(styleAction)))
         style->trigger();
     if (node.isEmpty())
@@ -85,7 +86,7 @@ std::unique_ptr<QWidget> MakeMainWindow(const char* styleAction, const QString& 
     tree->scrollToItem(found.first());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(found.first()).center());
-    QTest::qWaitFor([&] { return ShownHeading(form.get()).contains(node); }, 15000);
+    (void)QTest::qWaitFor([&] { return ShownHeading(form.get()).contains(node); }, 15000);
     return form;
 }
 } // namespace

@@ -122,6 +122,7 @@ std::unique_ptr<QWidget> MakeNotificationScreen()
         {QStringLiteral("The online Code Snippets Database has been updated."),
          QStringLiteral("You can update your local copy of the database to reflect the changes.")},
         QStringLiteral("DatabaseUpdateNotification"), [] {}, QStringLiteral("Update Now")));
-    QTest::qWaitFor([&] { return window->State() == TNotificationWindow::TState::nwsOpen; }, 5000);
+    (void)QTest::qWaitFor([&] { return window->State() == TNotificationWindow::TState::nwsOpen; },
+                          5000);
     return parent;
 }
