@@ -59,6 +59,18 @@ void WriteDB(const QString& dir, const TUserDB& db)
     w.Finalise();
 }
 
+// How many file operations a save of Next over Old makes.
+int CountFileOps(const TUserDB& old, const TUserDB& next)
+{
+    int total = 0;
+    QTemporaryDir probe;
+    WriteDB(probe.path(), old);
+    TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
+    WriteDB(probe.path(), next);
+    TXMLDataWriter::SetFileOpHook({});
+    return total;
+}
+
 // Everything a reader gives back, as comparable text.
 QString Dump(const QString& dir)
 {
@@ -674,14 +686,7 @@ TEST(XMLDataWriter, SaveFailingAtAnyStepLeavesThePreviousDatabase)
         const QStringList oldFiles = QDir(dir).entryList({"*.dat"}, QDir::Files);
 
         // Count the file operations of the save, then fail at each one in turn.
-        int total = 0;
-        {
-            QTemporaryDir probe;
-            WriteDB(probe.path(), old);
-            TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
-            WriteDB(probe.path(), next);
-            TXMLDataWriter::SetFileOpHook({});
-        }
+        const int total = CountFileOps(old, next);
         // Two files trading numbers take one exchange and the commit.
         ASSERT_GE(total, 2);
 
@@ -731,14 +736,7 @@ TEST(XMLDataWriter, SaveCutShortAtAnyStepLoadsTheOldOrTheNewDatabase)
         }
         ASSERT_NE(oldDump, newDump);
 
-        int total = 0;
-        {
-            QTemporaryDir probe;
-            WriteDB(probe.path(), old);
-            TXMLDataWriter::SetFileOpHook([&](const QString&, const QString&) { ++total; });
-            WriteDB(probe.path(), next);
-            TXMLDataWriter::SetFileOpHook({});
-        }
+        const int total = CountFileOps(old, next);
         // Two files trading numbers take one exchange and the commit.
         ASSERT_GE(total, 2);
 
