@@ -442,3 +442,38 @@ TEST(PasLexer, BlockAndPlainScansAgreeOnTheFreePascalSources)
     EXPECT_TRUE(failures.isEmpty())
         << failures.size() << " files differ, first: " << failures.value(0).toStdString();
 }
+
+// Most words are read sixteen characters at a time, classed as bytes: over words of every length
+// up to past a block, in both cases and spelling keywords, followed by each kind of character
+// (ASCII, letters, digits, spaces and others outside ASCII, whose bytes pack to every value,
+// surrogates paired and lone, the end of the text) and ending at every distance from the end of
+// the text, the tokens and their words are those the plain scan gives.
+TEST(PasLexer, WordsReadInBlocksMatchThePlainScan)
+{
+    const QString spellings[] = {u"ImplementationXYZ_0123"_s, u"rESOURCESTRING9_abcdef"_s,
+                                 u"_beginEnd__zZaA09xyzzy"_s};
+    // The ASCII neighbours of the letters and digits, then characters outside ASCII.
+    const QString afters[] = {
+        QString(),        u" "_s,       u";"_s,       u"'"_s,      u"/"_s,      u":"_s,
+        u"@"_s,           u"["_s,       u"`"_s,       u"{"_s,      u"\x7F"_s,   u"\u00E9"_s,
+        u"\u00D7"_s,      u"\u00FF"_s,  u"\u0100"_s,  u"\u0663"_s, u"\u3000"_s, u"\uFF21"_s,
+        S(u"\U00010400"), S(u"\xD800"), S(u"\xDC00"), u"\u212A"_s};
+    const auto lex = [](const QString& source, TScan scan) {
+        std::vector<std::pair<TLexedToken, int>> tokens;
+        THilitePasLexer lexer(source, TNulChar::EndsText, scan);
+        while (lexer.NextToken() != tkEOF)
+            tokens.push_back(
+                {{lexer.Token(), lexer.TokenStr(), lexer.TokenStart(), lexer.TokenEnd()},
+                 lexer.TokenWord()});
+        return tokens;
+    };
+    for (const QString& spelling : spellings)
+        for (qsizetype length = 1; length <= 18; ++length)
+            for (const QString& after : afters)
+                for (qsizetype pad = 0; pad <= 17; ++pad) {
+                    const QString source =
+                        u"x "_s + spelling.left(length) + after + QString(pad, u'.');
+                    EXPECT_EQ(lex(source, TScan::Blocks), lex(source, TScan::Plain))
+                        << source.toStdString();
+                }
+}
