@@ -488,7 +488,7 @@ public:
         Copy(fLineEnd);
     }
 
-    void Element(THiliteElement elem, QStringView text)
+    Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView text)
     {
         const TPiece& open = fOpen[std::size_t(elem)];
         const TPiece& close = fClose[std::size_t(elem)];
@@ -707,16 +707,22 @@ private:
     struct THTMLEvents
     {
         THTMLHiliteRenderer::TDirectWriter& Writer;
-        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
-        void LineBegin() { Writer.LineBegin(); }
+        Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView elemText)
+        {
+            Writer.Element(elem, elemText);
+        }
+        Q_ALWAYS_INLINE void LineBegin() { Writer.LineBegin(); }
         void LineEnd() {}
     };
     struct TRTFEvents
     {
         TRTFHiliteRenderer::TDirectWriter& Writer;
-        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
-        void LineBegin() { Writer.LineBegin(); }
-        void LineEnd() { Writer.LineEnd(); }
+        Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView elemText)
+        {
+            Writer.Element(elem, elemText);
+        }
+        Q_ALWAYS_INLINE void LineBegin() { Writer.LineBegin(); }
+        Q_ALWAYS_INLINE void LineEnd() { Writer.LineEnd(); }
     };
 
     IHiliteRenderer* fRenderer; // the caller's
