@@ -506,6 +506,20 @@ inline unsigned LanePairBits(TBlock lanes)
     return unsigned(_mm_movemask_epi8(lanes));
 }
 
+// How many of the sixteen characters from P are ASCII white space, from the first on.
+inline int AsciiWhiteSpaceLength(const char16_t* p)
+{
+    // Packing saturates: a character outside ASCII becomes 0 or a byte of 128 or more.
+    const TBlock bytes = _mm_packus_epi16(LoadBlock(p), LoadBlock(p + 8));
+    const TBlock spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    // Vertical tab and form feed, moved down to the least byte for a signed comparison.
+    const TBlock feeds = _mm_cmplt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(char(0x80 + '\v'))),
+                                        _mm_set1_epi8(char(0x80 + 2)));
+    static_assert('\v' + 1 == '\f');
+    return std::countr_zero(~unsigned(_mm_movemask_epi8(_mm_or_si128(spaces, feeds))));
+}
+
 // Sixteen bytes read from 16 - N on are N bytes of all ones, then noughts.
 alignas(16) constexpr std::uint8_t cPrefixMasks[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -735,6 +749,29 @@ THilitePasToken THilitePasLexer::ReadOtherWord()
 {
     fToken = ParseIdent();
     return fToken;
+}
+
+THilitePasToken THilitePasLexer::ReadSpaces()
+{
+#if PELORIN_LEXER_SSE2
+    // Sixteen characters at a time up to ASCII that ends it; white space that goes on outside
+    // ASCII, or near the end of the text, is read the long way.
+    for (qsizetype pos = fPos; pos + 16 <= fBlockEnd; pos += 16) {
+        const int length = AsciiWhiteSpaceLength(fText + pos);
+        if (length == 16)
+            continue;
+        if (fText[pos + length] >= 128)
+            break;
+        fStart = fPos;
+        fTextForm = TTextForm::Slice;
+        fTokenStrReady = false;
+        fWord = 0;
+        fPos = pos + length;
+        fToken = tkWhitespace;
+        return fToken;
+    }
+#endif
+    return ReadToken();
 }
 
 THilitePasToken THilitePasLexer::ParseEOL()

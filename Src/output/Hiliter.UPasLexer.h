@@ -77,6 +77,8 @@ public:
                 const std::uint8_t after = next < 128 ? cQuickNext[next] : cqNotASCII;
                 if ((first & after) == 0)
                     return QuickToken(THilitePasToken(first >> cqKindShift));
+                if (c == u' ')
+                    return ReadSpaces();
             }
         }
         return ReadToken();
@@ -106,6 +108,9 @@ public:
     // its last. A line end token covers the whole CR LF pair when the source has one.
     qsizetype TokenStart() const { return fStart; }
     qsizetype TokenEnd() const { return fPos; }
+    // Whether the current token is the one character C, which is not a line break: told without
+    // making its view.
+    bool TokenIs(char16_t c) const { return fPos - fStart == 1 && fText[fStart] == c; }
 
     // Which keyword or directive the current token is, a number from 1 that WordOf gives for
     // the same word in any case; 0 for a token of any other kind. A reader that acts on a few
@@ -217,6 +222,8 @@ private:
     // ReadOtherWord, which is kept out of line so that ReadWord has little to save and restore.
     THilitePasToken ReadWord();
     Q_NEVER_INLINE THilitePasToken ReadOtherWord();
+    // Reads white space that starts with a space and goes on, indentation the most of it.
+    THilitePasToken ReadSpaces();
     void MakeTokenStr() const;
     QStringView OtherTokenView() const;
     char16_t Ch() const { return fText[fPos]; }

@@ -179,11 +179,10 @@ template <typename TSink> void THilitePasParser::ParseTo(const QString& source, 
         if (!fState.Intersects(cOtherStates)) [[likely]] {
             THiliteElement elem = cFixedPascalElems[std::size_t(token)];
             if (elem == THiliteElement::heError) {
-                const QStringView text = lexer.TokenView();
                 if (token == THilitePasToken::tkKeyword && fWordRoles[lexer.TokenWord()] == wrNone)
                     elem = THiliteElement::heReserved;
-                else if (token == THilitePasToken::tkSymbol &&
-                         (text.size() != 1 || (text[0] != u';' && text[0] != u'&')))
+                else if (token == THilitePasToken::tkSymbol && !lexer.TokenIs(u';') &&
+                         !lexer.TokenIs(u'&'))
                     elem = THiliteElement::heSymbol;
                 else if (token == THilitePasToken::tkEOL) {
                     sink.LineEnd();
