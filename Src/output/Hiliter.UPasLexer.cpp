@@ -782,7 +782,8 @@ THilitePasToken THilitePasLexer::ParseEOL()
 }
 
 // White space, words and symbols are most of the tokens: their scanners are made in line in
-// ReadToken, their one caller, where a call apiece is a good part of a short token's time.
+// their callers (ReadToken, and ReadOtherWord for words), where a call apiece is a good part of
+// a short token's time.
 Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");

@@ -168,12 +168,13 @@ private:
 
     // What NextToken reads in line. For each character below 128 that is such a token by itself:
     // its kind, above cqKindShift, and the bits of cQuickNext that a character after it must not
-    // have; 0 for the others.
+    // have; cqWordStart for the first character of a word; 0 for the others.
     static constexpr int cqKindShift = 4;
     static constexpr std::uint8_t cqPairs = 1;      // a symbol's second character
     static constexpr std::uint8_t cqWhiteSpace = 2; // ASCII white space, which a space goes on in
     static constexpr std::uint8_t cqNotASCII = 4;   // which may be white space
-    // An ASCII letter or '_', which starts a word: the one entry that is not such a token.
+    // An ASCII letter or '_', which starts a word: the one entry that is not such a token, and
+    // no other entry's value.
     static constexpr std::uint8_t cqWordStart = 8;
     static constexpr std::array<std::uint8_t, 128> cQuickFirst = [] {
         std::array<std::uint8_t, 128> first{};
