@@ -387,9 +387,12 @@ private:
     std::uint8_t fIndex[SlotCount] = {};
     std::uint64_t fMultiplier = 0;
 
+    // Only the first eight characters and the length are hashed: that is one multiplication
+    // for a word to wait for, and it tells every entry apart ("implementation" and "implements"
+    // by their lengths). A text that is no entry is told by the comparison of the whole key.
     static constexpr std::uint32_t Slot(const TKey& key, std::uint64_t multiplier)
     {
-        const std::uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull)) * multiplier;
+        const std::uint64_t h = (key.Lo + std::uint64_t(key.Length)) * multiplier;
         return std::uint32_t(h >> (64 - SlotBits));
     }
 
@@ -408,12 +411,14 @@ private:
         entry.Token = token;
     }
 
-    // Tries odd multipliers until one sends every entry to a slot of its own.
+    // Tries odd multipliers until one sends every entry to a slot of its own, in the order of a
+    // pseudo-random sequence: neighbouring multipliers spread the entries nearly alike.
     constexpr void ChooseMultiplier()
     {
         if (fCount != EntryCount)
             throw "entries missing";
-        for (std::uint64_t m = 0xFF51AFD7ED558CCDull;; m += 2) {
+        for (std::uint64_t m = 0xFF51AFD7ED558CCDull;;
+             m = (m * 6364136223846793005ull + 1442695040888963407ull) | 1) {
             bool taken[SlotCount] = {};
             bool clash = false;
             for (int i = 1; i <= fCount && !clash; ++i) {
