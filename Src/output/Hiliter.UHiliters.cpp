@@ -168,12 +168,16 @@ public:
             fBlockFirst = At(source.utf16());
             fBlockSpan = At(source.utf16() + (source.size() - cShortText)) - fBlockFirst;
         }
+        fSourceFirst = At(source.utf16());
+        fSourceSpan = At(source.utf16() + source.size()) - fSourceFirst;
+        fRunStart = fRunEnd = source.utf16();
         fOut = fBuilder.Room(cRoom);
         fLimit = fOut + (cRoom - cMostShortElem);
     }
 
     void LineBegin()
     {
+        WriteRun();
         // Lines are separated, not ended, by a break: nothing comes before the first.
         if (fFirstLine) {
             fFirstLine = false;
@@ -186,13 +190,31 @@ public:
         fOut += 2;
     }
 
-    void Element(THiliteElement elem, QStringView text)
+    Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView text)
     {
         // Most elements are a few characters of plain ASCII, with or without a span: those are
         // written here, with no call and no test of the element's kind; the tags are copied
         // whole and what counts of them is their length, nought for an element without a span.
         const TElemTags& tags = fTags[std::size_t(elem)];
         const qsizetype length = text.size();
+        if (tags.OpenLength == 0) {
+            // Without a span, an element's text is written as it stands, and the texts of such
+            // elements in a row are the stretch of the source they follow one another in: it is
+            // written in one go when something else comes, which saves the work of each element
+            // on most of them (names, white space and symbols in the program's own styles).
+            const char16_t* const first = text.utf16();
+            if (first == fRunEnd) {
+                fRunEnd = first + length;
+                return;
+            }
+            if (At(first) - fSourceFirst <= fSourceSpan) {
+                WriteRun();
+                fRunStart = first;
+                fRunEnd = first + length;
+                return;
+            }
+        }
+        WriteRun();
         if (length > cShortText) {
             if (length > cMediumText) {
                 fBuilder.Commit(fOut);
@@ -240,6 +262,7 @@ public:
     // Hands what was written to the builder.
     void Finish()
     {
+        WriteRun();
         fBuilder.Commit(fOut);
         fRenderer.fIsFirstLine = fFirstLine;
     }
@@ -266,6 +289,44 @@ private:
         fLimit = fOut + (cRoom - cMostShortElem);
     }
 
+    // Writes the texts of the elements without a span not yet written, and starts the next run
+    // where they end.
+    Q_ALWAYS_INLINE void WriteRun()
+    {
+        const qsizetype length = fRunEnd - fRunStart;
+        if (length == 0)
+            return;
+        const QStringView run(fRunStart, length);
+        fRunStart = fRunEnd;
+        if (length <= cShortText) {
+            if (fOut > fLimit) [[unlikely]]
+                Refill();
+#if defined(__SSE2__)
+            if (At(run.utf16()) - fBlockFirst <= fBlockSpan &&
+                CopyShortPlainText(run.utf16(), length, fOut)) {
+                fOut += length;
+                return;
+            }
+#endif
+            fOut = WriteSafeHTMLTextUTF8(fOut, run);
+        } else
+            WriteLongRun(run);
+    }
+
+    Q_NEVER_INLINE void WriteLongRun(QStringView run)
+    {
+        if (run.size() <= cMediumText) {
+            if (fLimit - fOut < cMostMediumElem - cMostShortElem)
+                Refill();
+            fOut = WriteSafeHTMLTextUTF8(fOut, run);
+        } else {
+            fBuilder.Commit(fOut);
+            fBuilder.AddText(run);
+            fOut = fBuilder.Room(cRoom);
+            fLimit = fOut + (cRoom - cMostShortElem);
+        }
+    }
+
     THTMLHiliteRenderer& fRenderer;
     THTMLBuilder& fBuilder;
     const TElemTags* fTags;
@@ -275,6 +336,14 @@ private:
     // then).
     std::uintptr_t fBlockFirst = ~std::uintptr_t(0);
     std::uintptr_t fBlockSpan = 0;
+    // Where the source lies, as the distance from its first character: an element's text in
+    // it may join a run.
+    std::uintptr_t fSourceFirst = 0;
+    std::uintptr_t fSourceSpan = 0;
+    // The texts of the elements without a span that are not written yet, a stretch of the
+    // source; empty when there are none.
+    const char16_t* fRunStart = nullptr;
+    const char16_t* fRunEnd = nullptr;
     // Where the next byte goes, and the last place a short element may start from.
     char* fOut;
     char* fLimit;
@@ -419,7 +488,7 @@ public:
         Copy(fLineEnd);
     }
 
-    void Element(THiliteElement elem, QStringView text)
+    Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView text)
     {
         const TPiece& open = fOpen[std::size_t(elem)];
         const TPiece& close = fClose[std::size_t(elem)];
@@ -638,16 +707,22 @@ private:
     struct THTMLEvents
     {
         THTMLHiliteRenderer::TDirectWriter& Writer;
-        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
-        void LineBegin() { Writer.LineBegin(); }
+        Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView elemText)
+        {
+            Writer.Element(elem, elemText);
+        }
+        Q_ALWAYS_INLINE void LineBegin() { Writer.LineBegin(); }
         void LineEnd() {}
     };
     struct TRTFEvents
     {
         TRTFHiliteRenderer::TDirectWriter& Writer;
-        void Element(THiliteElement elem, QStringView elemText) { Writer.Element(elem, elemText); }
-        void LineBegin() { Writer.LineBegin(); }
-        void LineEnd() { Writer.LineEnd(); }
+        Q_ALWAYS_INLINE void Element(THiliteElement elem, QStringView elemText)
+        {
+            Writer.Element(elem, elemText);
+        }
+        Q_ALWAYS_INLINE void LineBegin() { Writer.LineBegin(); }
+        Q_ALWAYS_INLINE void LineEnd() { Writer.LineEnd(); }
     };
 
     IHiliteRenderer* fRenderer; // the caller's

@@ -77,8 +77,9 @@ public:
 
     // What is written around the text of each kind of element: its span's opening and closing
     // tags in UTF-8, or nothing for an element without a span. Each is kept in a block of fixed
-    // size, so that it is copied whole, without a call and without asking how long it is.
-    struct TElemTags
+    // size, so that it is copied whole, without a call and without asking how long it is; the
+    // blocks of all the elements are a power of two apart, so that finding one takes a shift.
+    struct alignas(64) TElemTags
     {
         static constexpr int cOpenRoom = 32;
         static constexpr int cCloseRoom = 8;

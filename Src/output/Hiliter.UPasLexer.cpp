@@ -387,9 +387,12 @@ private:
     std::uint8_t fIndex[SlotCount] = {};
     std::uint64_t fMultiplier = 0;
 
+    // Only the first eight characters and the length are hashed: that is one multiplication
+    // for a word to wait for, and it tells every entry apart ("implementation" and "implements"
+    // by their lengths). A text that is no entry is told by the comparison of the whole key.
     static constexpr std::uint32_t Slot(const TKey& key, std::uint64_t multiplier)
     {
-        const std::uint64_t h = (key.Lo ^ (key.Hi * 0x9E3779B97F4A7C15ull)) * multiplier;
+        const std::uint64_t h = (key.Lo + std::uint64_t(key.Length)) * multiplier;
         return std::uint32_t(h >> (64 - SlotBits));
     }
 
@@ -408,12 +411,14 @@ private:
         entry.Token = token;
     }
 
-    // Tries odd multipliers until one sends every entry to a slot of its own.
+    // Tries odd multipliers until one sends every entry to a slot of its own, in the order of a
+    // pseudo-random sequence: neighbouring multipliers spread the entries nearly alike.
     constexpr void ChooseMultiplier()
     {
         if (fCount != EntryCount)
             throw "entries missing";
-        for (std::uint64_t m = 0xFF51AFD7ED558CCDull;; m += 2) {
+        for (std::uint64_t m = 0xFF51AFD7ED558CCDull;;
+             m = (m * 6364136223846793005ull + 1442695040888963407ull) | 1) {
             bool taken[SlotCount] = {};
             bool clash = false;
             for (int i = 1; i <= fCount && !clash; ++i) {
@@ -469,7 +474,7 @@ inline THilitePasToken WordToken(int entry, int& word)
 
 #if PELORIN_LEXER_SSE2
 
-// ---- Eight characters at a time -----------------------------------------------------------
+// ---- Eight or sixteen characters at a time ------------------------------------------------------
 
 // Most tokens are short runs of one class, whose lengths vary: finding a run's end in a block
 // of characters takes the guessing out of where it ends, which a character loop mispredicts.
@@ -494,28 +499,10 @@ inline TBlock Equal(TBlock c, char16_t value)
     return _mm_cmpeq_epi16(c, _mm_set1_epi16(short(value)));
 }
 
-// The ASCII letters, digits and '_'.
-inline TBlock AsciiIdentChars(TBlock c)
-{
-    const TBlock letter = InRange(_mm_or_si128(c, _mm_set1_epi16(0x20)), u'a', 25);
-    return _mm_or_si128(_mm_or_si128(letter, InRange(c, u'0', 9)), Equal(c, u'_'));
-}
-
-inline TBlock FoldAsciiCapitals(TBlock c)
-{
-    return _mm_add_epi16(c, _mm_and_si128(InRange(c, u'A', 25), _mm_set1_epi16(0x20)));
-}
-
 // The ASCII white space: space, tab, vertical tab and form feed.
 inline TBlock AsciiWhiteSpace(TBlock c)
 {
     return _mm_or_si128(_mm_or_si128(Equal(c, u' '), Equal(c, u'\t')), InRange(c, u'\v', 1));
-}
-
-// One bit a lane, from lanes that are all ones or all zeros: sixteen lanes of two blocks.
-inline unsigned LaneBits(TBlock first, TBlock second)
-{
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
 }
 
 // Two bits a lane, for one block.
@@ -523,6 +510,64 @@ inline unsigned LanePairBits(TBlock lanes)
 {
     return unsigned(_mm_movemask_epi8(lanes));
 }
+
+// How many of the sixteen characters from P are ASCII white space, from the first on.
+inline int AsciiWhiteSpaceLength(const char16_t* p)
+{
+    // Packing saturates: a character outside ASCII becomes 0 or a byte of 128 or more.
+    const TBlock bytes = _mm_packus_epi16(LoadBlock(p), LoadBlock(p + 8));
+    const TBlock spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    // Vertical tab and form feed, moved down to the least byte for a signed comparison.
+    const TBlock feeds = _mm_cmplt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(char(0x80 + '\v'))),
+                                        _mm_set1_epi8(char(0x80 + 2)));
+    static_assert('\v' + 1 == '\f');
+    return std::countr_zero(~unsigned(_mm_movemask_epi8(_mm_or_si128(spaces, feeds))));
+}
+
+// Sixteen bytes read from 16 - N on are N bytes of all ones, then noughts.
+alignas(16) constexpr std::uint8_t cPrefixMasks[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The sixteen characters from P as bytes, which of them are ASCII letters, and how long the word
+// is that they start: the ASCII letters, digits and '_' from the first on, 16 when it may go on
+// past them. Most words are read in one such block, classed a byte a character.
+struct TWordBlock
+{
+    TBlock Bytes;
+    TBlock Letters;
+    int Length;
+
+    explicit TWordBlock(const char16_t* p)
+        // Packing saturates: a character outside ASCII becomes 0 or a byte of 128 or more, which
+        // no word's character is.
+        : Bytes(_mm_packus_epi16(LoadBlock(p), LoadBlock(p + 8))),
+          // A range is told by a signed comparison once it is moved down to the least byte.
+          Letters(_mm_cmplt_epi8(
+              _mm_sub_epi8(_mm_or_si128(Bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8(char(0xE1))),
+              _mm_set1_epi8(char(0x80 + 26))))
+    {
+        static_assert(0xE1 == 0x80 + 'a');
+        const TBlock digits = _mm_cmplt_epi8(_mm_sub_epi8(Bytes, _mm_set1_epi8(char(0x80 + '0'))),
+                                             _mm_set1_epi8(char(0x80 + 10)));
+        const TBlock chars =
+            _mm_or_si128(_mm_or_si128(Letters, digits), _mm_cmpeq_epi8(Bytes, _mm_set1_epi8('_')));
+        Length = std::countr_zero(~unsigned(_mm_movemask_epi8(chars)));
+    }
+
+    // The word folded into the entity table's key; its length at most TEntityTable::MaxLength.
+    TEntityTable::TKey Key() const
+    {
+        const TBlock folded = _mm_or_si128(Bytes, _mm_and_si128(Letters, _mm_set1_epi8(0x20)));
+        const TBlock packed = _mm_and_si128(
+            folded, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cPrefixMasks + 16 - Length)));
+        TEntityTable::TKey key;
+        key.Lo = std::uint64_t(_mm_cvtsi128_si64(packed));
+        key.Hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
+        key.Length = Length;
+        return key;
+    }
+};
 
 #endif
 
@@ -682,6 +727,58 @@ THilitePasToken THilitePasLexer::ReadToken()
     return fToken;
 }
 
+THilitePasToken THilitePasLexer::ReadWord()
+{
+    fStart = fPos;
+    fTextForm = TTextForm::Slice;
+    fTokenStrReady = false;
+    fWord = 0;
+#if PELORIN_LEXER_SSE2
+    // Most words are ASCII, shorter than a block and followed by ASCII: read here, with the
+    // little that takes, and the others by the scanner of every word.
+    if (const qsizetype pos = fPos; pos + 16 <= fBlockEnd) {
+        const TWordBlock block(fText + pos);
+        if (block.Length < 16 && fText[pos + block.Length] < 128) {
+            fPos = pos + block.Length;
+            fToken = block.Length > TEntityTable::MaxLength
+                         ? tkIdentifier
+                         : WordToken(EntityTable.FindEntry(block.Key()), fWord);
+            return fToken;
+        }
+    }
+#endif
+    return ReadOtherWord();
+}
+
+THilitePasToken THilitePasLexer::ReadOtherWord()
+{
+    fToken = ParseIdent();
+    return fToken;
+}
+
+THilitePasToken THilitePasLexer::ReadSpaces()
+{
+#if PELORIN_LEXER_SSE2
+    // Sixteen characters at a time up to ASCII that ends it; white space that goes on outside
+    // ASCII, or near the end of the text, is read the long way.
+    for (qsizetype pos = fPos; pos + 16 <= fBlockEnd; pos += 16) {
+        const int length = AsciiWhiteSpaceLength(fText + pos);
+        if (length == 16)
+            continue;
+        if (fText[pos + length] >= 128)
+            break;
+        fStart = fPos;
+        fTextForm = TTextForm::Slice;
+        fTokenStrReady = false;
+        fWord = 0;
+        fPos = pos + length;
+        fToken = tkWhitespace;
+        return fToken;
+    }
+#endif
+    return ReadToken();
+}
+
 THilitePasToken THilitePasLexer::ParseEOL()
 {
     TakeChar();
@@ -690,7 +787,8 @@ THilitePasToken THilitePasLexer::ParseEOL()
 }
 
 // White space, words and symbols are most of the tokens: their scanners are made in line in
-// ReadToken, their one caller, where a call apiece is a good part of a short token's time.
+// their callers (ReadToken, and ReadOtherWord for words), where a call apiece is a good part of
+// a short token's time.
 Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseWhiteSpace()
 {
     Assert(IsWhiteSpace(Ch()), ".ParseWhiteSpace: current char not whitespace");
@@ -727,28 +825,14 @@ Q_ALWAYS_INLINE THilitePasToken THilitePasLexer::ParseIdent()
     qsizetype pos = fPos;
 #if PELORIN_LEXER_SSE2
     if (pos + 16 <= fBlockEnd) {
-        const TBlock first = LoadBlock(text + pos);
-        const TBlock second = LoadBlock(text + pos + 8);
-        const unsigned bits = LaneBits(AsciiIdentChars(first), AsciiIdentChars(second));
-        const int length = std::countr_zero(~bits); // 16 when every one is an identifier's
+        const TWordBlock block(text + pos);
+        const int length = block.Length;
         const char16_t after = text[pos + length];
         if (length < 16 && (after < 128 || !IsIdentChar(CharAt(text + pos + length)))) {
             fPos = pos + length;
             if (length > TEntityTable::MaxLength)
                 return tkIdentifier;
-            // Saturation turns only characters past the identifier into 0xFF; the mask clears
-            // them.
-            const TBlock folded =
-                _mm_packus_epi16(FoldAsciiCapitals(first), FoldAsciiCapitals(second));
-            const TBlock keep =
-                _mm_cmpgt_epi8(_mm_set1_epi8(char(length)),
-                               _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-            const TBlock packed = _mm_and_si128(folded, keep);
-            TEntityTable::TKey key;
-            key.Lo = std::uint64_t(_mm_cvtsi128_si64(packed));
-            key.Hi = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
-            key.Length = length;
-            return WordToken(EntityTable.FindEntry(key), fWord);
+            return WordToken(EntityTable.FindEntry(block.Key()), fWord);
         }
         if (length == 16) {
             // Longer than any entry: only its end is wanted, unless it goes on outside ASCII.

@@ -64,16 +64,21 @@ public:
     {
         // The commonest tokens of one character, a space between words, a symbol that pairs with
         // nothing after it and a lone LF, are read here, in line where whole texts are read
-        // token by token. The plain scan reads them the long way, so that tests can hold the
-        // two to each other.
+        // token by token, and a word goes straight to its own scanner, without the choices of
+        // ReadToken. The plain scan reads them the long way, so that tests can hold the two to
+        // each other.
         const char16_t c = fText[fPos];
         if (c < 128 && !fCommentState.InComment && fBlockEnd != 0) {
             const std::uint8_t first = cQuickFirst[c];
+            if (first == cqWordStart)
+                return ReadWord();
             if (first != 0) {
                 const char16_t next = fText[fPos + 1];
                 const std::uint8_t after = next < 128 ? cQuickNext[next] : cqNotASCII;
                 if ((first & after) == 0)
                     return QuickToken(THilitePasToken(first >> cqKindShift));
+                if (c == u' ')
+                    return ReadSpaces();
             }
         }
         return ReadToken();
@@ -103,6 +108,9 @@ public:
     // its last. A line end token covers the whole CR LF pair when the source has one.
     qsizetype TokenStart() const { return fStart; }
     qsizetype TokenEnd() const { return fPos; }
+    // Whether the current token is the one character C, which is not a line break: told without
+    // making its view.
+    bool TokenIs(char16_t c) const { return fPos - fStart == 1 && fText[fStart] == c; }
 
     // Which keyword or directive the current token is, a number from 1 that WordOf gives for
     // the same word in any case; 0 for a token of any other kind. A reader that acts on a few
@@ -160,11 +168,14 @@ private:
 
     // What NextToken reads in line. For each character below 128 that is such a token by itself:
     // its kind, above cqKindShift, and the bits of cQuickNext that a character after it must not
-    // have; 0 for the others.
+    // have; cqWordStart for the first character of a word; 0 for the others.
     static constexpr int cqKindShift = 4;
     static constexpr std::uint8_t cqPairs = 1;      // a symbol's second character
     static constexpr std::uint8_t cqWhiteSpace = 2; // ASCII white space, which a space goes on in
     static constexpr std::uint8_t cqNotASCII = 4;   // which may be white space
+    // An ASCII letter or '_', which starts a word: the one entry that is not such a token, and
+    // no other entry's value.
+    static constexpr std::uint8_t cqWordStart = 8;
     static constexpr std::array<std::uint8_t, 128> cQuickFirst = [] {
         std::array<std::uint8_t, 128> first{};
         const auto kind = [](THilitePasToken token) {
@@ -180,6 +191,9 @@ private:
                 first[c] = kind(THilitePasToken::tkSymbol) | cqPairs;
         first[u' '] = kind(THilitePasToken::tkWhitespace) | cqWhiteSpace | cqNotASCII;
         first[u'\n'] = kind(THilitePasToken::tkEOL);
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            first[c] = first[c + (u'a' - u'A')] = cqWordStart;
+        first[u'_'] = cqWordStart;
         return first;
     }();
     static constexpr std::array<std::uint8_t, 128> cQuickNext = [] {
@@ -205,6 +219,12 @@ private:
         return kind;
     }
     THilitePasToken ReadToken();
+    // Reads a word that starts with an ASCII letter or '_': most of them in line, the rest with
+    // ReadOtherWord, which is kept out of line so that ReadWord has little to save and restore.
+    THilitePasToken ReadWord();
+    Q_NEVER_INLINE THilitePasToken ReadOtherWord();
+    // Reads white space that starts with a space and goes on, indentation the most of it.
+    THilitePasToken ReadSpaces();
     void MakeTokenStr() const;
     QStringView OtherTokenView() const;
     char16_t Ch() const { return fText[fPos]; }

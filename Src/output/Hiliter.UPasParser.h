@@ -171,8 +171,29 @@ template <typename TSink> void THilitePasParser::ParseTo(const QString& source, 
     using enum TParserState;
     BeginParse(source);
     THilitePasLexer& lexer = *fLexer;
+    // Outside these states a token's element depends on the token alone, and the line is under
+    // way: the most of the source, read with the fewest tests.
+    constexpr TParserStates cOtherStates{psPreamble, psBetweenLines, psInASM, psKeywordEscape};
     THilitePasToken token;
     while ((token = lexer.NextToken()) != THilitePasToken::tkEOF) {
+        if (!fState.Intersects(cOtherStates)) [[likely]] {
+            THiliteElement elem = cFixedPascalElems[std::size_t(token)];
+            if (elem == THiliteElement::heError) {
+                if (token == THilitePasToken::tkKeyword && fWordRoles[lexer.TokenWord()] == wrNone)
+                    elem = THiliteElement::heReserved;
+                else if (token == THilitePasToken::tkSymbol && !lexer.TokenIs(u';') &&
+                         !lexer.TokenIs(u'&'))
+                    elem = THiliteElement::heSymbol;
+                else if (token == THilitePasToken::tkEOL) {
+                    sink.LineEnd();
+                    fState.Include(psBetweenLines);
+                    continue;
+                } else
+                    elem = ParsePascalElem(false);
+            }
+            sink.Element(elem, lexer.TokenView());
+            continue;
+        }
         if (fState.Contains(psPreamble)) [[unlikely]]
             ReadPreamble(token);
         if (token == THilitePasToken::tkEOL) {

@@ -383,7 +383,8 @@ public:
 // Every character below U+0300 and the edge cases past it, in each kind of token; tokens just
 // shorter and longer than sixteen characters; comments of some hundreds and some thousands of
 // characters, enough of them in a row to fill the writer's room several times; line breaks of
-// each kind; and, at the very end, a short token that ends the source.
+// each kind; runs of elements without a span; and, at the very end, a short token that ends the
+// source.
 QString EveryKindOfText()
 {
     QString chars;
@@ -405,6 +406,13 @@ QString EveryKindOfText()
                                 QString::fromUtf16(u"\u00e9\U0001F600}");
         source += comment.repeated(length < 1000 ? 9 : 2) + QStringLiteral("\n");
     }
+    // Runs of elements without a span (in the program's own styles) of every length around a
+    // block's, plain or to be escaped, and lines of them longer than is written at once.
+    for (qsizetype n = 1; n <= 40; ++n)
+        source += QString(n, QLatin1Char('+')) + QStringLiteral("begin ") +
+                  QString(n, QLatin1Char('<')) + QStringLiteral("end\n");
+    source += QStringLiteral("a + ").repeated(200) + QStringLiteral("\n") +
+              QStringLiteral("a&b ").repeated(1500) + QStringLiteral("\n");
     source += QStringLiteral("abcdefghijklmnop abcdefghijklmnopq '0123456789abcd' "
                              "'0123456789abcde' {0123456789abcd} 'a<b' {a&b}\r\n'two\r\nlines'\r"
                              "asm mov eax, 1 end; &begin property P read F; x");
@@ -429,6 +437,12 @@ TEST(SyntaxHiliter, DirectWritingMatchesTheRenderersInterface)
         TSyntaxHiliter::Hilite(source, &directHTML);
         TSyntaxHiliter::Hilite(source, &plainHTML);
         EXPECT_EQ(Str(direct.HTMLFragment()), Str(plain.HTMLFragment()));
+        // A source over borrowed characters, which the lexer reads from a copy of its own.
+        THTMLBuilder borrowed;
+        THTMLHiliteRenderer borrowedHTML(&borrowed, style);
+        TSyntaxHiliter::Hilite(QString::fromRawData(source.constData(), source.size()),
+                               &borrowedHTML);
+        EXPECT_EQ(Str(borrowed.HTMLFragment()), Str(plain.HTMLFragment()));
 
         // An 8-bit code page, whose text is copied where it is plain, and one of several bytes
         // a character, whose text never is.

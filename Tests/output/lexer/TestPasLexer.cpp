@@ -442,3 +442,41 @@ TEST(PasLexer, BlockAndPlainScansAgreeOnTheFreePascalSources)
     EXPECT_TRUE(failures.isEmpty())
         << failures.size() << " files differ, first: " << failures.value(0).toStdString();
 }
+
+// Most words and runs of white space are read sixteen characters at a time, classed as bytes:
+// over words of every length up to past a block, in both cases and spelling keywords, and white
+// space of each kind, followed by each kind of character (ASCII, letters, digits, spaces and
+// others outside ASCII, whose bytes pack to every value, surrogates paired and lone, the end of
+// the text) and ending at every distance from the end of the text, the tokens and their words are
+// those the plain scan gives.
+TEST(PasLexer, WordsAndWhiteSpaceReadInBlocksMatchThePlainScan)
+{
+    const QString spellings[] = {u"ImplementationXYZ_0123"_s, u"rESOURCESTRING9_abcdef"_s,
+                                 u"_beginEnd__zZaA09xyzzy"_s, u"                      "_s,
+                                 u" \t\v\f  \t\t\f\v     \t      "_s};
+    // The ASCII neighbours of the letters, digits and white space, and characters outside ASCII.
+    const QString afters[] = {
+        QString(),        u" "_s,       u";"_s,       u"'"_s,      u"/"_s,      u":"_s,
+        u"@"_s,           u"["_s,       u"`"_s,       u"{"_s,      u"\x7F"_s,   u"\u00E9"_s,
+        u"\u00D7"_s,      u"\u00FF"_s,  u"\u0100"_s,  u"\u0663"_s, u"\u3000"_s, u"\uFF21"_s,
+        S(u"\U00010400"), S(u"\xD800"), S(u"\xDC00"), u"\u212A"_s, u"\u00A0"_s, u"\u0085"_s,
+        u"\u2003"_s,      u"\r\n"_s,    u"\n"_s,      u"\x08"_s,   u"\x1F"_s,   u"!"_s};
+    const auto lex = [](const QString& source, TScan scan) {
+        std::vector<std::pair<TLexedToken, int>> tokens;
+        THilitePasLexer lexer(source, TNulChar::EndsText, scan);
+        while (lexer.NextToken() != tkEOF)
+            tokens.push_back(
+                {{lexer.Token(), lexer.TokenStr(), lexer.TokenStart(), lexer.TokenEnd()},
+                 lexer.TokenWord()});
+        return tokens;
+    };
+    for (const QString& spelling : spellings)
+        for (qsizetype length = 1; length <= 20; ++length)
+            for (const QString& after : afters)
+                for (qsizetype pad = 0; pad <= 17; ++pad) {
+                    const QString source =
+                        u"x "_s + spelling.left(length) + after + QString(pad, u'.');
+                    EXPECT_EQ(lex(source, TScan::Blocks), lex(source, TScan::Plain))
+                        << source.toStdString();
+                }
+}
