@@ -239,7 +239,9 @@ public:
             fBuffer.resize(rest);
             fPos = 0;
         }
-        Fill(cPieceSize);
+        // Half a piece left over (after a byte-order mark, the first piece less the mark) is
+        // enough: reading on would make a piece of nearly two.
+        Fill(cPieceSize / 2);
         qsizetype from = 0;
         qsizetype end = fBuffer.size();
         while (fMore) {

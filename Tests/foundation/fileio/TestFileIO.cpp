@@ -141,7 +141,7 @@ TEST_F(FileIOTest, FilesReadInPiecesReadAsTheirWholeText)
         QByteArray bytes("\xEF\xBB\xBF");
         while (bytes.size() < 6 * cPiece) {
             bytes += tokens[random() % std::size(tokens)];
-            // Across the end of the first piece (which, after a mark, is the second).
+            // Across the end of the first piece, and near that of the second.
             for (const qsizetype end : {cPiece, 2 * cPiece}) {
                 if (bytes.size() > end - 10 && bytes.size() < end) {
                     bytes.append(end - 1 - bytes.size(), 'y');
