@@ -21,29 +21,6 @@ QString FoldKey(const QString& name)
     return name.toCaseFolded();
 }
 
-// The size from which a file's lines are read as views of its text (see TDatabaseIniFile).
-constexpr qint64 cLongFileSize = 256 * 1024;
-
-// Passes each line of Text to Line as TFileIO::ReadAllLines splits them: CR LF, CR and LF each
-// end a line, and a break at the very end opens no line.
-template <class TLine> void SplitLines(const QString& text, const TLine& line)
-{
-    const qsizetype n = text.size();
-    const QChar* const s = text.constData();
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        // Most characters are above CR: one comparison passes them.
-        if (s[i].unicode() > u'\r' || (s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n')))
-            continue;
-        line(QStringView(s + lineStart, i - lineStart));
-        if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
-            ++i;
-        lineStart = i + 1;
-    }
-    if (lineStart < n)
-        line(QStringView(s + lineStart, n - lineStart));
-}
-
 // StrTrim on a view: no copy is made.
 QStringView TrimView(QStringView text)
 {
@@ -440,27 +417,18 @@ void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& 
         throw EDatabaseIniFile(EAssignable::Fmt(
             QStringLiteral("Neither category file \"%s\" nor its alternate exists."),
             {QFileInfo(fileName).fileName()}));
-    // Each file's lines are preprocessed and parsed as they are read, with no merged copy of
-    // them all. A category file's lines are strings of their own: freed once parsed, they leave
-    // room that the snippets made next fill, where the text of the whole file, kept while it is
-    // parsed, leaves a hole that raises the load's memory peak. A long file's lines are views
-    // of its text: a string for each of a hundred thousand lines would cost more than the
-    // parsing. A block that a file leaves open goes on into the next, as in the lines merged.
+    // Each file's lines are preprocessed and parsed as they are read, a piece of the file at a
+    // time, with no copy of the file's whole text nor of all the files merged: the text of a
+    // long file would otherwise be taken through memory once more for every pass over it. A
+    // block that a file leaves open goes on into the next, as in the lines merged.
     SetLines([&](const TLineSink& sink) {
         TDatabasePreprocessor::TState state;
         for (const QString& file : *files) {
-            auto take = [&](QStringView line) {
+            fileReader.ReadLines(file, [&](QStringView line) {
                 QStringView kept;
                 if (preprocessor.Filter(line, state, kept))
                     sink(kept);
-            };
-            if (QFileInfo(file).size() < cLongFileSize) {
-                for (const QString& line :
-                     TFileIO::ReadAllLines(file, fileReader.Encoding(), fileReader.HasPreamble()))
-                    take(line);
-            } else {
-                SplitLines(fileReader.ReadAllText(file), take);
-            }
+            });
         }
     });
 }

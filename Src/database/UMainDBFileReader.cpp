@@ -19,3 +19,9 @@ std::shared_ptr<IStringList> TMainDBFileReader::ReadAllStrings(const QString& fi
 {
     return std::make_shared<TIStringList>(TFileIO::ReadAllLines(fileName, fEncoding, fHasPreamble));
 }
+
+void TMainDBFileReader::ReadLines(const QString& fileName,
+                                  const std::function<void(QStringView)>& line) const
+{
+    TFileIO::ReadLines(fileName, fEncoding, fHasPreamble, line);
+}

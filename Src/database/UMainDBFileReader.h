@@ -4,6 +4,8 @@
 #include "UIStringList.h"
 
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <memory>
 
 // Reads the files of the main database in the one encoding they all share: UTF-8 when the
@@ -17,6 +19,8 @@ public:
 
     QString ReadAllText(const QString& fileName) const;
     std::shared_ptr<IStringList> ReadAllStrings(const QString& fileName) const;
+    // The lines of ReadAllStrings, each a view that lasts until Line returns.
+    void ReadLines(const QString& fileName, const std::function<void(QStringView)>& line) const;
 
     const TEncodingPtr& Encoding() const { return fEncoding; }
     bool HasPreamble() const { return fHasPreamble; }

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 
 // A file that could not be opened, read or written; the message names the file and the reason.
 class EFileIOError : public EPelorin
@@ -36,6 +38,12 @@ public:
     // ReadAllText split at CR LF, CR or LF; a final line break makes no empty last line.
     static QStringList ReadAllLines(const QString& fileName, const TEncodingPtr& encoding,
                                     bool hasPreamble);
+    // The lines of ReadAllLines, each passed to Line as a view that lasts until Line returns,
+    // with the same checks and errors. The text of the whole file is never held: for a file
+    // of many megabytes that is a pass through memory saved, and the lines are read while the
+    // piece they come from is still in the cache.
+    static void ReadLines(const QString& fileName, const TEncodingPtr& encoding, bool hasPreamble,
+                          const std::function<void(QStringView)>& line);
     // The encoding's byte-order mark when UsePreamble, then the encoded content.
     static void WriteAllText(const QString& fileName, const QString& content,
                              const TEncodingPtr& encoding, bool usePreamble);

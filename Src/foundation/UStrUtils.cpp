@@ -6,6 +6,10 @@
 #include <QLocale>
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const QString sSentenceTerminators = QStringLiteral(".!?");
 const QString sFullStop = QStringLiteral(".");
 
@@ -458,30 +462,49 @@ QString StrUnixLineBreaks(const QString& Str)
     return result;
 }
 
+qsizetype StrNextLowChar(QStringView text, qsizetype from)
+{
+    const char16_t* const s = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight characters at a time: those at CR or below subtract CR to zero.
+    const __m128i cr = _mm_set1_epi16(0x0D);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const int low = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chars, cr), zero));
+        if (low != 0)
+            return i + (__builtin_ctz(unsigned(low)) >> 1);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] <= u'\r')
+            return i;
+    }
+    return n;
+}
+
 QString StrWindowsLineBreaks(const QString& Str)
 {
     const qsizetype n = Str.size();
     const QChar* const s = Str.constData();
+    auto isBreak = [&](qsizetype i) {
+        return s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n');
+    };
     auto isCRLF = [&](qsizetype i) {
         return s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n');
     };
-    // Each lone CR or LF grows by one character: counted first, the result is allocated once at
-    // its exact size.
+    // Most texts already have CR LF throughout and are answered as they are, shared: a source
+    // file may run to megabytes. Each lone CR or LF grows by one character: counted first, the
+    // result is allocated once at its exact size.
     qsizetype lone = 0;
-    // Most characters are above CR: one comparison passes them (a source file may run to
-    // megabytes).
-    const char16_t* p = reinterpret_cast<const char16_t*>(s);
-    const char16_t* const end = p + n;
-    while (p < end) {
-        const char16_t c = *p++;
-        if (c > u'\r')
-            continue;
-        if (c == u'\r') {
-            if (p < end && *p == u'\n')
-                ++p;
-            else
-                ++lone;
-        } else if (c == u'\n') {
+    qsizetype firstLone = n;
+    for (qsizetype i = StrNextLowChar(Str, 0); i < n; i = StrNextLowChar(Str, i + 1)) {
+        if (isCRLF(i)) {
+            ++i;
+        } else if (isBreak(i)) {
+            firstLone = std::min(firstLone, i);
             ++lone;
         }
     }
@@ -489,11 +512,12 @@ QString StrWindowsLineBreaks(const QString& Str)
         return Str;
     QString result;
     result.reserve(n + lone);
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    result.append(s, firstLone);
+    qsizetype runStart = firstLone;
+    for (qsizetype i = firstLone; i < n; i = StrNextLowChar(Str, i + 1)) {
         if (isCRLF(i)) {
             ++i;
-        } else if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n')) {
+        } else if (isBreak(i)) {
             result.append(s + runStart, i - runStart);
             result.append(QLatin1String("\r\n"));
             runStart = i + 1;

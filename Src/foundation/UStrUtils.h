@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The program's string routines. Every unit goes through these rather than QString's own
 // trimming, case and comparison functions, so that white space, line breaks and comparisons mean
@@ -111,6 +112,11 @@ QString StrTrimLeft(const QString& Str);
 QString StrTrimRight(const QString& Str);
 // Every leading and trailing Ch removed. Trimming stops at a surrogate.
 QString StrTrimChars(const QString& Str, QChar Ch);
+
+// The position of the first character at or after From that is CR or below (the line breaks
+// and most control characters), else the text's size. A vector search where the processor has
+// one: a text of megabytes is passed at the speed of memory, not a character at a time.
+qsizetype StrNextLowChar(QStringView text, qsizetype from);
 
 // Every CR LF and lone CR becomes LF.
 QString StrUnixLineBreaks(const QString& Str);

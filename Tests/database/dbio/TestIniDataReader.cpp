@@ -182,8 +182,8 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
 
 TEST(DatabaseIniFile, LongFilesReadAsShortOnes)
 {
-    // A long file's lines are taken from its text in one piece, a short one's line by line: the
-    // same lines, breaks and blocks read the same either way.
+    // A long file is read a piece at a time, a short one in one piece: the same lines, breaks
+    // and blocks read the same either way.
     QTemporaryDir tmp;
     const QString dir = tmp.path();
     WriteTestFile(dir + "/categories.ini", "[c]\n");

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/resource.h>
 
 namespace
@@ -93,6 +94,94 @@ TEST_F(FileIOTest, LinesSplitAtAnyBreakWithoutAnEmptyLastLine)
         TFileIO::WriteAllBytes(f, QByteArray(bytes));
         EXPECT_EQ(TFileIO::ReadAllLines(f, TEncoding::UTF8(), false), lines) << bytes;
     }
+}
+
+TEST_F(FileIOTest, FilesReadInPiecesReadAsTheirWholeText)
+{
+    // Files of several pieces, made of everything that could go wrong where a piece ends: CR
+    // LF, broken and cut-short UTF-8 sequences, byte-order marks within the text, a line longer
+    // than a piece and a run of non-ASCII bytes as long. Each is read as decoding the whole of
+    // it and splitting that text reads it.
+    const QByteArray tokens[] = {"a",
+                                 "text ",
+                                 "\r",
+                                 "\n",
+                                 "\r\n",
+                                 "\xC3\xBC",
+                                 "\xE2\x82\xAC",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xEF\xBB\xBF",
+                                 "\x80",
+                                 "\xC3",
+                                 "\xE2\x82",
+                                 "\xFF",
+                                 "\xC0\x8D",
+                                 "\xED\xA0\x80",
+                                 "\r\r\n"};
+    auto plainLines = [](const QString& text) {
+        QStringList lines;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != u'\r' && text[i] != u'\n')
+                continue;
+            lines.append(text.mid(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < text.size())
+            lines.append(text.mid(start));
+        return lines;
+    };
+    constexpr qsizetype cPiece = 32 * 1024; // the reader's piece size, where the cuts fall
+    const char* const atCut[] = {"\r\n", "\xE2\x82\r", "\xC3\xBC", "x\r", "\r\r"};
+    std::mt19937 random(16);
+    const QString f = Path("pieces.txt");
+    for (const char* cut : atCut) {
+        QByteArray bytes("\xEF\xBB\xBF");
+        while (bytes.size() < 6 * cPiece) {
+            bytes += tokens[random() % std::size(tokens)];
+            // Across the end of the first piece, and near that of the second.
+            for (const qsizetype end : {cPiece, 2 * cPiece}) {
+                if (bytes.size() > end - 10 && bytes.size() < end) {
+                    bytes.append(end - 1 - bytes.size(), 'y');
+                    bytes += cut;
+                }
+            }
+            if (bytes.size() > 3 * cPiece && bytes.size() < 3 * cPiece + 10)
+                bytes += QByteArray(cPiece + 100, 'z') + QByteArray(cPiece + 100, '\xC3') + "\r";
+        }
+        TFileIO::WriteAllBytes(f, bytes);
+        const struct
+        {
+            TEncodingPtr encoding;
+            bool hasPreamble;
+            qsizetype skip;
+        } cases[] = {
+            {TEncoding::UTF8(), true, 3},
+            {TEncoding::UTF8(), false, 0},
+            {TEncoding::Default(), false, 0},
+            {TEncoding::Unicode(), false, 0}, // decoded whole
+        };
+        for (const auto& c : cases) {
+            const QString text = c.encoding->GetString(bytes.mid(c.skip));
+            const std::string what = c.encoding->EncodingName().toStdString() + " " + cut;
+            EXPECT_EQ(TFileIO::ReadAllText(f, c.encoding, c.hasPreamble), text) << what;
+            const QStringList lines = plainLines(text);
+            EXPECT_EQ(TFileIO::ReadAllLines(f, c.encoding, c.hasPreamble), lines) << what;
+            QStringList viewed;
+            TFileIO::ReadLines(f, c.encoding, c.hasPreamble,
+                               [&viewed](QStringView line) { viewed.append(line.toString()); });
+            EXPECT_EQ(viewed, lines) << what;
+        }
+    }
+    // A file that reports no size is read in pieces to its end.
+    const QStringList status = TFileIO::ReadAllLines("/proc/self/status", TEncoding::UTF8(), false);
+    EXPECT_TRUE(status.size() > 5 && status.first().startsWith("Name:")) << status.size();
+    // A wrong mark is found before the rest of a long file is read.
+    TFileIO::WriteAllBytes(f, QByteArray(3 * cPiece, 'a'));
+    EXPECT_THROW(TFileIO::ReadAllText(f, TEncoding::UTF8(), true), EIOUtils);
+    EXPECT_THROW(TFileIO::ReadLines(f, TEncoding::UTF8(), true, [](QStringView) {}), EIOUtils);
 }
 
 TEST_F(FileIOTest, MissingFilesAndUnwritablePathsRaise)

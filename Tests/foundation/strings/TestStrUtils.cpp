@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace
 {
@@ -213,6 +214,47 @@ TEST(StrLineBreaks, TableOfCases)
     for (const TCase& c : cases) {
         EXPECT_EQ(StrUnixLineBreaks(U(c.str)), U(c.unix)) << c.unix;
         EXPECT_EQ(StrWindowsLineBreaks(U(c.str)), U(c.windows)) << c.unix;
+    }
+}
+
+TEST(StrLineBreaks, VectorSearchAgreesWithACharacterByCharacterOne)
+{
+    // Texts of every length round the eight-character steps of the search, of characters on
+    // both sides of CR (those from U+8000 up are negative when compared as signed) and of line
+    // breaks of every kind, checked against the plain answers.
+    const char16_t alphabet[] = {u'a', u'\r',     u'\n',     u'\x0C',          u'\x0E',  u'\0',
+                                 u' ', u'\u8000', u'\uFFFF', char16_t(0xD83D), u'\u00FC'};
+    auto plainWindows = [](const QString& s) {
+        QString result;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') {
+                result += CRLF;
+                ++i;
+            } else if (s[i] == u'\r' || s[i] == u'\n') {
+                result += CRLF;
+            } else {
+                result += s[i];
+            }
+        }
+        return result;
+    };
+    std::mt19937 random(16);
+    for (int length = 0; length <= 40; ++length) {
+        for (int round = 0; round < 30; ++round) {
+            QString s;
+            for (int i = 0; i < length; ++i) {
+                // Mostly letters, so that runs without a break cross the steps.
+                const std::size_t pick = random() % 40;
+                s += QChar(pick < std::size(alphabet) ? alphabet[pick] : u'x');
+            }
+            for (qsizetype from = 0; from <= s.size(); ++from) {
+                qsizetype low = from;
+                while (low < s.size() && s[low].unicode() > u'\r')
+                    ++low;
+                ASSERT_EQ(StrNextLowChar(s, from), low) << s.toStdString() << " from " << from;
+            }
+            EXPECT_EQ(StrWindowsLineBreaks(s), plainWindows(s)) << s.toStdString();
+        }
     }
 }
 
