@@ -62,6 +62,9 @@ public:
     virtual void Initialise() = 0;
     virtual void Finalise() = 0;
     virtual bool Match(const TSnippet* snippet) = 0;
+    // True when Match reads nothing of a snippet but its name and flag: a search over many
+    // snippets then fetches only those ahead of time.
+    virtual bool MatchesByIdentity() const { return false; }
     // Only the null filter, which matches everything.
     virtual bool IsNull() const = 0;
 };
@@ -200,6 +203,7 @@ public:
     // Keeps its own copy of the IDs.
     explicit TBaseSelectionSearchFilter(const ISnippetIDList& selectedItems);
     bool Match(const TSnippet* snippet) override;
+    bool MatchesByIdentity() const override { return true; }
     ISnippetIDListPtr GetSelectedItems() const override { return fSelectedItems; }
 
 private:
