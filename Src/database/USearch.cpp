@@ -96,6 +96,12 @@ bool TSearch::Execute(const TSnippetList* inList, TSnippetList* foundList) const
             fFilter->MatchesByIdentity() ? TPrefetch::Identity : TPrefetch::Whole;
         for (int i = 0; i < count; ++i) {
             PrefetchAhead(*inList, i, what);
+            if (what == TPrefetch::Identity) {
+                if (i + 16 < count)
+                    fFilter->Expect(inList->Items(i + 16), false);
+                if (i + 8 < count)
+                    fFilter->Expect(inList->Items(i + 8), true);
+            }
             TSnippet* snippet = inList->Items(i);
             if (fFilter->Match(snippet))
                 foundList->AppendInOrder(snippet);
@@ -649,6 +655,11 @@ bool TBaseSelectionSearchFilter::Match(const TSnippet* snippet)
 {
     // By name and flag: making the snippet's ID would copy its name once per snippet.
     return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined());
+}
+
+void TBaseSelectionSearchFilter::Expect(const TSnippet* snippet, bool near)
+{
+    fSelectedItems->Expect(snippet->Name(), snippet->UserDefined(), near);
 }
 
 QString TManualSelectionSearchFilter::GlyphResName() const

@@ -402,6 +402,21 @@ struct TSnippetIDList::TIndex
         }
     }
 
+    void Expect(const QString& name, bool user, bool near) const
+    {
+        // Only once the questions have left the list's order (the folded table is made then):
+        // until then the next ID of the list settles each, without reading the name's text.
+        if (!FoldedMade || !FoldedUsable)
+            return;
+        if (!near) {
+            __builtin_prefetch(name.constData());
+            return;
+        }
+        std::uint32_t hash;
+        if (PlainFoldedHash(name, user, hash))
+            Folded->Prefetch(hash);
+    }
+
     // Takes in the last ID of the list.
     void Add(const QList<TSnippetID>& ids)
     {
@@ -518,6 +533,12 @@ bool TSnippetIDList::Contains(const QString& name, bool userDefined) const
     if (!fIndex)
         fIndex = std::make_unique<TIndex>();
     return fIndex->Contains(name, userDefined, fList);
+}
+
+void TSnippetIDList::Expect(const QString& name, bool userDefined, bool near) const
+{
+    if (fIndex)
+        fIndex->Expect(name, userDefined, near);
 }
 
 int TSnippetIDList::Count() const
