@@ -75,15 +75,15 @@ void TSnippetEditData::Assign(const TSnippetEditData& src)
 // TSnippet
 
 TSnippet::TSnippet(const QString& name, const TSnippetData& props, bool userDefined)
-    : fName(name), fDepends(std::make_unique<TSnippetList>()),
-      fXRef(std::make_unique<TSnippetList>()), fUserDefined(userDefined)
+    : fName(name), fUserDefined(userDefined), fDepends(std::make_unique<TSnippetList>()),
+      fXRef(std::make_unique<TSnippetList>())
 {
     SetProps(props);
 }
 
 TSnippet::TSnippet(const QString& name, TSnippetData&& props, bool userDefined)
-    : fName(name), fDepends(std::make_unique<TSnippetList>()),
-      fXRef(std::make_unique<TSnippetList>()), fUserDefined(userDefined)
+    : fName(name), fUserDefined(userDefined), fDepends(std::make_unique<TSnippetList>()),
+      fXRef(std::make_unique<TSnippetList>())
 {
     SetProps(std::move(props));
 }
@@ -260,7 +260,13 @@ TSnippetList::TSnippetList(bool ownsObjects) : fList(IDComparer(), ownsObjects)
     });
 }
 
-TSnippetList::~TSnippetList() = default;
+TSnippetList::~TSnippetList()
+{
+    // A list that borrows its snippets has nothing to do as they leave: without the handler it
+    // frees its array without reading every snippet once more.
+    if (!fList.OwnsObjects())
+        fList.SetOnNotify(nullptr);
+}
 
 int TSnippetList::Add(TSnippet* snippet)
 {
@@ -372,7 +378,17 @@ bool TSnippetList::ContainsKinds(const QList<TSnippetKind>& kinds) const
 
 void TSnippetList::Clear()
 {
+    if (fList.OwnsObjects()) {
+        fList.Clear();
+        return;
+    }
+    // Borrowed snippets are only counted: the count of an empty list is known without reading
+    // each snippet's flag as it leaves (a search clears its large result list every time).
+    auto handler = fList.OnNotify();
+    fList.SetOnNotify(nullptr);
     fList.Clear();
+    fList.SetOnNotify(std::move(handler));
+    fUserCount = 0;
 }
 
 int TSnippetList::Count(bool userDefined) const

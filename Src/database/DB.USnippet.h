@@ -117,19 +117,21 @@ protected:
     const QString& StoredDisplayName() const { return fDisplayName; }
 
 private:
+    // The identity first, side by side: a pass over thousands of snippets that asks only for
+    // names and flags (a selection search, a list's counts) then reads one line of each.
+    QString fName;
+    bool fUserDefined = false;
+    bool fHiliteSource = true;
     TSnippetKind fKind = TSnippetKind::skFreeform;
     QString fCategory;
     IActiveTextPtr fDescription;
     QString fSourceCode;
-    QString fName;
     QString fDisplayName;
     QStringList fUnits;
     std::unique_ptr<TSnippetList> fDepends; // does not own its snippets
     std::unique_ptr<TSnippetList> fXRef;    // does not own its snippets
     IActiveTextPtr fExtra;
     TCompileResults fCompatibility;
-    bool fUserDefined = false;
-    bool fHiliteSource = true;
     TSnippetTestInfo fTestInfo = TSnippetTestInfo::stiNone;
 };
 

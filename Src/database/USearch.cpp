@@ -34,21 +34,37 @@ QString PlainSentence(const IActiveTextPtr& text)
 }
 
 // A pass over a large snippet list waits on memory at every snippet: they lie apart, in no
-// order a cache can guess. Called at each index, this fetches the snippet a few places ahead,
-// and the text of the name (which every filter reads, and a copy of the ID writes the count
-// of) of one nearer, whose snippet has come in by then.
-void PrefetchAhead(const TSnippetList& list, int i)
+// order a cache can guess. Called at each index, this fetches the snippet some places ahead, and
+// the text of its name of one nearer, whose snippet has come in by then. What it fetches is what
+// the pass reads: a whole snippet spans several lines, and a large database's snippets no longer
+// fit the caches, so a pass that reads no more than names and flags fetches just the start of
+// each snippet, where those lie, and further ahead, as it waits on little else.
+enum class TPrefetch
 {
-    constexpr int ahead = 8;
+    Whole,    // every line of the snippet, and its name
+    Identity, // the name and flag, not the name's text (a selection compares where it lies)
+    NameCount // the name and flag, and the count of the name's text, which a copy of it writes
+};
+
+void PrefetchAhead(const TSnippetList& list, int i, TPrefetch what)
+{
+    const int ahead = what == TPrefetch::Whole ? 8 : 32;
     const int count = list.Count();
     if (i + ahead < count) {
         const char* next = reinterpret_cast<const char*>(list.Items(i + ahead));
-        // Every line the snippet spans, wherever in a line it starts.
-        for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
-            __builtin_prefetch(next + offset);
-        __builtin_prefetch(next + sizeof(TSnippet) - 1);
+        if (what == TPrefetch::Whole) {
+            // Every line the snippet spans, wherever in a line it starts.
+            for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
+                __builtin_prefetch(next + offset);
+            __builtin_prefetch(next + sizeof(TSnippet) - 1);
+        } else {
+            // The table pointer, the name and the flags that follow it.
+            constexpr std::size_t identity = sizeof(void*) + sizeof(QString) + 8;
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + identity - 1);
+        }
     }
-    if (i + ahead / 2 < count) {
+    if (what != TPrefetch::Identity && i + ahead / 2 < count) {
         const QString& name = list.Items(i + ahead / 2)->Name();
         // The text and the header before it, which holds the count.
         __builtin_prefetch(reinterpret_cast<const char*>(name.constData()) - 16, 1);
@@ -76,8 +92,16 @@ bool TSearch::Execute(const TSnippetList* inList, TSnippetList* foundList) const
     try {
         // InList is sorted as FoundList is, so matches taken in order go straight to the end.
         const int count = inList->Count();
+        const TPrefetch what =
+            fFilter->MatchesByIdentity() ? TPrefetch::Identity : TPrefetch::Whole;
         for (int i = 0; i < count; ++i) {
-            PrefetchAhead(*inList, i);
+            PrefetchAhead(*inList, i, what);
+            if (what == TPrefetch::Identity) {
+                if (i + 16 < count)
+                    fFilter->Expect(inList->Items(i + 16), false);
+                if (i + 8 < count)
+                    fFilter->Expect(inList->Items(i + 8), true);
+            }
             TSnippet* snippet = inList->Items(i);
             if (fFilter->Match(snippet))
                 foundList->AppendInOrder(snippet);
@@ -633,6 +657,11 @@ bool TBaseSelectionSearchFilter::Match(const TSnippet* snippet)
     return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined());
 }
 
+void TBaseSelectionSearchFilter::Expect(const TSnippet* snippet, bool near)
+{
+    fSelectedItems->Expect(snippet->Name(), snippet->UserDefined(), near);
+}
+
 QString TManualSelectionSearchFilter::GlyphResName() const
 {
     return QStringLiteral("SELECTIONSEARCH");
@@ -780,7 +809,7 @@ TSearchFilterFactory::CreateManualSelectionSearchFilter(const TSnippetList& sele
     const int count = selectedSnippets.Count();
     ids.reserve(count);
     for (int i = 0; i < count; ++i) {
-        PrefetchAhead(selectedSnippets, i);
+        PrefetchAhead(selectedSnippets, i, TPrefetch::NameCount);
         const TSnippet* snippet = selectedSnippets.Items(i);
         ids.emplace_back(snippet->Name(), snippet->UserDefined());
     }

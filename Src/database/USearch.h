@@ -62,6 +62,17 @@ public:
     virtual void Initialise() = 0;
     virtual void Finalise() = 0;
     virtual bool Match(const TSnippet* snippet) = 0;
+    // True when Match reads nothing of a snippet but its name and flag: a search over many
+    // snippets then fetches only those ahead of time.
+    virtual bool MatchesByIdentity() const { return false; }
+    // Such a filter is told of each snippet before Match is asked of it, twice: some places
+    // ahead, then (Near) a few places ahead, so that it can fetch what it will read. It changes
+    // nothing that Match answers.
+    virtual void Expect(const TSnippet* snippet, bool near)
+    {
+        (void)snippet;
+        (void)near;
+    }
     // Only the null filter, which matches everything.
     virtual bool IsNull() const = 0;
 };
@@ -200,6 +211,8 @@ public:
     // Keeps its own copy of the IDs.
     explicit TBaseSelectionSearchFilter(const ISnippetIDList& selectedItems);
     bool Match(const TSnippet* snippet) override;
+    bool MatchesByIdentity() const override { return true; }
+    void Expect(const TSnippet* snippet, bool near) override;
     ISnippetIDListPtr GetSelectedItems() const override { return fSelectedItems; }
 
 private:

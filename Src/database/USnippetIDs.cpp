@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -107,6 +108,13 @@ public:
         ++fCount;
     }
 
+    // Fetches the place where the entry of that hash would be looked for.
+    void Prefetch(std::uint32_t hash) const
+    {
+        if (!fSlots.empty())
+            __builtin_prefetch(&fSlots[hash & fMask]);
+    }
+
     void Reserve(qsizetype count)
     {
         std::size_t size = 16;
@@ -161,21 +169,54 @@ std::uint32_t NameHash(QStringView name, bool user)
     return Mix(qHash(name, 0), user);
 }
 
-// The hash of the folded name, without making it.
-std::uint32_t FoldedNameHash(QStringView name, bool user)
+// Each plain character folded (ASCII capitals lowered), zero for every other one.
+constexpr std::array<char16_t, 128> cPlainFolded = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        table[c] = c;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        table[c] = char16_t(c + (u'a' - u'A'));
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        table[c] = c;
+    table[u'_'] = u'_';
+    return table;
+}();
+
+// Whether the name is plain, and if so the hash of its folded form, in one pass over its text:
+// a search asks this of every snippet that the next ID of the list does not settle.
+bool PlainFoldedHash(QStringView name, bool user, std::uint32_t& hash)
 {
-    QVarLengthArray<QChar, 64> folded(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        folded[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+    std::uint64_t h = 0xcbf29ce484222325ull; // FNV-1a over the folded characters
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        const char16_t folded = c < cPlainFolded.size() ? cPlainFolded[c] : 0;
+        if (folded == 0)
+            return false;
+        h = (h ^ folded) * 0x100000001b3ull;
     }
-    return Mix(qHash(QStringView(folded.constData(), folded.size()), 0), user);
+    hash = Mix(h, user);
+    return true;
 }
 
 } // namespace
 
 struct TSnippetIDList::TIndex
 {
+    // The tables below are asked in this order, each made at the first question it must answer.
+
+    // The index after the last ID found. A search asks for the snippets in ID order, and a
+    // selection most often holds its IDs in that order too, so the ID asked next is likely the
+    // one there: that is tried first, reading the list in order, before any table.
+    qsizetype Next = 0;
+
+    // The plain names ignoring ASCII case, while every name held is plain and the locale folds
+    // plain names (see TSnippetIDText): then this alone answers for a plain name. Made for the
+    // locale of that time.
+    std::optional<TIDTable> Folded;
+    bool FoldedMade = false;
+    bool FoldedUsable = false;
+    QLocale FoldedLocale;
+
     // Each ID by where its name's characters are: a name asked for that shares its text with one
     // held (a selection made from the snippets themselves) is found without reading the text. The
     // text a QString shares is never changed in place, so the same characters and length are the
@@ -189,19 +230,7 @@ struct TSnippetIDList::TIndex
     std::vector<TShared> Shared;
     std::size_t SharedMask = 0;
     std::size_t SharedCount = 0;
-
-    // The index after the last ID found. A search asks for the snippets in ID order, and a
-    // selection most often holds its IDs in that order too, so the ID asked next is likely the
-    // one there: that is tried first, reading the list in order, before any table.
-    qsizetype Next = 0;
-
-    // The plain names ignoring ASCII case, while every name held is plain and the locale folds
-    // plain names (see TSnippetIDText): then this alone answers for a plain name. Made at the
-    // first name that Shared does not settle, and only for the locale of that time.
-    std::optional<TIDTable> Folded;
-    bool FoldedMade = false;
-    bool FoldedUsable = false;
-    QLocale FoldedLocale;
+    bool SharedMade = false;
 
     // Otherwise the names exactly as added: an ID asked for as it was added is found without
     // comparing text by the locale's rules.
@@ -213,8 +242,9 @@ struct TSnippetIDList::TIndex
     std::optional<std::set<TSnippetID>> Ordered;
     QLocale OrderedLocale;
 
-    explicit TIndex(const QList<TSnippetID>& ids)
+    void MakeShared(const QList<TSnippetID>& ids)
     {
+        SharedMade = true;
         std::size_t size = 16;
         while (size < std::size_t(ids.size()) * 2)
             size *= 2;
@@ -290,7 +320,10 @@ struct TSnippetIDList::TIndex
 
     static bool SameID(const QList<TSnippetID>& ids, int held, const QString& name, bool user)
     {
-        return ids[held].UserDefined() == user && ids[held].Name() == name;
+        // Names that share their text are equal without reading it.
+        const QString& heldName = ids[held].Name();
+        return ids[held].UserDefined() == user && heldName.size() == name.size() &&
+               (heldName.constData() == name.constData() || heldName == name);
     }
 
     static bool SamePlainID(const QList<TSnippetID>& ids, int held, QStringView name, bool user)
@@ -306,23 +339,35 @@ struct TSnippetIDList::TIndex
                       [&](int held) { return SameID(ids, held, id.Name(), id.UserDefined()); });
     }
 
+    // Names held in a list of many IDs lie apart: a pass that reads their text fetches the text
+    // of one some places ahead at each step.
+    static void PrefetchName(const QList<TSnippetID>& ids, int i)
+    {
+        constexpr int ahead = 16;
+        if (i + ahead < ids.size())
+            __builtin_prefetch(ids[i + ahead].Name().constData());
+    }
+
     void MakeExact(const QList<TSnippetID>& ids)
     {
         Exact.emplace();
         Exact->Reserve(ids.size());
-        for (int i = 0; i < ids.size(); ++i)
+        for (int i = 0; i < ids.size(); ++i) {
+            PrefetchName(ids, i);
             AddExact(ids, i);
+        }
     }
 
     void AddFolded(const QList<TSnippetID>& ids, int idx)
     {
         const TSnippetID& id = ids[idx];
-        if (!TSnippetIDText::IsPlainName(id.Name())) {
+        std::uint32_t hash;
+        if (!PlainFoldedHash(id.Name(), id.UserDefined(), hash)) {
             FoldedUsable = false;
             Folded.reset();
             return;
         }
-        Folded->Insert(FoldedNameHash(id.Name(), id.UserDefined()), idx, [&](int held) {
+        Folded->Insert(hash, idx, [&](int held) {
             return SamePlainID(ids, held, id.Name(), id.UserDefined());
         });
     }
@@ -335,10 +380,41 @@ struct TSnippetIDList::TIndex
         Folded.reset();
         if (!FoldedUsable)
             return;
+        // The hashes first, in list order, then the table: its places are at random, and each is
+        // fetched some entries before it is filled.
+        std::vector<std::uint32_t> hashes(std::size_t(ids.size()));
+        for (int i = 0; i < ids.size(); ++i) {
+            PrefetchName(ids, i);
+            if (!PlainFoldedHash(ids[i].Name(), ids[i].UserDefined(), hashes[std::size_t(i)])) {
+                FoldedUsable = false;
+                return;
+            }
+        }
         Folded.emplace();
         Folded->Reserve(ids.size());
-        for (int i = 0; i < ids.size() && FoldedUsable; ++i)
-            AddFolded(ids, i);
+        constexpr int ahead = 16;
+        for (int i = 0; i < ids.size(); ++i) {
+            if (i + ahead < ids.size())
+                Folded->Prefetch(hashes[std::size_t(i + ahead)]);
+            Folded->Insert(hashes[std::size_t(i)], i, [&](int held) {
+                return SamePlainID(ids, held, ids[i].Name(), ids[i].UserDefined());
+            });
+        }
+    }
+
+    void Expect(const QString& name, bool user, bool near) const
+    {
+        // Only once the questions have left the list's order (the folded table is made then):
+        // until then the next ID of the list settles each, without reading the name's text.
+        if (!FoldedMade || !FoldedUsable)
+            return;
+        if (!near) {
+            __builtin_prefetch(name.constData());
+            return;
+        }
+        std::uint32_t hash;
+        if (PlainFoldedHash(name, user, hash))
+            Folded->Prefetch(hash);
     }
 
     // Takes in the last ID of the list.
@@ -346,7 +422,8 @@ struct TSnippetIDList::TIndex
     {
         const int idx = int(ids.size()) - 1;
         const TSnippetID& id = ids[idx];
-        AddShared(ids, idx);
+        if (SharedMade)
+            AddShared(ids, idx);
         if (Exact)
             AddExact(ids, idx);
         if (FoldedMade && FoldedLocale != QLocale())
@@ -373,17 +450,22 @@ struct TSnippetIDList::TIndex
             ++Next;
             return true;
         }
-        if (Found(FindShared(name, user)))
-            return true;
         if (ids.isEmpty())
             return false;
+        // While every name held is plain, a plain name is settled by its folded form alone: one
+        // pass over its text and one look in a small table, whether it is held or not (a stored
+        // selection of some of the snippets is asked for every snippet).
         const QLocale locale;
         if (!FoldedMade || FoldedLocale != locale)
             MakeFolded(ids, locale);
-        if (FoldedUsable && TSnippetIDText::IsPlainName(name))
-            return Found(Folded->Find(FoldedNameHash(name, user), [&](int held) {
-                return SamePlainID(ids, held, name, user);
-            }));
+        std::uint32_t hash;
+        if (FoldedUsable && PlainFoldedHash(name, user, hash))
+            return Found(
+                Folded->Find(hash, [&](int held) { return SamePlainID(ids, held, name, user); }));
+        if (!SharedMade)
+            MakeShared(ids);
+        if (Found(FindShared(name, user)))
+            return true;
         if (!Exact)
             MakeExact(ids);
         if (Found(Exact->Find(NameHash(name, user),
@@ -449,8 +531,14 @@ bool TSnippetIDList::Contains(const TSnippetID& id) const
 bool TSnippetIDList::Contains(const QString& name, bool userDefined) const
 {
     if (!fIndex)
-        fIndex = std::make_unique<TIndex>(fList);
+        fIndex = std::make_unique<TIndex>();
     return fIndex->Contains(name, userDefined, fList);
+}
+
+void TSnippetIDList::Expect(const QString& name, bool userDefined, bool near) const
+{
+    if (fIndex)
+        fIndex->Expect(name, userDefined, near);
 }
 
 int TSnippetIDList::Count() const

@@ -136,6 +136,10 @@ public:
     // The same answer for the ID of that name and flag, without making the ID: a search asks once
     // per snippet.
     bool Contains(const QString& name, bool userDefined) const;
+    // Told of a name that Contains will soon be asked for, first some questions ahead, then
+    // (Near) a few: fetches what that question will read, the name's text, then the place of
+    // the table where it will be looked for. Changes nothing that Contains answers.
+    void Expect(const QString& name, bool userDefined, bool near) const;
     int Count() const override;
     TSnippetID GetItem(int idx) const override;
     void SetItem(int idx, const TSnippetID& value) override;

@@ -301,6 +301,9 @@ TEST(SnippetIDList, ContainsOfPlainNamesAnswersAsTheCollation)
                     const QString copy(name.constData(), name.size());
                     SCOPED_TRACE(
                         QStringLiteral("%1 %2: %3").arg(locale).arg(user).arg(copy).toStdString());
+                    // Told ahead, as a search tells it: the answer stays the same.
+                    list.Expect(copy, user, false);
+                    list.Expect(copy, user, true);
                     EXPECT_EQ(list.Contains(copy, user), plain(ids, copy, user));
                     EXPECT_EQ(list.Contains(TSnippetID(copy, user)), plain(ids, copy, user));
                 }
