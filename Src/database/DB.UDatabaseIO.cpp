@@ -144,25 +144,46 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
 
 void TDatabaseLoader::LoadReferences(TSnippet* snippet)
 {
-    // The targets are sorted once and appended in order: added one by one, a long list given in
-    // descending order would move every earlier entry up for each new one.
+    // The targets are put in order once and appended: added one by one, a long list given in
+    // descending order would move every earlier entry up for each new one. A file mostly lists
+    // them in ascending or descending order, which one pass finds with a comparison each, in
+    // place of a sort's n log n; only another order is sorted. The sort and the merge with the
+    // entries already held are stable and keep the first of two equal IDs, held ones first.
     auto addRefs = [&](const std::shared_ptr<IStringList>& names, TSnippetList* refs) {
         std::vector<TSnippet*> targets(refs->begin(), refs->end());
+        const std::ptrdiff_t held = std::ptrdiff_t(targets.size());
         targets.reserve(targets.size() + std::size_t(names->Count()));
         for (const QString& name : *names)
             if (TSnippet* target = FindSnippet(name, *fSnipList))
                 targets.push_back(target);
-        if (targets.size() == std::size_t(refs->Count()))
+        if (std::ptrdiff_t(targets.size()) == held)
             return;
-        auto ids = [](TSnippet* snippet) { return snippet->ID(); };
-        std::stable_sort(targets.begin(), targets.end(), [&](TSnippet* left, TSnippet* right) {
-            return TSnippetID::Compare(ids(left), ids(right)) < 0;
-        });
-        targets.erase(std::unique(targets.begin(), targets.end(),
-                                  [&](TSnippet* left, TSnippet* right) {
-                                      return TSnippetID::Compare(ids(left), ids(right)) == 0;
-                                  }),
-                      targets.end());
+        auto less = [](TSnippet* left, TSnippet* right) {
+            return TSnippetID::Compare(left->ID(), right->ID()) < 0;
+        };
+        const auto added = targets.begin() + held;
+        bool distinct = true;
+        if (std::adjacent_find(added, targets.end(), [&](TSnippet* left, TSnippet* right) {
+                return !less(left, right);
+            }) == targets.end()) {
+            // Ascending, no two equal: in order already.
+        } else if (std::adjacent_find(added, targets.end(), [&](TSnippet* left, TSnippet* right) {
+                       return !less(right, left);
+                   }) == targets.end()) {
+            std::reverse(added, targets.end());
+        } else {
+            std::stable_sort(added, targets.end(), less);
+            distinct = false;
+        }
+        if (held > 0) {
+            std::inplace_merge(targets.begin(), added, targets.end(), less);
+            distinct = false;
+        }
+        if (!distinct)
+            targets.erase(
+                std::unique(targets.begin(), targets.end(),
+                            [&](TSnippet* left, TSnippet* right) { return !less(left, right); }),
+                targets.end());
         refs->Clear();
         for (TSnippet* target : targets)
             refs->AppendInOrder(target);

@@ -182,6 +182,49 @@ TEST(DatabaseLoader, ReferencesInIDOrderOnce)
     EXPECT_EQ(Names(hub->XRef()), (QStringList{"Hub", "Mid"}));
 }
 
+// Whatever order the file lists them in, the references come out as adding each found snippet
+// one by one would leave them; a second load into the same lists changes nothing.
+TEST(DatabaseLoader, ReferencesInAnyOrderAsAddedOneByOne)
+{
+    const QByteArray uber = "\xC3\x9C"
+                            "ber";
+    const QList<QByteArray> lines = {
+        "Alpha,Beta,Gamma,Omega",              // ascending
+        "Omega," + uber + ",Gamma,Beta,Alpha", // descending
+        "Gamma,Alpha,Omega," + uber + ",Beta", // shuffled
+        "Omega,OMEGA,Gamma,gamma,Alpha",       // descending, with repeats in other letter case
+        "Alpha,alpha,Beta,BETA,Omega",         // ascending, with repeats
+        "Omega,Missing,Beta,zzz,Alpha,Nope",   // names of no snippet
+        "Missing,Nope",
+        "Beta",
+    };
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        WriteTestFile(dir + "/categories.ini", Utf8Bom() + "[c]\nIni=c.ini\n");
+        QByteArray ini =
+            Utf8Bom() + "[Hub]\nSnip=s.dat\nDepends=" + line + "\nSeeAlso=" + line + "\n";
+        for (const QByteArray& name : {QByteArray("Alpha"), QByteArray("Beta"), QByteArray("Gamma"),
+                                       QByteArray("Omega"), uber})
+            ini += "[" + name + "]\nSnip=s.dat\n";
+        WriteTestFile(dir + "/c.ini", ini);
+        WriteTestFile(dir + "/s.dat", Utf8Bom() + "begin end;");
+        TLists l;
+        TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+        const TSnippet* hub = l.Snippets.Find("Hub", false);
+        ASSERT_NE(hub, nullptr);
+        TSnippetList plain;
+        for (const QString& name : QString::fromUtf8(line).split(','))
+            if (TSnippet* target = l.Snippets.Find(name, false); target && !plain.Contains(target))
+                plain.Add(target);
+        EXPECT_EQ(Names(hub->Depends()), Names(&plain));
+        EXPECT_EQ(Names(hub->XRef()), Names(&plain));
+        TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+        EXPECT_EQ(Names(hub->Depends()), Names(&plain));
+    }
+}
+
 TEST(DatabaseLoader, ErrorsCarryTheHeadingOfTheHalfThatFailed)
 {
     QTemporaryDir tmp;
