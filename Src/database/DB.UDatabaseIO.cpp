@@ -122,24 +122,54 @@ void TDatabaseLoader::LoadCategories()
 void TDatabaseLoader::LoadSnippets(TCategory* cat)
 {
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
+    // Names listed in descending order would each go in at the front of both lists, moving every
+    // snippet added before up one place. Such snippets are held back and added in ascending
+    // order once all are made (or as soon as one fails to load), which leaves the same lists:
+    // no two of them have the same ID, so none can be found among the others meanwhile.
+    bool descending = names->Count() > 1;
+    for (int i = 1; descending && i < names->Count(); ++i)
+        descending = TSnippetID::Compare(TSnippetID(names->GetItem(i - 1), IsUserDatabase()),
+                                         TSnippetID(names->GetItem(i), IsUserDatabase())) > 0;
+    std::vector<TSnippet*> held;
+    auto addHeld = [&] {
+        int place = 0;
+        int catPlace = 0;
+        for (auto it = held.rbegin(); it != held.rend(); ++it) {
+            place = fSnipList->AddAt(*it, place) + 1;
+            if (IsNativeSnippet(*it))
+                catPlace = cat->Snippets()->AddAt(*it, catPlace) + 1;
+        }
+        held.clear();
+    };
     // Where the snippet before went, in the list and in the category: the next name mostly
     // sorts just after it, and is looked for there first.
     int place = 0;
     int catPlace = 0;
-    for (const QString& name : *names) {
-        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
-        bool isNew = false;
-        if (!snippet) {
-            std::unique_ptr<TSnippet> created(
-                fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
-            place = fSnipList->AddAt(created.get(), place) + 1;
-            snippet = created.release();
-            isNew = true;
+    try {
+        for (const QString& name : *names) {
+            TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
+            bool isNew = false;
+            if (!snippet) {
+                std::unique_ptr<TSnippet> created(fFactory->CreateSnippet(
+                    name, IsUserDatabase(), fReader->GetSnippetProps(name)));
+                if (descending) {
+                    held.push_back(created.get());
+                    created.release();
+                    continue;
+                }
+                place = fSnipList->AddAt(created.get(), place) + 1;
+                snippet = created.release();
+                isNew = true;
+            }
+            // A snippet made just now is in no category yet.
+            if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
+                catPlace = cat->Snippets()->AddAt(snippet, catPlace) + 1;
         }
-        // A snippet made just now is in no category yet.
-        if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
-            catPlace = cat->Snippets()->AddAt(snippet, catPlace) + 1;
+    } catch (...) {
+        addHeld();
+        throw;
     }
+    addHeld();
 }
 
 void TDatabaseLoader::LoadReferences(TSnippet* snippet)

@@ -225,6 +225,48 @@ TEST(DatabaseLoader, ReferencesInAnyOrderAsAddedOneByOne)
     }
 }
 
+// A category may list its snippets in any order: the lists come out the same, and a snippet that
+// fails to load leaves in both lists those listed before it, as listed in ascending order would.
+TEST(DatabaseLoader, SnippetsListedInAnyOrderGiveTheSameLists)
+{
+    struct TCase
+    {
+        QStringList Names;
+        QString Bad; // whose source is missing
+        QStringList Loaded;
+    };
+    const QList<TCase> cases = {
+        {{"Alpha", "Mid", "Omega", "Zed"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "Alpha"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Omega", "Alpha", "Zed", "Mid"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "Alpha"}, "Mid", {"Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "Alpha"}, "Zed", {}},
+        {{"Alpha", "Mid", "Omega", "Zed"}, "Omega", {"Alpha", "Mid"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.Names.join(",") + " bad " + c.Bad).toStdString());
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        WriteTestFile(dir + "/categories.ini", Utf8Bom() + "[c]\nIni=c.ini\n");
+        QByteArray ini = Utf8Bom();
+        for (const QString& name : c.Names)
+            ini += "[" + name.toUtf8() + "]\nSnip=" + (name == c.Bad ? "gone" : "s") + ".dat\n";
+        WriteTestFile(dir + "/c.ini", ini);
+        WriteTestFile(dir + "/s.dat", Utf8Bom() + "begin end;");
+        TLists l;
+        if (c.Bad.isEmpty())
+            TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+        else
+            EXPECT_THROW(TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories,
+                                                                           l.Factory),
+                         EDatabaseLoader);
+        EXPECT_EQ(Names(&l.Snippets), c.Loaded);
+        const TCategory* cat = l.Categories.Find("c");
+        ASSERT_NE(cat, nullptr);
+        EXPECT_EQ(Names(cat->Snippets()), c.Loaded);
+    }
+}
+
 TEST(DatabaseLoader, ErrorsCarryTheHeadingOfTheHalfThatFailed)
 {
     QTemporaryDir tmp;
