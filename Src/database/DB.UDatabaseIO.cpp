@@ -122,17 +122,15 @@ void TDatabaseLoader::LoadCategories()
 void TDatabaseLoader::LoadSnippets(TCategory* cat)
 {
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
-    // Names listed in descending order would each go in at the front of both lists, moving every
-    // snippet added before up one place. Such snippets are held back and added in ascending
-    // order once all are made (or as soon as one fails to load), which leaves the same lists:
-    // no two of them have the same ID, so none can be found among the others meanwhile.
-    bool descending = names->Count() > 1;
-    for (int i = 1; descending && i < names->Count(); ++i)
-        descending = TSnippetID::Compare(TSnippetID(names->GetItem(i - 1), IsUserDatabase()),
-                                         TSnippetID(names->GetItem(i), IsUserDatabase())) > 0;
+    // A run of new names in descending order would each go in at the same place of both lists,
+    // moving every snippet after it up one place. Such a run is held back and added in ascending
+    // order once it ends (or as soon as a snippet fails to load), which leaves the same lists.
+    // Every held snippet sorts just before HeldAt in the list, so a name that sorts anywhere
+    // else is none of them.
     std::vector<TSnippet*> held;
+    int heldAt = -1;
     auto addHeld = [&] {
-        int place = 0;
+        int place = heldAt;
         int catPlace = 0;
         for (auto it = held.rbegin(); it != held.rend(); ++it) {
             place = fSnipList->AddAt(*it, place) + 1;
@@ -145,19 +143,41 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
     // sorts just after it, and is looked for there first.
     int place = 0;
     int catPlace = 0;
+    int lastNew = -1; // where the last new snippet went in the list
     try {
         for (const QString& name : *names) {
             TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
             bool isNew = false;
+            bool hold = false;
+            if (!snippet && !held.empty()) {
+                const int c =
+                    place == heldAt
+                        ? TSnippetID::Compare(TSnippetID(name, IsUserDatabase()), held.back()->ID())
+                        : 1;
+                if (c == 0)
+                    continue; // held already, and in the category when added
+                if (c > 0) {
+                    addHeld();
+                    lastNew = -1;
+                    snippet = fSnipList->Find(name, IsUserDatabase(), place);
+                } else {
+                    hold = true;
+                }
+            } else if (!snippet && place == lastNew) {
+                // Sorts just before the new snippet added before it: a descending run starts.
+                hold = true;
+                heldAt = place;
+            }
             if (!snippet) {
                 std::unique_ptr<TSnippet> created(fFactory->CreateSnippet(
                     name, IsUserDatabase(), fReader->GetSnippetProps(name)));
-                if (descending) {
+                if (hold) {
                     held.push_back(created.get());
                     created.release();
                     continue;
                 }
-                place = fSnipList->AddAt(created.get(), place) + 1;
+                lastNew = fSnipList->AddAt(created.get(), place);
+                place = lastNew + 1;
                 snippet = created.release();
                 isNew = true;
             }

@@ -242,6 +242,11 @@ TEST(DatabaseLoader, SnippetsListedInAnyOrderGiveTheSameLists)
         {{"Zed", "Omega", "Mid", "Alpha"}, "Mid", {"Omega", "Zed"}},
         {{"Zed", "Omega", "Mid", "Alpha"}, "Zed", {}},
         {{"Alpha", "Mid", "Omega", "Zed"}, "Omega", {"Alpha", "Mid"}},
+        {{"Beta", "Zed", "Omega", "omega", "Mid", "Alpha"},
+         {},
+         {"Alpha", "Beta", "Mid", "Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "OMEGA", "Alpha", "zed"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Beta", "Zed", "Omega", "Mid", "Alpha"}, "Mid", {"Beta", "Omega", "Zed"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE((c.Names.join(",") + " bad " + c.Bad).toStdString());
