@@ -122,47 +122,118 @@ void TDatabaseLoader::LoadCategories()
 void TDatabaseLoader::LoadSnippets(TCategory* cat)
 {
     const std::shared_ptr<IStringList> names = fReader->GetCatSnippets(cat->ID());
+    // A run of new names in descending order would each go in at the same place of both lists,
+    // moving every snippet after it up one place. Such a run is held back and added in ascending
+    // order once it ends (or as soon as a snippet fails to load), which leaves the same lists.
+    // Every held snippet sorts just before HeldAt in the list, so a name that sorts anywhere
+    // else is none of them.
+    std::vector<TSnippet*> held;
+    int heldAt = -1;
+    auto addHeld = [&] {
+        int place = heldAt;
+        int catPlace = 0;
+        for (auto it = held.rbegin(); it != held.rend(); ++it) {
+            place = fSnipList->AddAt(*it, place) + 1;
+            if (IsNativeSnippet(*it))
+                catPlace = cat->Snippets()->AddAt(*it, catPlace) + 1;
+        }
+        held.clear();
+    };
     // Where the snippet before went, in the list and in the category: the next name mostly
     // sorts just after it, and is looked for there first.
     int place = 0;
     int catPlace = 0;
-    for (const QString& name : *names) {
-        TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
-        bool isNew = false;
-        if (!snippet) {
-            std::unique_ptr<TSnippet> created(
-                fFactory->CreateSnippet(name, IsUserDatabase(), fReader->GetSnippetProps(name)));
-            place = fSnipList->AddAt(created.get(), place) + 1;
-            snippet = created.release();
-            isNew = true;
+    int lastNew = -1; // where the last new snippet went in the list
+    try {
+        for (const QString& name : *names) {
+            TSnippet* snippet = fSnipList->Find(name, IsUserDatabase(), place);
+            bool isNew = false;
+            bool hold = false;
+            if (!snippet && !held.empty()) {
+                const int c =
+                    place == heldAt
+                        ? TSnippetID::Compare(TSnippetID(name, IsUserDatabase()), held.back()->ID())
+                        : 1;
+                if (c == 0)
+                    continue; // held already, and in the category when added
+                if (c > 0) {
+                    addHeld();
+                    lastNew = -1;
+                    snippet = fSnipList->Find(name, IsUserDatabase(), place);
+                } else {
+                    hold = true;
+                }
+            } else if (!snippet && place == lastNew) {
+                // Sorts just before the new snippet added before it: a descending run starts.
+                hold = true;
+                heldAt = place;
+            }
+            if (!snippet) {
+                std::unique_ptr<TSnippet> created(fFactory->CreateSnippet(
+                    name, IsUserDatabase(), fReader->GetSnippetProps(name)));
+                if (hold) {
+                    held.push_back(created.get());
+                    created.release();
+                    continue;
+                }
+                lastNew = fSnipList->AddAt(created.get(), place);
+                place = lastNew + 1;
+                snippet = created.release();
+                isNew = true;
+            }
+            // A snippet made just now is in no category yet.
+            if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
+                catPlace = cat->Snippets()->AddAt(snippet, catPlace) + 1;
         }
-        // A snippet made just now is in no category yet.
-        if (IsNativeSnippet(snippet) && (isNew || !cat->Snippets()->Contains(snippet)))
-            catPlace = cat->Snippets()->AddAt(snippet, catPlace) + 1;
+    } catch (...) {
+        addHeld();
+        throw;
     }
+    addHeld();
 }
 
 void TDatabaseLoader::LoadReferences(TSnippet* snippet)
 {
-    // The targets are sorted once and appended in order: added one by one, a long list given in
-    // descending order would move every earlier entry up for each new one.
+    // The targets are put in order once and appended: added one by one, a long list given in
+    // descending order would move every earlier entry up for each new one. A file mostly lists
+    // them in ascending or descending order, which one pass finds with a comparison each, in
+    // place of a sort's n log n; only another order is sorted. The sort and the merge with the
+    // entries already held are stable and keep the first of two equal IDs, held ones first.
     auto addRefs = [&](const std::shared_ptr<IStringList>& names, TSnippetList* refs) {
         std::vector<TSnippet*> targets(refs->begin(), refs->end());
+        const std::ptrdiff_t held = std::ptrdiff_t(targets.size());
         targets.reserve(targets.size() + std::size_t(names->Count()));
         for (const QString& name : *names)
             if (TSnippet* target = FindSnippet(name, *fSnipList))
                 targets.push_back(target);
-        if (targets.size() == std::size_t(refs->Count()))
+        if (std::ptrdiff_t(targets.size()) == held)
             return;
-        auto ids = [](TSnippet* snippet) { return snippet->ID(); };
-        std::stable_sort(targets.begin(), targets.end(), [&](TSnippet* left, TSnippet* right) {
-            return TSnippetID::Compare(ids(left), ids(right)) < 0;
-        });
-        targets.erase(std::unique(targets.begin(), targets.end(),
-                                  [&](TSnippet* left, TSnippet* right) {
-                                      return TSnippetID::Compare(ids(left), ids(right)) == 0;
-                                  }),
-                      targets.end());
+        auto less = [](TSnippet* left, TSnippet* right) {
+            return TSnippetID::Compare(left->ID(), right->ID()) < 0;
+        };
+        const auto added = targets.begin() + held;
+        bool distinct = true;
+        if (std::adjacent_find(added, targets.end(), [&](TSnippet* left, TSnippet* right) {
+                return !less(left, right);
+            }) == targets.end()) {
+            // Ascending, no two equal: in order already.
+        } else if (std::adjacent_find(added, targets.end(), [&](TSnippet* left, TSnippet* right) {
+                       return !less(right, left);
+                   }) == targets.end()) {
+            std::reverse(added, targets.end());
+        } else {
+            std::stable_sort(added, targets.end(), less);
+            distinct = false;
+        }
+        if (held > 0) {
+            std::inplace_merge(targets.begin(), added, targets.end(), less);
+            distinct = false;
+        }
+        if (!distinct)
+            targets.erase(
+                std::unique(targets.begin(), targets.end(),
+                            [&](TSnippet* left, TSnippet* right) { return !less(left, right); }),
+                targets.end());
         refs->Clear();
         for (TSnippet* target : targets)
             refs->AppendInOrder(target);

@@ -182,6 +182,96 @@ TEST(DatabaseLoader, ReferencesInIDOrderOnce)
     EXPECT_EQ(Names(hub->XRef()), (QStringList{"Hub", "Mid"}));
 }
 
+// Whatever order the file lists them in, the references come out as adding each found snippet
+// one by one would leave them; a second load into the same lists changes nothing.
+TEST(DatabaseLoader, ReferencesInAnyOrderAsAddedOneByOne)
+{
+    const QByteArray uber = "\xC3\x9C"
+                            "ber";
+    const QList<QByteArray> lines = {
+        "Alpha,Beta,Gamma,Omega",              // ascending
+        "Omega," + uber + ",Gamma,Beta,Alpha", // descending
+        "Gamma,Alpha,Omega," + uber + ",Beta", // shuffled
+        "Omega,OMEGA,Gamma,gamma,Alpha",       // descending, with repeats in other letter case
+        "Alpha,alpha,Beta,BETA,Omega",         // ascending, with repeats
+        "Omega,Missing,Beta,zzz,Alpha,Nope",   // names of no snippet
+        "Missing,Nope",
+        "Beta",
+    };
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        WriteTestFile(dir + "/categories.ini", Utf8Bom() + "[c]\nIni=c.ini\n");
+        QByteArray ini =
+            Utf8Bom() + "[Hub]\nSnip=s.dat\nDepends=" + line + "\nSeeAlso=" + line + "\n";
+        for (const QByteArray& name : {QByteArray("Alpha"), QByteArray("Beta"), QByteArray("Gamma"),
+                                       QByteArray("Omega"), uber})
+            ini += "[" + name + "]\nSnip=s.dat\n";
+        WriteTestFile(dir + "/c.ini", ini);
+        WriteTestFile(dir + "/s.dat", Utf8Bom() + "begin end;");
+        TLists l;
+        TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+        const TSnippet* hub = l.Snippets.Find("Hub", false);
+        ASSERT_NE(hub, nullptr);
+        TSnippetList plain;
+        for (const QString& name : QString::fromUtf8(line).split(','))
+            if (TSnippet* target = l.Snippets.Find(name, false); target && !plain.Contains(target))
+                plain.Add(target);
+        EXPECT_EQ(Names(hub->Depends()), Names(&plain));
+        EXPECT_EQ(Names(hub->XRef()), Names(&plain));
+        TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+        EXPECT_EQ(Names(hub->Depends()), Names(&plain));
+    }
+}
+
+// A category may list its snippets in any order: the lists come out the same, and a snippet that
+// fails to load leaves in both lists those listed before it, as listed in ascending order would.
+TEST(DatabaseLoader, SnippetsListedInAnyOrderGiveTheSameLists)
+{
+    struct TCase
+    {
+        QStringList Names;
+        QString Bad; // whose source is missing
+        QStringList Loaded;
+    };
+    const QList<TCase> cases = {
+        {{"Alpha", "Mid", "Omega", "Zed"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "Alpha"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Omega", "Alpha", "Zed", "Mid"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "Alpha"}, "Mid", {"Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "Alpha"}, "Zed", {}},
+        {{"Alpha", "Mid", "Omega", "Zed"}, "Omega", {"Alpha", "Mid"}},
+        {{"Beta", "Zed", "Omega", "omega", "Mid", "Alpha"},
+         {},
+         {"Alpha", "Beta", "Mid", "Omega", "Zed"}},
+        {{"Zed", "Omega", "Mid", "OMEGA", "Alpha", "zed"}, {}, {"Alpha", "Mid", "Omega", "Zed"}},
+        {{"Beta", "Zed", "Omega", "Mid", "Alpha"}, "Mid", {"Beta", "Omega", "Zed"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.Names.join(",") + " bad " + c.Bad).toStdString());
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        WriteTestFile(dir + "/categories.ini", Utf8Bom() + "[c]\nIni=c.ini\n");
+        QByteArray ini = Utf8Bom();
+        for (const QString& name : c.Names)
+            ini += "[" + name.toUtf8() + "]\nSnip=" + (name == c.Bad ? "gone" : "s") + ".dat\n";
+        WriteTestFile(dir + "/c.ini", ini);
+        WriteTestFile(dir + "/s.dat", Utf8Bom() + "begin end;");
+        TLists l;
+        if (c.Bad.isEmpty())
+            TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories, l.Factory);
+        else
+            EXPECT_THROW(TDatabaseIOFactory::CreateMainDBLoader(dir)->Load(l.Snippets, l.Categories,
+                                                                           l.Factory),
+                         EDatabaseLoader);
+        EXPECT_EQ(Names(&l.Snippets), c.Loaded);
+        const TCategory* cat = l.Categories.Find("c");
+        ASSERT_NE(cat, nullptr);
+        EXPECT_EQ(Names(cat->Snippets()), c.Loaded);
+    }
+}
+
 TEST(DatabaseLoader, ErrorsCarryTheHeadingOfTheHalfThatFailed)
 {
     QTemporaryDir tmp;
