@@ -74,6 +74,10 @@ class TSnippet
 {
 public:
     virtual ~TSnippet();
+    // From a pool of their own, side by side (see TFixedSizePool): a pass over every snippet
+    // then reads from a few pages.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
     TSnippet(const TSnippet&) = delete;
     TSnippet& operator=(const TSnippet&) = delete;
 

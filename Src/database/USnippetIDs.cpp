@@ -112,7 +112,7 @@ public:
     void Prefetch(std::uint32_t hash) const
     {
         if (!fSlots.empty())
-            __builtin_prefetch(&fSlots[hash & fMask]);
+            UContainers::Prefetch(&fSlots[hash & fMask]);
     }
 
     void Reserve(qsizetype count)
@@ -345,7 +345,7 @@ struct TSnippetIDList::TIndex
     {
         constexpr int ahead = 16;
         if (i + ahead < ids.size())
-            __builtin_prefetch(ids[i + ahead].Name().constData());
+            UContainers::Prefetch(ids[i + ahead].Name().constData());
     }
 
     void MakeExact(const QList<TSnippetID>& ids)
@@ -409,7 +409,7 @@ struct TSnippetIDList::TIndex
         if (!FoldedMade || !FoldedUsable)
             return;
         if (!near) {
-            __builtin_prefetch(name.constData());
+            UContainers::Prefetch(name.constData());
             return;
         }
         std::uint32_t hash;
