@@ -79,6 +79,7 @@ TSnippet::TSnippet(const QString& name, const TSnippetData& props, bool userDefi
     : fName(name), fUserDefined(userDefined), fDepends(std::make_unique<TSnippetList>()),
       fXRef(std::make_unique<TSnippetList>())
 {
+    SetNameHash();
     SetProps(props);
 }
 
@@ -86,10 +87,18 @@ TSnippet::TSnippet(const QString& name, TSnippetData&& props, bool userDefined)
     : fName(name), fUserDefined(userDefined), fDepends(std::make_unique<TSnippetList>()),
       fXRef(std::make_unique<TSnippetList>())
 {
+    SetNameHash();
     SetProps(std::move(props));
 }
 
 TSnippet::~TSnippet() = default;
+
+void TSnippet::SetNameHash()
+{
+    const TFoldedNameHash hash = TFoldedNameHash::Of(fName, fUserDefined);
+    fNameHashValue = hash.Value();
+    fNameHashState = hash.State();
+}
 
 namespace
 {

@@ -99,7 +99,12 @@ public:
     bool UserDefined() const { return fUserDefined; }
     bool HiliteSource() const { return fHiliteSource; }
     TSnippetTestInfo TestInfo() const { return fTestInfo; }
-    TSnippetID ID() const { return TSnippetID(fName, fUserDefined); }
+    TSnippetID ID() const { return TSnippetID(fName, fUserDefined, FoldedNameHash()); }
+    // Made once, with the snippet: a selection looks each snippet up by it.
+    TFoldedNameHash FoldedNameHash() const
+    {
+        return TFoldedNameHash::Unpack(fNameHashValue, fNameHashState);
+    }
 
     bool IsEqual(const TSnippet* snippet) const;
     bool CanCompile() const;
@@ -121,9 +126,13 @@ protected:
     const QString& StoredDisplayName() const { return fDisplayName; }
 
 private:
+    void SetNameHash();
+
     // The identity first, side by side: a pass over thousands of snippets that asks only for
     // names and flags (a selection search, a list's counts) then reads one line of each.
     QString fName;
+    std::uint32_t fNameHashValue = 0;
+    std::uint8_t fNameHashState = 0;
     bool fUserDefined = false;
     bool fHiliteSource = true;
     TSnippetKind fKind = TSnippetKind::skFreeform;

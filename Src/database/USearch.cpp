@@ -652,15 +652,22 @@ TBaseSelectionSearchFilter::TBaseSelectionSearchFilter(const ISnippetIDList& sel
         fSelectedItems->Add(id);
 }
 
+void TBaseSelectionSearchFilter::Initialise()
+{
+    fLocale = QLocale();
+}
+
 bool TBaseSelectionSearchFilter::Match(const TSnippet* snippet)
 {
-    // By name and flag: making the snippet's ID would copy its name once per snippet.
-    return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined());
+    // By name, flag and hash: making the snippet's ID would copy its name once per snippet.
+    return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined(),
+                                    snippet->FoldedNameHash(), fLocale);
 }
 
 void TBaseSelectionSearchFilter::Expect(const TSnippet* snippet, bool near)
 {
-    fSelectedItems->Expect(snippet->Name(), snippet->UserDefined(), near);
+    fSelectedItems->Expect(snippet->Name(), snippet->UserDefined(), snippet->FoldedNameHash(),
+                           near);
 }
 
 QString TManualSelectionSearchFilter::GlyphResName() const
