@@ -819,7 +819,7 @@ TSearchFilterFactory::CreateManualSelectionSearchFilter(const TSnippetList& sele
     for (int i = 0; i < count; ++i) {
         PrefetchAhead(selectedSnippets, i, TPrefetch::NameCount);
         const TSnippet* snippet = selectedSnippets.Items(i);
-        ids.emplace_back(snippet->Name(), snippet->UserDefined());
+        ids.emplace_back(snippet->Name(), snippet->UserDefined(), snippet->FoldedNameHash());
     }
     return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDList(std::move(ids)));
 }
