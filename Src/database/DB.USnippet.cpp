@@ -1,5 +1,6 @@
 #include "DB.USnippet.h"
 
+#include "UFixedSizePool.h"
 #include "UStrUtils.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -78,6 +79,7 @@ TSnippet::TSnippet(const QString& name, const TSnippetData& props, bool userDefi
     : fName(name), fUserDefined(userDefined), fDepends(std::make_unique<TSnippetList>()),
       fXRef(std::make_unique<TSnippetList>())
 {
+    SetNameHash();
     SetProps(props);
 }
 
@@ -85,10 +87,60 @@ TSnippet::TSnippet(const QString& name, TSnippetData&& props, bool userDefined)
     : fName(name), fUserDefined(userDefined), fDepends(std::make_unique<TSnippetList>()),
       fXRef(std::make_unique<TSnippetList>())
 {
+    SetNameHash();
     SetProps(std::move(props));
 }
 
 TSnippet::~TSnippet() = default;
+
+void TSnippet::SetNameHash()
+{
+    const TFoldedNameHash hash = TFoldedNameHash::Of(fName, fUserDefined);
+    fNameHashValue = hash.Value();
+    fNameHashState = hash.State();
+}
+
+namespace
+{
+// A memory checker watches each allocation on its own, so under one the snippets come from the
+// common heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool cPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool cPooled = false;
+#else
+constexpr bool cPooled = true;
+#endif
+#else
+constexpr bool cPooled = true;
+#endif
+
+// Never destroyed: snippets may still be freed while the program's statics are.
+TFixedSizePool& SnippetPool()
+{
+    static TFixedSizePool* pool = new TFixedSizePool(sizeof(TSnippetEx));
+    return *pool;
+}
+
+bool Pooled(std::size_t size)
+{
+    return cPooled && size == sizeof(TSnippetEx);
+}
+} // namespace
+
+void* TSnippet::operator new(std::size_t size)
+{
+    return Pooled(size) ? SnippetPool().Allocate() : ::operator new(size);
+}
+
+void TSnippet::operator delete(void* p, std::size_t size)
+{
+    if (Pooled(size))
+        SnippetPool().Free(p);
+    else
+        ::operator delete(p, size);
+}
 
 void TSnippet::SetProps(const TSnippetData& data)
 {

@@ -74,6 +74,10 @@ class TSnippet
 {
 public:
     virtual ~TSnippet();
+    // From a pool of their own, side by side (see TFixedSizePool): a pass over every snippet
+    // then reads from a few pages.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
     TSnippet(const TSnippet&) = delete;
     TSnippet& operator=(const TSnippet&) = delete;
 
@@ -95,7 +99,12 @@ public:
     bool UserDefined() const { return fUserDefined; }
     bool HiliteSource() const { return fHiliteSource; }
     TSnippetTestInfo TestInfo() const { return fTestInfo; }
-    TSnippetID ID() const { return TSnippetID(fName, fUserDefined); }
+    TSnippetID ID() const { return TSnippetID(fName, fUserDefined, FoldedNameHash()); }
+    // Made once, with the snippet: a selection looks each snippet up by it.
+    TFoldedNameHash FoldedNameHash() const
+    {
+        return TFoldedNameHash::Unpack(fNameHashValue, fNameHashState);
+    }
 
     bool IsEqual(const TSnippet* snippet) const;
     bool CanCompile() const;
@@ -117,9 +126,13 @@ protected:
     const QString& StoredDisplayName() const { return fDisplayName; }
 
 private:
+    void SetNameHash();
+
     // The identity first, side by side: a pass over thousands of snippets that asks only for
     // names and flags (a selection search, a list's counts) then reads one line of each.
     QString fName;
+    std::uint32_t fNameHashValue = 0;
+    std::uint8_t fNameHashState = 0;
     bool fUserDefined = false;
     bool fHiliteSource = true;
     TSnippetKind fKind = TSnippetKind::skFreeform;

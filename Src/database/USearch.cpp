@@ -3,6 +3,7 @@
 #include "ActiveText.UMain.h"
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
+#include "UContainers.h"
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
@@ -55,20 +56,20 @@ void PrefetchAhead(const TSnippetList& list, int i, TPrefetch what)
         if (what == TPrefetch::Whole) {
             // Every line the snippet spans, wherever in a line it starts.
             for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
-                __builtin_prefetch(next + offset);
-            __builtin_prefetch(next + sizeof(TSnippet) - 1);
+                UContainers::Prefetch(next + offset);
+            UContainers::Prefetch(next + sizeof(TSnippet) - 1);
         } else {
             // The table pointer, the name and the flags that follow it.
             constexpr std::size_t identity = sizeof(void*) + sizeof(QString) + 8;
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + identity - 1);
+            UContainers::Prefetch(next);
+            UContainers::Prefetch(next + identity - 1);
         }
     }
     if (what != TPrefetch::Identity && i + ahead / 2 < count) {
         const QString& name = list.Items(i + ahead / 2)->Name();
         // The text and the header before it, which holds the count.
-        __builtin_prefetch(reinterpret_cast<const char*>(name.constData()) - 16, 1);
-        __builtin_prefetch(name.constData());
+        UContainers::Prefetch<true>(reinterpret_cast<const char*>(name.constData()) - 16);
+        UContainers::Prefetch(name.constData());
     }
 }
 
@@ -651,15 +652,22 @@ TBaseSelectionSearchFilter::TBaseSelectionSearchFilter(const ISnippetIDList& sel
         fSelectedItems->Add(id);
 }
 
+void TBaseSelectionSearchFilter::Initialise()
+{
+    fLocale = QLocale();
+}
+
 bool TBaseSelectionSearchFilter::Match(const TSnippet* snippet)
 {
-    // By name and flag: making the snippet's ID would copy its name once per snippet.
-    return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined());
+    // By name, flag and hash: making the snippet's ID would copy its name once per snippet.
+    return fSelectedItems->Contains(snippet->Name(), snippet->UserDefined(),
+                                    snippet->FoldedNameHash(), fLocale);
 }
 
 void TBaseSelectionSearchFilter::Expect(const TSnippet* snippet, bool near)
 {
-    fSelectedItems->Expect(snippet->Name(), snippet->UserDefined(), near);
+    fSelectedItems->Expect(snippet->Name(), snippet->UserDefined(), snippet->FoldedNameHash(),
+                           near);
 }
 
 QString TManualSelectionSearchFilter::GlyphResName() const
@@ -811,7 +819,7 @@ TSearchFilterFactory::CreateManualSelectionSearchFilter(const TSnippetList& sele
     for (int i = 0; i < count; ++i) {
         PrefetchAhead(selectedSnippets, i, TPrefetch::NameCount);
         const TSnippet* snippet = selectedSnippets.Items(i);
-        ids.emplace_back(snippet->Name(), snippet->UserDefined());
+        ids.emplace_back(snippet->Name(), snippet->UserDefined(), snippet->FoldedNameHash());
     }
     return std::make_shared<TManualSelectionSearchFilter>(TSnippetIDList(std::move(ids)));
 }

@@ -210,6 +210,7 @@ class TBaseSelectionSearchFilter : public TBaseSearchFilter, public ISelectionSe
 public:
     // Keeps its own copy of the IDs.
     explicit TBaseSelectionSearchFilter(const ISnippetIDList& selectedItems);
+    void Initialise() override;
     bool Match(const TSnippet* snippet) override;
     bool MatchesByIdentity() const override { return true; }
     void Expect(const TSnippet* snippet, bool near) override;
@@ -217,6 +218,7 @@ public:
 
 private:
     std::shared_ptr<TSnippetIDList> fSelectedItems;
+    QLocale fLocale; // of the search under way
 };
 
 class TManualSelectionSearchFilter : public TBaseSelectionSearchFilter

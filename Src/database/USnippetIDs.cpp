@@ -19,6 +19,11 @@ TSnippetID::TSnippetID(const QString& name, bool userDefined)
 {
 }
 
+TSnippetID::TSnippetID(const QString& name, bool userDefined, TFoldedNameHash hash)
+    : fName(name), fHashValue(hash.Value()), fHashState(hash.State()), fUserDefined(userDefined)
+{
+}
+
 int TSnippetID::Compare(const TSnippetID& left, const TSnippetID& right)
 {
     const int result = StrCompareText(left.fName, right.fName);
@@ -112,7 +117,7 @@ public:
     void Prefetch(std::uint32_t hash) const
     {
         if (!fSlots.empty())
-            __builtin_prefetch(&fSlots[hash & fMask]);
+            UContainers::Prefetch(&fSlots[hash & fMask]);
     }
 
     void Reserve(qsizetype count)
@@ -198,7 +203,23 @@ bool PlainFoldedHash(QStringView name, bool user, std::uint32_t& hash)
     return true;
 }
 
+// The hash of a name asked for: the one given with it, else made now.
+bool PlainFoldedHash(QStringView name, bool user, TFoldedNameHash given, std::uint32_t& hash)
+{
+    if (!given.Known())
+        return PlainFoldedHash(name, user, hash);
+    hash = given.Value();
+    return given.Plain();
+}
+
 } // namespace
+
+TFoldedNameHash TFoldedNameHash::Of(QStringView name, bool userDefined)
+{
+    TFoldedNameHash hash;
+    hash.fState = PlainFoldedHash(name, userDefined, hash.fValue) ? cPlain : cNotPlain;
+    return hash;
+}
 
 struct TSnippetIDList::TIndex
 {
@@ -213,6 +234,7 @@ struct TSnippetIDList::TIndex
     // plain names (see TSnippetIDText): then this alone answers for a plain name. Made for the
     // locale of that time.
     std::optional<TIDTable> Folded;
+    std::vector<std::uint32_t> FoldedHashes; // of each ID, while the table is usable
     bool FoldedMade = false;
     bool FoldedUsable = false;
     QLocale FoldedLocale;
@@ -345,7 +367,7 @@ struct TSnippetIDList::TIndex
     {
         constexpr int ahead = 16;
         if (i + ahead < ids.size())
-            __builtin_prefetch(ids[i + ahead].Name().constData());
+            UContainers::Prefetch(ids[i + ahead].Name().constData());
     }
 
     void MakeExact(const QList<TSnippetID>& ids)
@@ -362,11 +384,13 @@ struct TSnippetIDList::TIndex
     {
         const TSnippetID& id = ids[idx];
         std::uint32_t hash;
-        if (!PlainFoldedHash(id.Name(), id.UserDefined(), hash)) {
+        if (!PlainFoldedHash(id.Name(), id.UserDefined(), id.FoldedNameHash(), hash)) {
             FoldedUsable = false;
             Folded.reset();
+            FoldedHashes = {};
             return;
         }
+        FoldedHashes.push_back(hash);
         Folded->Insert(hash, idx, [&](int held) {
             return SamePlainID(ids, held, id.Name(), id.UserDefined());
         });
@@ -378,14 +402,19 @@ struct TSnippetIDList::TIndex
         FoldedLocale = locale;
         FoldedUsable = TSnippetIDText::PlainNamesFold(locale);
         Folded.reset();
+        FoldedHashes = {};
         if (!FoldedUsable)
             return;
         // The hashes first, in list order, then the table: its places are at random, and each is
-        // fetched some entries before it is filled.
+        // fetched some entries before it is filled. IDs made from snippets bring their hashes,
+        // and their names are not read.
         std::vector<std::uint32_t> hashes(std::size_t(ids.size()));
         for (int i = 0; i < ids.size(); ++i) {
-            PrefetchName(ids, i);
-            if (!PlainFoldedHash(ids[i].Name(), ids[i].UserDefined(), hashes[std::size_t(i)])) {
+            const TFoldedNameHash given = ids[i].FoldedNameHash();
+            if (!given.Known())
+                PrefetchName(ids, i);
+            if (!PlainFoldedHash(ids[i].Name(), ids[i].UserDefined(), given,
+                                 hashes[std::size_t(i)])) {
                 FoldedUsable = false;
                 return;
             }
@@ -400,16 +429,22 @@ struct TSnippetIDList::TIndex
                 return SamePlainID(ids, held, ids[i].Name(), ids[i].UserDefined());
             });
         }
+        FoldedHashes = std::move(hashes);
     }
 
-    void Expect(const QString& name, bool user, bool near) const
+    void Expect(const QString& name, bool user, TFoldedNameHash given, bool near) const
     {
         // Only once the questions have left the list's order (the folded table is made then):
         // until then the next ID of the list settles each, without reading the name's text.
         if (!FoldedMade || !FoldedUsable)
             return;
+        if (given.Known()) {
+            if (!near && given.Plain())
+                Folded->Prefetch(given.Value());
+            return;
+        }
         if (!near) {
-            __builtin_prefetch(name.constData());
+            UContainers::Prefetch(name.constData());
             return;
         }
         std::uint32_t hash;
@@ -444,22 +479,39 @@ struct TSnippetIDList::TIndex
         return true;
     }
 
-    bool Contains(const QString& name, bool user, const QList<TSnippetID>& ids)
+    // Whether the ID at Next is the one asked for. Names that differ in their folded hashes
+    // differ, so the text is compared only where the hashes agree.
+    bool IsNext(const QString& name, bool user, TFoldedNameHash given,
+                const QList<TSnippetID>& ids) const
     {
-        if (Next < ids.size() && SameID(ids, int(Next), name, user)) {
+        const TSnippetID& id = ids[Next];
+        if (id.UserDefined() != user || id.Name().size() != name.size())
+            return false;
+        if (id.Name().constData() == name.constData())
+            return true;
+        if (given.Known() && FoldedMade && FoldedUsable && given.Plain() &&
+            FoldedHashes[std::size_t(Next)] != given.Value())
+            return false;
+        return id.Name() == name;
+    }
+
+    bool Contains(const QString& name, bool user, TFoldedNameHash given,
+                  const QList<TSnippetID>& ids, const QLocale& locale)
+    {
+        if (Next < ids.size() && IsNext(name, user, given, ids)) {
             ++Next;
             return true;
         }
         if (ids.isEmpty())
             return false;
         // While every name held is plain, a plain name is settled by its folded form alone: one
-        // pass over its text and one look in a small table, whether it is held or not (a stored
-        // selection of some of the snippets is asked for every snippet).
-        const QLocale locale;
+        // pass over its text (none, when its hash is given) and one look in a small table,
+        // whether it is held or not (a stored selection of some of the snippets is asked for
+        // every snippet).
         if (!FoldedMade || FoldedLocale != locale)
             MakeFolded(ids, locale);
         std::uint32_t hash;
-        if (FoldedUsable && PlainFoldedHash(name, user, hash))
+        if (FoldedUsable && PlainFoldedHash(name, user, given, hash))
             return Found(
                 Folded->Find(hash, [&](int held) { return SamePlainID(ids, held, name, user); }));
         if (!SharedMade)
@@ -530,15 +582,22 @@ bool TSnippetIDList::Contains(const TSnippetID& id) const
 
 bool TSnippetIDList::Contains(const QString& name, bool userDefined) const
 {
-    if (!fIndex)
-        fIndex = std::make_unique<TIndex>();
-    return fIndex->Contains(name, userDefined, fList);
+    return Contains(name, userDefined, TFoldedNameHash(), QLocale());
 }
 
-void TSnippetIDList::Expect(const QString& name, bool userDefined, bool near) const
+bool TSnippetIDList::Contains(const QString& name, bool userDefined, TFoldedNameHash hash,
+                              const QLocale& locale) const
+{
+    if (!fIndex)
+        fIndex = std::make_unique<TIndex>();
+    return fIndex->Contains(name, userDefined, hash, fList, locale);
+}
+
+void TSnippetIDList::Expect(const QString& name, bool userDefined, TFoldedNameHash hash,
+                            bool near) const
 {
     if (fIndex)
-        fIndex->Expect(name, userDefined, near);
+        fIndex->Expect(name, userDefined, hash, near);
 }
 
 int TSnippetIDList::Count() const

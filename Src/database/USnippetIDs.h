@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <compare>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -16,14 +17,51 @@
 // IDs order by name ignoring case (by the user's locale), then main-database before user-database;
 // two IDs are equal exactly when that order puts them level. Every sorted snippet list, ID list and
 // view key relies on this one rule.
+// The hash of a name folded as TSnippetIDText folds plain names, with the flag mixed in, for a
+// name that is looked up often: each snippet makes its own once, and the IDs made from it carry
+// it. Not known until made; made, it tells whether the name is plain, and only then has a value.
+class TFoldedNameHash
+{
+public:
+    TFoldedNameHash() = default;
+    static TFoldedNameHash Of(QStringView name, bool userDefined);
+
+    bool Known() const { return fState != cUnknown; }
+    bool Plain() const { return fState == cPlain; }
+    std::uint32_t Value() const { return fValue; }
+
+    // As packed by the classes that keep one beside a name.
+    std::uint8_t State() const { return fState; }
+    static TFoldedNameHash Unpack(std::uint32_t value, std::uint8_t state)
+    {
+        TFoldedNameHash hash;
+        hash.fValue = value;
+        hash.fState = state;
+        return hash;
+    }
+
+private:
+    static constexpr std::uint8_t cUnknown = 0;
+    static constexpr std::uint8_t cNotPlain = 1;
+    static constexpr std::uint8_t cPlain = 2;
+    std::uint32_t fValue = 0;
+    std::uint8_t fState = cUnknown;
+};
+
 class TSnippetID
 {
 public:
     TSnippetID() = default;
     TSnippetID(const QString& name, bool userDefined);
+    // With the hash of the name and flag, as the snippet of that ID made it.
+    TSnippetID(const QString& name, bool userDefined, TFoldedNameHash hash);
 
     const QString& Name() const { return fName; }
     bool UserDefined() const { return fUserDefined; }
+    TFoldedNameHash FoldedNameHash() const
+    {
+        return TFoldedNameHash::Unpack(fHashValue, fHashState);
+    }
 
     // Negative, zero or positive as Left sorts before, level with or after Right.
     static int Compare(const TSnippetID& left, const TSnippetID& right);
@@ -39,6 +77,9 @@ public:
 
 private:
     QString fName;
+    // The hash's parts packed beside the flag: an ID stays as small as a name and a pointer.
+    std::uint32_t fHashValue = 0;
+    std::uint8_t fHashState = 0;
     bool fUserDefined = false;
 };
 
@@ -134,12 +175,16 @@ public:
     int Add(const TSnippetID& id) override;
     bool Contains(const TSnippetID& id) const override;
     // The same answer for the ID of that name and flag, without making the ID: a search asks once
-    // per snippet.
+    // per snippet. With the name's hash, if known, and the locale of the questions (a search
+    // asks them all in one).
     bool Contains(const QString& name, bool userDefined) const;
+    bool Contains(const QString& name, bool userDefined, TFoldedNameHash hash,
+                  const QLocale& locale) const;
     // Told of a name that Contains will soon be asked for, first some questions ahead, then
     // (Near) a few: fetches what that question will read, the name's text, then the place of
-    // the table where it will be looked for. Changes nothing that Contains answers.
-    void Expect(const QString& name, bool userDefined, bool near) const;
+    // the table where it will be looked for (at once, when the hash is known). Changes nothing
+    // that Contains answers.
+    void Expect(const QString& name, bool userDefined, TFoldedNameHash hash, bool near) const;
     int Count() const override;
     TSnippetID GetItem(int idx) const override;
     void SetItem(int idx, const TSnippetID& value) override;

@@ -119,6 +119,17 @@ template <class TCompare> bool EqualAtBound(const TLowerBound& b, const TCompare
 {
     return (b.KnownAt == b.Index ? b.Known : compare(b.Index)) == 0;
 }
+
+// Asks for the cache line at P to be fetched, for reading or (ForWrite) for writing. The empty
+// asm that takes P keeps the request: the compiler counts a bare prefetch as no effect at all, so
+// a function that does nothing else is taken for one without effects, and its calls are dropped.
+template <bool ForWrite = false> inline void Prefetch(const void* p)
+{
+    __builtin_prefetch(p, ForWrite ? 1 : 0);
+#if defined(__GNUC__)
+    asm volatile("" : : "r"(p));
+#endif
+}
 } // namespace UContainers
 
 // What happened to an item of a container.

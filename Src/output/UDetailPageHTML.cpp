@@ -6,6 +6,7 @@
 #include "DB.UMain.h"
 #include "DB.USnippet.h"
 #include "UCSSUtils.h"
+#include "UContainers.h"
 #include "UExceptions.h"
 #include "UFormat.h"
 #include "UHTMLTemplate.h"
@@ -266,10 +267,10 @@ void TSnippetListPageHTML::WriteSnippetListRows(QString& out) const
         if (i + cSnippetsAhead < count) {
             const char* object = reinterpret_cast<const char*>(list[i + cSnippetsAhead]);
             for (std::size_t offset = 0; offset < sizeof(TSnippet); offset += 64)
-                __builtin_prefetch(object + offset);
+                UContainers::Prefetch(object + offset);
         }
         if (i + cNamesAhead < count)
-            __builtin_prefetch(list[i + cNamesAhead]->Name().constData());
+            UContainers::Prefetch(list[i + cNamesAhead]->Name().constData());
         out += QLatin1StringView("<tr><td class=\"name\">");
         TSnippetHTML::AppendSnippetALink(out, *snippet);
         out += QLatin1StringView("</td><td class=\"desc\">");

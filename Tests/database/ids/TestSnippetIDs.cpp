@@ -263,11 +263,35 @@ TEST(SnippetIDText, PlainNamesFoldExactlyWhereTheCollationFolds)
         EXPECT_FALSE(TSnippetIDText::IsPlainName(other)) << other.toStdString();
 }
 
+TEST(FoldedNameHash, EqualForNamesThatMatchIgnoringCaseAndTellsPlainNames)
+{
+    EXPECT_FALSE(TFoldedNameHash().Known());
+    EXPECT_FALSE(TSnippetID(QStringLiteral("a"), false).FoldedNameHash().Known());
+    for (const QString& name : {QString(), QStringLiteral("a_Z09"), QStringLiteral("Alpha")}) {
+        const TFoldedNameHash hash = TFoldedNameHash::Of(name, false);
+        EXPECT_TRUE(hash.Known() && hash.Plain()) << name.toStdString();
+        EXPECT_EQ(TFoldedNameHash::Of(name.toUpper(), false).Value(), hash.Value());
+        EXPECT_NE(TFoldedNameHash::Of(name, true).Value(), hash.Value());
+        // Carried by the ID made with it, and by its copies.
+        const TSnippetID id(name, false, hash);
+        const TSnippetID copy = id;
+        EXPECT_EQ(copy.FoldedNameHash().Value(), hash.Value());
+        EXPECT_TRUE(copy.FoldedNameHash().Plain());
+    }
+    EXPECT_NE(TFoldedNameHash::Of(QStringLiteral("alpha"), false).Value(),
+              TFoldedNameHash::Of(QStringLiteral("alphb"), false).Value());
+    for (const QString& other : {QStringLiteral("a b"), QStringLiteral("\u00e9")}) {
+        const TFoldedNameHash hash = TFoldedNameHash::Of(other, false);
+        EXPECT_TRUE(hash.Known() && !hash.Plain()) << other.toStdString();
+    }
+}
+
 TEST(SnippetIDList, ContainsOfPlainNamesAnswersAsTheCollation)
 {
     // A list of plain names answers from its folded names where the locale allows: the answer
     // must be the collation's for every name asked, plain or not, by a name that shares the
-    // held text or by a copy of it, and once a name that is not plain joins the list.
+    // held text or by a copy of it, with its folded hash given or not (IDs made from snippets
+    // carry theirs), and once a name that is not plain joins the list.
     const QStringList held = {"Alpha", "alpha", "beta_2", "", "Kelvin", "ccs", "Ab"};
     const QStringList asked = {"ALPHA",   "Alpha",       "BETA_2",      "beta2",    "",
                                "a\u200b", "\u212aelvin", "kelvin\x01",  "cscs",     "CCS",
@@ -278,12 +302,16 @@ TEST(SnippetIDList, ContainsOfPlainNamesAnswersAsTheCollation)
         });
     };
     const QLocale saved;
-    for (const bool withOther : {false, true}) {
+    const auto hashed = [](const QString& name, bool user) {
+        return TSnippetID(name, user, TFoldedNameHash::Of(name, user));
+    };
+    for (const auto& [withOther, withHashes] : {std::pair(false, false), std::pair(true, false),
+                                                std::pair(false, true), std::pair(true, true)}) {
         QList<TSnippetID> ids;
-        for (qsizetype i = 0; i < held.size(); ++i)
-            ids.append(TSnippetID(held[i], i % 3 == 1)); // "alpha", "Kelvin" are user IDs
+        for (qsizetype i = 0; i < held.size(); ++i) // "alpha", "Kelvin" are user IDs
+            ids.append(withHashes ? hashed(held[i], i % 3 == 1) : TSnippetID(held[i], i % 3 == 1));
         if (withOther)
-            ids.append(TSnippetID(QStringLiteral("\u00e9t\u00e9"), false));
+            ids.append(hashed(QStringLiteral("\u00e9t\u00e9"), false));
         TSnippetIDList list{QList<TSnippetID>(ids)};
         for (const char* locale : {"C", "de_DE", "hu_HU"}) {
             QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -302,10 +330,15 @@ TEST(SnippetIDList, ContainsOfPlainNamesAnswersAsTheCollation)
                     SCOPED_TRACE(
                         QStringLiteral("%1 %2: %3").arg(locale).arg(user).arg(copy).toStdString());
                     // Told ahead, as a search tells it: the answer stays the same.
-                    list.Expect(copy, user, false);
-                    list.Expect(copy, user, true);
+                    const TFoldedNameHash hash = TFoldedNameHash::Of(copy, user);
+                    for (const TFoldedNameHash given : {TFoldedNameHash(), hash}) {
+                        list.Expect(copy, user, given, false);
+                        list.Expect(copy, user, given, true);
+                        EXPECT_EQ(list.Contains(copy, user, given, QLocale()),
+                                  plain(ids, copy, user));
+                    }
                     EXPECT_EQ(list.Contains(copy, user), plain(ids, copy, user));
-                    EXPECT_EQ(list.Contains(TSnippetID(copy, user)), plain(ids, copy, user));
+                    EXPECT_EQ(list.Contains(TSnippetID(copy, user, hash)), plain(ids, copy, user));
                 }
             }
         }
