@@ -139,7 +139,7 @@ void TSnippet::operator delete(void* p, std::size_t size)
     if (Pooled(size))
         SnippetPool().Free(p);
     else
-        ::operator delete(p, size);
+        ::operator delete(p);
 }
 
 void TSnippet::SetProps(const TSnippetData& data)
