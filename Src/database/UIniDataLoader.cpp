@@ -202,8 +202,11 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStri
         if (fKeys[e.KeyID] == key)
             return &e;
     }
+    // Keys equal ignoring case are as long as each other (letters are folded one code unit at
+    // a time): most keys asked for are in no section, and the lengths rule nearly all out.
     for (const TEntry& e : section.Entries) {
-        if (QStringView(fKeys[e.KeyID]).compare(key, Qt::CaseInsensitive) == 0)
+        const QString& other = fKeys[e.KeyID];
+        if (other.size() == key.size() && QStringView(other).compare(key, Qt::CaseInsensitive) == 0)
             return &e;
     }
     return nullptr;

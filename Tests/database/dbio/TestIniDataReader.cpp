@@ -135,6 +135,10 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
             {"X", "a", "3"},
             {"S", "Zed", nullptr}, // a key of other sections only
             {"T", "nowhere", nullptr},
+            // keys that hold or are held in one that is there, in another case
+            {"S", "KE", nullptr},
+            {"S", "keys", nullptr},
+            {"S", "\u00FCMLAUTS", nullptr},
         };
         for (const auto& c : cases)
             EXPECT_EQ(
