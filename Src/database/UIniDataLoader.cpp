@@ -276,16 +276,33 @@ QString TDatabaseFileMapper::AlternateName(const QString& fileName, const QStrin
     return fileName.left(dot) + suffix + fileName.mid(dot);
 }
 
-std::shared_ptr<IStringList> TDatabaseFileMapper::GetRelatedFiles(const QString& fileName)
+namespace
+{
+template <class TIsFile>
+std::shared_ptr<IStringList> RelatedFiles(const QString& fileName, const TIsFile& isFile)
 {
     auto result = std::make_shared<TIStringList>();
-    const QString candidates[] = {fileName, AlternateName(fileName, QStringLiteral(".3")),
-                                  AlternateName(fileName, QStringLiteral(".4"))};
+    const QString candidates[] = {
+        fileName, TDatabaseFileMapper::AlternateName(fileName, QStringLiteral(".3")),
+        TDatabaseFileMapper::AlternateName(fileName, QStringLiteral(".4"))};
     for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
+        if (isFile(candidate))
             result->Add(candidate);
     }
     return result;
+}
+} // namespace
+
+std::shared_ptr<IStringList> TDatabaseFileMapper::GetRelatedFiles(const QString& fileName)
+{
+    return RelatedFiles(fileName, [](const QString& name) { return QFileInfo(name).isFile(); });
+}
+
+std::shared_ptr<IStringList>
+TDatabaseFileMapper::GetRelatedFiles(const QString& fileName, const TMainDBFileReader& fileReader)
+{
+    return RelatedFiles(fileName,
+                        [&fileReader](const QString& name) { return fileReader.IsFile(name); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,7 +432,8 @@ TDatabaseIniFile::TDatabaseIniFile(const TMainDBFileReader& fileReader, const QS
 void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& fileName,
                             const TDatabasePreprocessor& preprocessor)
 {
-    const std::shared_ptr<IStringList> files = TDatabaseFileMapper::GetRelatedFiles(fileName);
+    const std::shared_ptr<IStringList> files =
+        TDatabaseFileMapper::GetRelatedFiles(fileName, fileReader);
     if (files->Count() == 0)
         throw EDatabaseIniFile(EAssignable::Fmt(
             QStringLiteral("Neither category file \"%s\" nor its alternate exists."),

@@ -108,6 +108,9 @@ class TDatabaseFileMapper
 public:
     // The existing files among FileName and its two alternates, in that order.
     static std::shared_ptr<IStringList> GetRelatedFiles(const QString& fileName);
+    // The same, with FileReader's knowledge of the database's folder.
+    static std::shared_ptr<IStringList> GetRelatedFiles(const QString& fileName,
+                                                        const TMainDBFileReader& fileReader);
     // FileName with Suffix inserted before its extension.
     static QString AlternateName(const QString& fileName, const QString& suffix);
 };
