@@ -71,6 +71,7 @@ void TCategoryList::CheckIndexLocale() const
 void TCategoryList::RebuildIDIndex() const
 {
     fIndexLocale = QLocale();
+    fMissedAt.reset();
     fByID.clear();
     for (TCategory* cat : fList)
         fByID.emplace(cat->ID(), cat); // keeps the first of equal IDs
@@ -82,15 +83,23 @@ int TCategoryList::Add(TCategory* category)
     CheckIndexLocale();
     fList.append(category);
     fMembers.insert(category);
-    fByID.emplace(category->ID(), category);
+    // The hint only saves comparisons: a wrong one still leaves the index right.
+    if (fMissedAt && fMissedAt->first == category->ID())
+        fByID.emplace_hint(fMissedAt->second, category->ID(), category);
+    else
+        fByID.emplace(category->ID(), category);
+    fMissedAt.reset();
     return int(fList.size()) - 1;
 }
 
 TCategory* TCategoryList::Find(const QString& catID) const
 {
     CheckIndexLocale();
-    const auto it = fByID.find(catID);
-    return it != fByID.end() ? it->second : nullptr;
+    const auto it = fByID.lower_bound(catID);
+    if (it != fByID.end() && !fByID.key_comp()(catID, it->first))
+        return it->second;
+    fMissedAt.emplace(catID, it);
+    return nullptr;
 }
 
 bool TCategoryList::Contains(const TCategory* category) const
@@ -104,6 +113,7 @@ bool TCategoryList::Remove(TCategory* category)
         return false;
     fList.removeAt(fList.indexOf(category));
     CheckIndexLocale();
+    fMissedAt.reset();
     const auto it = fByID.find(category->ID());
     if (it != fByID.end() && it->second == category) {
         // Another category with an equal ID, if any, is now the first.
@@ -122,6 +132,7 @@ void TCategoryList::Clear()
     QList<TCategory*> removed;
     removed.swap(fList);
     fMembers.clear();
+    fMissedAt.reset();
     fByID.clear();
     if (fOwnsObjects)
         qDeleteAll(removed);

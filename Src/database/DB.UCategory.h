@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 // Snippet categories and the list of them.
@@ -107,6 +108,10 @@ private:
     std::unordered_set<const TCategory*> fMembers;
     mutable std::map<QString, TCategory*, TIDLess> fByID;
     mutable QLocale fIndexLocale;
+    // Where the ID that Find missed last would go in the ID index: a loader looks each new ID
+    // up before it adds it, and the add then needs no second search. Cleared whenever an
+    // entry leaves the index (the place must stay a valid position of it).
+    mutable std::optional<std::pair<QString, decltype(fByID)::iterator>> fMissedAt;
 };
 
 class TCategoryListEx : public TCategoryList

@@ -503,6 +503,37 @@ TEST(Category, FindAnswersAsAScanOfTheList)
     QLocale::setDefault(saved);
     EXPECT_EQ(list.Find("ALPHA")->ID(), "Alpha"); // the first of equal IDs
 
+    // A loader looks each ID up before it adds it; the place a miss found serves the add that
+    // follows, and only that one.
+    TCategoryListEx loaded(true);
+    auto add = [&loaded](const QString& id) {
+        loaded.Add(new TCategoryEx(id, true, TCategoryData()));
+    };
+    for (const QString& id : ids) {
+        if (!loaded.Find(id))
+            add(id);
+    }
+    loaded.Find("zeta"); // a miss, then other IDs added
+    add("eta");
+    add("zeta");
+    loaded.Find("a"); // a miss, then a deletion before the add
+    loaded.Delete(loaded.Find("beta"));
+    add("a");
+    QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
+    loaded.Find("\u0130NFO2"); // a miss, then the locale changes before the add
+    QLocale::setDefault(saved);
+    add("\u0130NFO2");
+    QStringList order;
+    for (TCategory* cat : loaded)
+        order << cat->ID();
+    EXPECT_EQ(order,
+              (QStringList{"Alpha", "\u00DCber", "", "INFO", "eta", "zeta", "a", "\u0130NFO2"}));
+    for (const QString& q : queries + QStringList{"ETA", "Zeta", "A", "beta", "\u0130nfo2"}) {
+        const auto first = std::find_if(loaded.begin(), loaded.end(),
+                                        [&q](TCategory* cat) { return StrSameText(cat->ID(), q); });
+        EXPECT_EQ(loaded.Find(q), first == loaded.end() ? nullptr : *first) << q.toStdString();
+    }
+
     // Deleting the first of equal IDs makes the next one the answer.
     list.Delete(list.Find("alpha"));
     EXPECT_EQ(list.Find("ALPHA")->ID(), "alpha");
