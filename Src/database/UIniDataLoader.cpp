@@ -61,9 +61,11 @@ void TMemIniFile::SetLines(const TLineSource& lines)
     fNarrowValues.clear();
     fWideValues.clear();
     QHash<QString, int> keyIDs;
-    // Whether two keys of the file are the same ignoring case, by key ID: worked out once for
-    // each new key, so that finding a repeated key in a section compares no text.
-    std::vector<std::vector<bool>> sameKeys;
+    // The class of each key (by key ID) of the keys equal to it ignoring case, numbered by the
+    // first key of the class: worked out once for each new key, so that finding a repeated key
+    // in a section compares no text. Equality ignoring case folds one code unit at a time, so
+    // it is an equivalence, and keys of a class are as long as each other.
+    std::vector<int> keyClasses;
     TSection* current = nullptr;
     // The key ID at each place of the section before: sections mostly list the same keys in the
     // same order, and a key found there needs neither a copy nor a hash.
@@ -82,6 +84,8 @@ void TMemIniFile::SetLines(const TLineSource& lines)
                 fExactIndex.insert(name, int(fSections.size()));
                 fSections.push_back(TSection{name, {}});
                 current = &fSections.back();
+                // Sections mostly hold as many keys as the one before.
+                current->Entries.reserve(currentKeys.size());
             } else {
                 current = &fSections[*it];
             }
@@ -109,22 +113,24 @@ void TMemIniFile::SetLines(const TLineSource& lines)
                 id = int(fKeys.size());
                 keyIDs.insert(keyText, id);
                 fKeys.append(keyText);
-                std::vector<bool> same(std::size_t(id) + 1, false);
-                same[std::size_t(id)] = true;
+                int keyClass = id;
                 for (int other = 0; other < id; ++other) {
-                    const bool equal =
-                        QStringView(fKeys[other]).compare(key, Qt::CaseInsensitive) == 0;
-                    same[std::size_t(other)] = equal;
-                    sameKeys[std::size_t(other)].push_back(equal);
+                    if (keyClasses[std::size_t(other)] == other &&
+                        fKeys[other].size() == key.size() &&
+                        QStringView(fKeys[other]).compare(key, Qt::CaseInsensitive) == 0) {
+                        keyClass = other;
+                        break;
+                    }
                 }
-                sameKeys.push_back(std::move(same));
+                keyClasses.push_back(keyClass);
             }
         }
         currentKeys.push_back(id);
         // The first occurrence of a key in the section is the one read.
-        const std::vector<bool>& same = sameKeys[std::size_t(id)];
-        if (std::any_of(current->Entries.begin(), current->Entries.end(),
-                        [&](const TEntry& e) { return same[std::size_t(e.KeyID)]; }))
+        const int keyClass = keyClasses[std::size_t(id)];
+        if (std::any_of(current->Entries.begin(), current->Entries.end(), [&](const TEntry& e) {
+                return keyClasses[std::size_t(e.KeyID)] == keyClass;
+            }))
             return;
         const QStringView value = TrimView(line.mid(eq + 1));
         const bool wide =

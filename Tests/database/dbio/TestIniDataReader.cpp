@@ -96,6 +96,7 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                                                  "=no name",
                                                  "empty=",
                                                  "\u00DCmlaut=\u00FC",
+                                                 "\u00FCMLAUT=second of its name",
                                                  "no equals sign",
                                                  "; k=comment",
                                                  "dup=1",
