@@ -2,8 +2,9 @@
 
 #include "UIOUtils.h"
 
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <dirent.h>
 
 TMainDBFileReader::TMainDBFileReader(const QString& specimenFile)
 {
@@ -22,13 +23,21 @@ bool TMainDBFileReader::IsFile(const QString& fileName) const
     if (slash + 1 != fFolder.size() || !fileName.startsWith(fFolder))
         return QFileInfo(fileName).isFile();
     if (!fFolderFiles) {
-        // Files alone, as isFile counts them: links to files in, links to nothing out.
+        // Files alone, as isFile counts them: links to files in, links to nothing out. The
+        // listing tells most entries' kinds itself; only links and entries of a kind it does
+        // not tell are asked about.
         QSet<QString> names;
-        QDirIterator it(fFolder.isEmpty() ? QStringLiteral(".") : fFolder,
-                        QDir::Files | QDir::Hidden);
-        while (it.hasNext()) {
-            it.next();
-            names.insert(it.fileName());
+        const QString folder = fFolder.isEmpty() ? QStringLiteral(".") : fFolder;
+        if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+            while (const dirent* entry = readdir(dir)) {
+                if (entry->d_type != DT_REG && entry->d_type != DT_LNK &&
+                    entry->d_type != DT_UNKNOWN)
+                    continue;
+                const QString name = QFile::decodeName(entry->d_name);
+                if (entry->d_type == DT_REG || QFileInfo(fFolder + name).isFile())
+                    names.insert(name);
+            }
+            closedir(dir);
         }
         // A folder that cannot be listed may still give its files to those who name them.
         if (!names.contains(fSpecimenName))
