@@ -112,6 +112,11 @@ private:
     // up before it adds it, and the add then needs no second search. Cleared whenever an
     // entry leaves the index (the place must stay a valid position of it).
     mutable std::optional<std::pair<QString, decltype(fByID)::iterator>> fMissedAt;
+    // The index entry of the ID added last, cleared with the place above: a database mostly
+    // lists its categories in some order, and the next ID is first looked for next to it.
+    mutable std::optional<decltype(fByID)::iterator> fLastAdded;
+    // The lower bound of CatID in the ID index.
+    decltype(fByID)::iterator LowerBound(const QString& catID) const;
 };
 
 class TCategoryListEx : public TCategoryList
