@@ -60,12 +60,11 @@ void TMemIniFile::SetLines(const TLineSource& lines)
     fKeys.clear();
     fNarrowValues.clear();
     fWideValues.clear();
+    fKeyClasses.clear();
     QHash<QString, int> keyIDs;
-    // The class of each key (by key ID) of the keys equal to it ignoring case, numbered by the
-    // first key of the class: worked out once for each new key, so that finding a repeated key
-    // in a section compares no text. Equality ignoring case folds one code unit at a time, so
-    // it is an equivalence, and keys of a class are as long as each other.
-    std::vector<int> keyClasses;
+    // Each new key's class is worked out once, so that finding a repeated key in a section
+    // compares no text.
+    std::vector<int>& keyClasses = fKeyClasses;
     TSection* current = nullptr;
     // The key ID at each place of the section before: sections mostly list the same keys in the
     // same order, and a key found there needs neither a copy nor a hash.
@@ -204,18 +203,20 @@ QString TMemIniFile::Value(const TEntry& entry) const
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStringView key) const
 {
-    for (const TEntry& e : section.Entries) {
-        if (fKeys[e.KeyID] == key)
-            return &e;
-    }
     // Keys equal ignoring case are as long as each other (letters are folded one code unit at
-    // a time): most keys asked for are in no section, and the lengths rule nearly all out.
+    // a time): most keys asked for are in no section, and the lengths rule nearly all out. One
+    // pass finds the key as written or else the first equal ignoring case.
+    const TEntry* sameText = nullptr;
     for (const TEntry& e : section.Entries) {
         const QString& other = fKeys[e.KeyID];
-        if (other.size() == key.size() && QStringView(other).compare(key, Qt::CaseInsensitive) == 0)
+        if (other.size() != key.size())
+            continue;
+        if (other == key)
             return &e;
+        if (!sameText && QStringView(other).compare(key, Qt::CaseInsensitive) == 0)
+            sameText = &e;
     }
-    return nullptr;
+    return sameText;
 }
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const QString& key) const
@@ -226,29 +227,24 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const
         return FindEntry(section, QStringView(key));
     auto match = fKeyMatches.constFind(key);
     if (match == fKeyMatches.constEnd()) {
-        TKeyMatch m;
-        m.SameText.resize(std::size_t(fKeys.size()));
+        int keyClass = -1;
         for (qsizetype id = 0; id < fKeys.size(); ++id) {
-            if (m.ExactID < 0 && fKeys[id] == key)
-                m.ExactID = int(id);
-            m.SameText[std::size_t(id)] =
-                QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0;
+            if (fKeys[id].size() == key.size() &&
+                QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0) {
+                keyClass = fKeyClasses[std::size_t(id)];
+                break;
+            }
         }
-        m.Any = m.ExactID >= 0 ||
-                std::find(m.SameText.begin(), m.SameText.end(), true) != m.SameText.end();
-        match = fKeyMatches.emplace(key, std::move(m));
+        match = fKeyMatches.insert(key, keyClass);
     }
     // Most compiler keys are in no section of the file at all.
-    if (!match->Any)
+    if (*match < 0)
         return nullptr;
-    const TEntry* sameText = nullptr;
     for (const TEntry& e : section.Entries) {
-        if (e.KeyID == match->ExactID)
+        if (fKeyClasses[std::size_t(e.KeyID)] == *match)
             return &e;
-        if (!sameText && match->SameText[std::size_t(e.KeyID)])
-            sameText = &e;
     }
-    return sameText;
+    return nullptr;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
