@@ -6,15 +6,15 @@
 #include <QFileInfo>
 #include <dirent.h>
 
-TMainDBFileReader::TMainDBFileReader(const QString& specimenFile)
+TMainDBFileReader::TMainDBFileReader(const QString& masterFile)
 {
-    const QByteArray bytes = TFileIO::ReadAllBytes(specimenFile);
+    const QByteArray bytes = TFileIO::ReadAllBytes(masterFile);
     const QByteArray utf8Preamble = TEncoding::UTF8()->GetPreamble();
     fHasPreamble = bytes.startsWith(utf8Preamble);
     fEncoding = fHasPreamble ? TEncoding::UTF8() : TEncoding::Default();
-    const qsizetype slash = specimenFile.lastIndexOf(QLatin1Char('/'));
-    fFolder = specimenFile.left(slash + 1);
-    fSpecimenName = specimenFile.mid(slash + 1);
+    const qsizetype slash = masterFile.lastIndexOf(QLatin1Char('/'));
+    fFolder = masterFile.left(slash + 1);
+    fMasterName = masterFile.mid(slash + 1);
 }
 
 bool TMainDBFileReader::IsFile(const QString& fileName) const
@@ -40,7 +40,7 @@ bool TMainDBFileReader::IsFile(const QString& fileName) const
             closedir(dir);
         }
         // A folder that cannot be listed may still give its files to those who name them.
-        if (!names.contains(fSpecimenName))
+        if (!names.contains(fMasterName))
             names.clear();
         fFolderFiles = std::move(names);
     }
