@@ -71,6 +71,8 @@ void TCategoryList::CheckIndexLocale() const
 void TCategoryList::RebuildIDIndex() const
 {
     fIndexLocale = QLocale();
+    fMissedAt.reset();
+    fLastAdded.reset();
     fByID.clear();
     for (TCategory* cat : fList)
         fByID.emplace(cat->ID(), cat); // keeps the first of equal IDs
@@ -82,15 +84,40 @@ int TCategoryList::Add(TCategory* category)
     CheckIndexLocale();
     fList.append(category);
     fMembers.insert(category);
-    fByID.emplace(category->ID(), category);
+    // The hint only saves comparisons: a wrong one still leaves the index right.
+    if (fMissedAt && fMissedAt->first == category->ID())
+        fLastAdded = fByID.emplace_hint(fMissedAt->second, category->ID(), category);
+    else
+        fLastAdded = fByID.emplace(category->ID(), category).first;
+    fMissedAt.reset();
     return int(fList.size()) - 1;
+}
+
+std::map<QString, TCategory*, TCategoryList::TIDLess>::iterator
+TCategoryList::LowerBound(const QString& catID) const
+{
+    const auto less = fByID.key_comp();
+    if (fLastAdded) {
+        const auto last = *fLastAdded;
+        if (!less(catID, last->first)) {
+            if (!less(last->first, catID))
+                return last;
+            const auto next = std::next(last);
+            if (next == fByID.end() || !less(next->first, catID))
+                return next;
+        }
+    }
+    return fByID.lower_bound(catID);
 }
 
 TCategory* TCategoryList::Find(const QString& catID) const
 {
     CheckIndexLocale();
-    const auto it = fByID.find(catID);
-    return it != fByID.end() ? it->second : nullptr;
+    const auto it = LowerBound(catID);
+    if (it != fByID.end() && !fByID.key_comp()(catID, it->first))
+        return it->second;
+    fMissedAt.emplace(catID, it);
+    return nullptr;
 }
 
 bool TCategoryList::Contains(const TCategory* category) const
@@ -104,6 +131,8 @@ bool TCategoryList::Remove(TCategory* category)
         return false;
     fList.removeAt(fList.indexOf(category));
     CheckIndexLocale();
+    fMissedAt.reset();
+    fLastAdded.reset();
     const auto it = fByID.find(category->ID());
     if (it != fByID.end() && it->second == category) {
         // Another category with an equal ID, if any, is now the first.
@@ -122,6 +151,8 @@ void TCategoryList::Clear()
     QList<TCategory*> removed;
     removed.swap(fList);
     fMembers.clear();
+    fMissedAt.reset();
+    fLastAdded.reset();
     fByID.clear();
     if (fOwnsObjects)
         qDeleteAll(removed);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 // Snippet categories and the list of them.
@@ -107,6 +108,15 @@ private:
     std::unordered_set<const TCategory*> fMembers;
     mutable std::map<QString, TCategory*, TIDLess> fByID;
     mutable QLocale fIndexLocale;
+    // Where the ID that Find missed last would go in the ID index: a loader looks each new ID
+    // up before it adds it, and the add then needs no second search. Cleared whenever an
+    // entry leaves the index (the place must stay a valid position of it).
+    mutable std::optional<std::pair<QString, decltype(fByID)::iterator>> fMissedAt;
+    // The index entry of the ID added last, cleared with the place above: a database mostly
+    // lists its categories in some order, and the next ID is first looked for next to it.
+    mutable std::optional<decltype(fByID)::iterator> fLastAdded;
+    // The lower bound of CatID in the ID index.
+    decltype(fByID)::iterator LowerBound(const QString& catID) const;
 };
 
 class TCategoryListEx : public TCategoryList

@@ -93,6 +93,7 @@ void TDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories,
     fSnipList = &snipList;
     fCategories = &categories;
     fFactory = dbDataItemFactory;
+    fPlace = 0;
     try {
         LoadCategories();
         for (TCategory* cat : categories)
@@ -141,7 +142,7 @@ void TDatabaseLoader::LoadSnippets(TCategory* cat)
     };
     // Where the snippet before went, in the list and in the category: the next name mostly
     // sorts just after it, and is looked for there first.
-    int place = 0;
+    int& place = fPlace;
     int catPlace = 0;
     int lastNew = -1; // where the last new snippet went in the list
     try {

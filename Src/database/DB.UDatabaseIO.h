@@ -78,6 +78,11 @@ protected:
 private:
     void LoadSnippets(TCategory* cat);
     void LoadReferences(TSnippet* snippet);
+
+    // Where the last name a category listed was looked for in the list: the next category's
+    // first name is looked for there first, as good a guess as the list's start, and the right
+    // one where a category goes on in the order of the one before.
+    int fPlace = 0;
 };
 
 class TMainDatabaseLoader : public TDatabaseLoader

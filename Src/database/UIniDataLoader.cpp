@@ -60,10 +60,11 @@ void TMemIniFile::SetLines(const TLineSource& lines)
     fKeys.clear();
     fNarrowValues.clear();
     fWideValues.clear();
+    fKeyClasses.clear();
     QHash<QString, int> keyIDs;
-    // Whether two keys of the file are the same ignoring case, by key ID: worked out once for
-    // each new key, so that finding a repeated key in a section compares no text.
-    std::vector<std::vector<bool>> sameKeys;
+    // Each new key's class is worked out once, so that finding a repeated key in a section
+    // compares no text.
+    std::vector<int>& keyClasses = fKeyClasses;
     TSection* current = nullptr;
     // The key ID at each place of the section before: sections mostly list the same keys in the
     // same order, and a key found there needs neither a copy nor a hash.
@@ -82,6 +83,8 @@ void TMemIniFile::SetLines(const TLineSource& lines)
                 fExactIndex.insert(name, int(fSections.size()));
                 fSections.push_back(TSection{name, {}});
                 current = &fSections.back();
+                // Sections mostly hold as many keys as the one before.
+                current->Entries.reserve(currentKeys.size());
             } else {
                 current = &fSections[*it];
             }
@@ -109,22 +112,24 @@ void TMemIniFile::SetLines(const TLineSource& lines)
                 id = int(fKeys.size());
                 keyIDs.insert(keyText, id);
                 fKeys.append(keyText);
-                std::vector<bool> same(std::size_t(id) + 1, false);
-                same[std::size_t(id)] = true;
+                int keyClass = id;
                 for (int other = 0; other < id; ++other) {
-                    const bool equal =
-                        QStringView(fKeys[other]).compare(key, Qt::CaseInsensitive) == 0;
-                    same[std::size_t(other)] = equal;
-                    sameKeys[std::size_t(other)].push_back(equal);
+                    if (keyClasses[std::size_t(other)] == other &&
+                        fKeys[other].size() == key.size() &&
+                        QStringView(fKeys[other]).compare(key, Qt::CaseInsensitive) == 0) {
+                        keyClass = other;
+                        break;
+                    }
                 }
-                sameKeys.push_back(std::move(same));
+                keyClasses.push_back(keyClass);
             }
         }
         currentKeys.push_back(id);
         // The first occurrence of a key in the section is the one read.
-        const std::vector<bool>& same = sameKeys[std::size_t(id)];
-        if (std::any_of(current->Entries.begin(), current->Entries.end(),
-                        [&](const TEntry& e) { return same[std::size_t(e.KeyID)]; }))
+        const int keyClass = keyClasses[std::size_t(id)];
+        if (std::any_of(current->Entries.begin(), current->Entries.end(), [&](const TEntry& e) {
+                return keyClasses[std::size_t(e.KeyID)] == keyClass;
+            }))
             return;
         const QStringView value = TrimView(line.mid(eq + 1));
         const bool wide =
@@ -198,15 +203,20 @@ QString TMemIniFile::Value(const TEntry& entry) const
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, QStringView key) const
 {
+    // Keys equal ignoring case are as long as each other (letters are folded one code unit at
+    // a time): most keys asked for are in no section, and the lengths rule nearly all out. One
+    // pass finds the key as written or else the first equal ignoring case.
+    const TEntry* sameText = nullptr;
     for (const TEntry& e : section.Entries) {
-        if (fKeys[e.KeyID] == key)
+        const QString& other = fKeys[e.KeyID];
+        if (other.size() != key.size())
+            continue;
+        if (other == key)
             return &e;
+        if (!sameText && QStringView(other).compare(key, Qt::CaseInsensitive) == 0)
+            sameText = &e;
     }
-    for (const TEntry& e : section.Entries) {
-        if (QStringView(fKeys[e.KeyID]).compare(key, Qt::CaseInsensitive) == 0)
-            return &e;
-    }
-    return nullptr;
+    return sameText;
 }
 
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const QString& key) const
@@ -217,29 +227,24 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(const TSection& section, const
         return FindEntry(section, QStringView(key));
     auto match = fKeyMatches.constFind(key);
     if (match == fKeyMatches.constEnd()) {
-        TKeyMatch m;
-        m.SameText.resize(std::size_t(fKeys.size()));
+        int keyClass = -1;
         for (qsizetype id = 0; id < fKeys.size(); ++id) {
-            if (m.ExactID < 0 && fKeys[id] == key)
-                m.ExactID = int(id);
-            m.SameText[std::size_t(id)] =
-                QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0;
+            if (fKeys[id].size() == key.size() &&
+                QStringView(fKeys[id]).compare(key, Qt::CaseInsensitive) == 0) {
+                keyClass = fKeyClasses[std::size_t(id)];
+                break;
+            }
         }
-        m.Any = m.ExactID >= 0 ||
-                std::find(m.SameText.begin(), m.SameText.end(), true) != m.SameText.end();
-        match = fKeyMatches.emplace(key, std::move(m));
+        match = fKeyMatches.insert(key, keyClass);
     }
     // Most compiler keys are in no section of the file at all.
-    if (!match->Any)
+    if (*match < 0)
         return nullptr;
-    const TEntry* sameText = nullptr;
     for (const TEntry& e : section.Entries) {
-        if (e.KeyID == match->ExactID)
+        if (fKeyClasses[std::size_t(e.KeyID)] == *match)
             return &e;
-        if (!sameText && match->SameText[std::size_t(e.KeyID)])
-            sameText = &e;
     }
-    return sameText;
+    return nullptr;
 }
 
 QString TMemIniFile::ReadString(const QString& section, const QString& key,
@@ -273,16 +278,33 @@ QString TDatabaseFileMapper::AlternateName(const QString& fileName, const QStrin
     return fileName.left(dot) + suffix + fileName.mid(dot);
 }
 
-std::shared_ptr<IStringList> TDatabaseFileMapper::GetRelatedFiles(const QString& fileName)
+namespace
+{
+template <class TIsFile>
+std::shared_ptr<IStringList> RelatedFiles(const QString& fileName, const TIsFile& isFile)
 {
     auto result = std::make_shared<TIStringList>();
-    const QString candidates[] = {fileName, AlternateName(fileName, QStringLiteral(".3")),
-                                  AlternateName(fileName, QStringLiteral(".4"))};
+    const QString candidates[] = {
+        fileName, TDatabaseFileMapper::AlternateName(fileName, QStringLiteral(".3")),
+        TDatabaseFileMapper::AlternateName(fileName, QStringLiteral(".4"))};
     for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
+        if (isFile(candidate))
             result->Add(candidate);
     }
     return result;
+}
+} // namespace
+
+std::shared_ptr<IStringList> TDatabaseFileMapper::GetRelatedFiles(const QString& fileName)
+{
+    return RelatedFiles(fileName, [](const QString& name) { return QFileInfo(name).isFile(); });
+}
+
+std::shared_ptr<IStringList>
+TDatabaseFileMapper::GetRelatedFiles(const QString& fileName, const TMainDBFileReader& fileReader)
+{
+    return RelatedFiles(fileName,
+                        [&fileReader](const QString& name) { return fileReader.IsFile(name); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -412,7 +434,8 @@ TDatabaseIniFile::TDatabaseIniFile(const TMainDBFileReader& fileReader, const QS
 void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& fileName,
                             const TDatabasePreprocessor& preprocessor)
 {
-    const std::shared_ptr<IStringList> files = TDatabaseFileMapper::GetRelatedFiles(fileName);
+    const std::shared_ptr<IStringList> files =
+        TDatabaseFileMapper::GetRelatedFiles(fileName, fileReader);
     if (files->Count() == 0)
         throw EDatabaseIniFile(EAssignable::Fmt(
             QStringLiteral("Neither category file \"%s\" nor its alternate exists."),

@@ -71,22 +71,20 @@ private:
         // A section holds a dozen keys or so: a short list is smaller and faster than a hash.
         std::vector<TEntry> Entries;
     };
-    // The keys of the file a key asked for matches: the one written as it is, and those equal
-    // to it ignoring case.
-    struct TKeyMatch
-    {
-        int ExactID = -1;
-        std::vector<bool> SameText; // by key ID
-        bool Any = false;           // whether any key of the file matches
-    };
     const TSection* FindSection(const QString& section) const;
     // The first entry whose key is Key as written, else the first equal ignoring case.
     const TEntry* FindEntry(const TSection& section, QStringView key) const;
-    // The same through the matches of Key, worked out once for each key asked for.
+    // The same through the class of the file's keys that Key matches, worked out once for each
+    // key asked for: a section keeps one key of each class, the first it lists, which is the
+    // one the plain search finds.
     const TEntry* FindEntry(const TSection& section, const QString& key) const;
     QString Value(const TEntry& entry) const;
 
     QStringList fKeys;
+    // The class of each key (by key ID) of the keys equal to it ignoring case, numbered by the
+    // first key of the class. Equality ignoring case folds one code unit at a time, so it is an
+    // equivalence, and keys of a class are as long as each other.
+    std::vector<int> fKeyClasses;
     QByteArray fNarrowValues;
     QString fWideValues;
     std::vector<TSection> fSections;
@@ -98,8 +96,9 @@ private:
     // and more of one section in a row. An ini file is read by one thread at a time.
     mutable QString fLastSectionName;
     mutable const TSection* fLastSection = nullptr;
-    // The keys asked for so far (a reader asks for the same few in every section).
-    mutable QHash<QString, TKeyMatch> fKeyMatches;
+    // The class of the keys asked for so far, -1 for a key no key of the file matches (a
+    // reader asks for the same few in every section).
+    mutable QHash<QString, int> fKeyMatches;
 };
 
 // A file and its alternates X.3.ini and X.4.ini.
@@ -108,6 +107,9 @@ class TDatabaseFileMapper
 public:
     // The existing files among FileName and its two alternates, in that order.
     static std::shared_ptr<IStringList> GetRelatedFiles(const QString& fileName);
+    // The same, with FileReader's knowledge of the database's folder.
+    static std::shared_ptr<IStringList> GetRelatedFiles(const QString& fileName,
+                                                        const TMainDBFileReader& fileReader);
     // FileName with Suffix inserted before its extension.
     static QString AlternateName(const QString& fileName, const QString& suffix);
 };

@@ -2,12 +2,51 @@
 
 #include "UIOUtils.h"
 
-TMainDBFileReader::TMainDBFileReader(const QString& specimenFile)
+#include <QFile>
+#include <QFileInfo>
+#include <dirent.h>
+
+TMainDBFileReader::TMainDBFileReader(const QString& masterFile)
 {
-    const QByteArray bytes = TFileIO::ReadAllBytes(specimenFile);
+    const QByteArray bytes = TFileIO::ReadAllBytes(masterFile);
     const QByteArray utf8Preamble = TEncoding::UTF8()->GetPreamble();
     fHasPreamble = bytes.startsWith(utf8Preamble);
     fEncoding = fHasPreamble ? TEncoding::UTF8() : TEncoding::Default();
+    const qsizetype slash = masterFile.lastIndexOf(QLatin1Char('/'));
+    fFolder = masterFile.left(slash + 1);
+    fMasterName = masterFile.mid(slash + 1);
+}
+
+bool TMainDBFileReader::IsFile(const QString& fileName) const
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    if (slash + 1 != fFolder.size() || !fileName.startsWith(fFolder))
+        return QFileInfo(fileName).isFile();
+    if (!fFolderFiles) {
+        // Files alone, as isFile counts them: links to files in, links to nothing out. The
+        // listing tells most entries' kinds itself; only links and entries of a kind it does
+        // not tell are asked about.
+        QSet<QString> names;
+        const QString folder = fFolder.isEmpty() ? QStringLiteral(".") : fFolder;
+        if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+            while (const dirent* entry = readdir(dir)) {
+                if (entry->d_type != DT_REG && entry->d_type != DT_LNK &&
+                    entry->d_type != DT_UNKNOWN)
+                    continue;
+                const QString name = QFile::decodeName(entry->d_name);
+                if (entry->d_type == DT_REG || QFileInfo(fFolder + name).isFile())
+                    names.insert(name);
+            }
+            closedir(dir);
+        }
+        // A folder that cannot be listed may still give its files to those who name them.
+        if (!names.contains(fMasterName))
+            names.clear();
+        fFolderFiles = std::move(names);
+    }
+    if (fFolderFiles->isEmpty())
+        return QFileInfo(fileName).isFile();
+    return fFolderFiles->contains(QStringView(fileName).mid(slash + 1).toString());
 }
 
 QString TMainDBFileReader::ReadAllText(const QString& fileName) const

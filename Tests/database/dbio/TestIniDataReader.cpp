@@ -96,6 +96,7 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                                                  "=no name",
                                                  "empty=",
                                                  "\u00DCmlaut=\u00FC",
+                                                 "\u00FCMLAUT=second of its name",
                                                  "no equals sign",
                                                  "; k=comment",
                                                  "dup=1",
@@ -135,6 +136,10 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
             {"X", "a", "3"},
             {"S", "Zed", nullptr}, // a key of other sections only
             {"T", "nowhere", nullptr},
+            // keys that hold or are held in one that is there, in another case
+            {"S", "KE", nullptr},
+            {"S", "keys", nullptr},
+            {"S", "\u00FCMLAUTS", nullptr},
         };
         for (const auto& c : cases)
             EXPECT_EQ(
@@ -160,6 +165,11 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
     EXPECT_EQ(TDatabaseFileMapper::AlternateName("a.b/c", ".3"), "a.b/c.3");
 
     const TMainDBFileReader reader(dir + "/categories.ini");
+    for (const char* name : {"x", "y", "z"})
+        EXPECT_EQ(
+            TDatabaseFileMapper::GetRelatedFiles(dir + "/" + name + ".ini", reader)->ToArray(),
+            TDatabaseFileMapper::GetRelatedFiles(dir + "/" + name + ".ini")->ToArray())
+            << name;
     const TDatabaseIniFile x(reader, dir + "/x.ini"); // only x.4.ini exists
     EXPECT_EQ(x.ReadString("S", "q", ""), "abc");
     EXPECT_EQ(x.ReadString("S", "one", ""), "\"");
@@ -178,6 +188,55 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
     } catch (const EDatabaseIniFile& e) {
         EXPECT_EQ(e.Message(), "Neither category file \"none.ini\" nor its alternate exists.");
     }
+}
+
+TEST(MainDBFileReader, IsFileAnswersAsFileInfo)
+{
+    // The reader looks the database folder's names up in one listing of the folder: every
+    // kind of entry, and names spelt otherwise, must answer as the file system does.
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    WriteTestFile(dir + "/categories.ini", "[c]\n");
+    WriteTestFile(dir + "/a.ini", "");
+    WriteTestFile(dir + "/.hidden.ini", "");
+    WriteTestFile(dir + "/\u00E9t\u00E9.ini", "");
+    QDir(dir).mkpath("folder.3.ini");
+    QDir(dir).mkpath("sub");
+    WriteTestFile(dir + "/sub/inner.ini", "");
+    QFile::link(dir + "/a.ini", dir + "/link.ini");
+    QFile::link(dir + "/none.ini", dir + "/dangling.ini");
+    QFile::link(dir + "/sub", dir + "/folderlink.ini");
+    const QStringList names = {"a.ini",
+                               "A.INI",
+                               ".hidden.ini",
+                               "\u00E9t\u00E9.ini",
+                               "\u00C9T\u00C9.ini",
+                               "folder.3.ini",
+                               "sub",
+                               "sub/inner.ini",
+                               "inner.ini",
+                               "link.ini",
+                               "dangling.ini",
+                               "folderlink.ini",
+                               "none.ini",
+                               "./a.ini",
+                               "sub/../a.ini",
+                               "categories.ini",
+                               ""};
+    const TMainDBFileReader reader(dir + "/categories.ini");
+    for (const QString& name : names) {
+        const QString path = dir + "/" + name;
+        EXPECT_EQ(reader.IsFile(path), QFileInfo(path).isFile()) << name.toStdString();
+    }
+    EXPECT_EQ(reader.IsFile(dir + "//a.ini"), true); // another spelling of the folder
+
+    // A reader made from a bare name lists the current folder.
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    const TMainDBFileReader local("categories.ini");
+    for (const QString& name : names)
+        EXPECT_EQ(local.IsFile(name), QFileInfo(name).isFile()) << "bare: " << name.toStdString();
+    QDir::setCurrent(saved);
 }
 
 TEST(DatabaseIniFile, LongFilesReadAsShortOnes)

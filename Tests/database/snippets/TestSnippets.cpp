@@ -503,6 +503,49 @@ TEST(Category, FindAnswersAsAScanOfTheList)
     QLocale::setDefault(saved);
     EXPECT_EQ(list.Find("ALPHA")->ID(), "Alpha"); // the first of equal IDs
 
+    // A loader looks each ID up before it adds it: the place a miss found serves the add that
+    // follows, and only that one, and the next ID is looked for next to the one added last.
+    // After each step every ID and its neighbours are found as a scan finds them.
+    TCategoryListEx loaded(true);
+    const QStringList asked =
+        queries + QStringList{"ETA",   "Zeta",       "A",     "beta", "\u0130nfo2",
+                              "info2", "\u0130NFO3", "zeta2", "zz",   "et"};
+    auto checkLoaded = [&](const char* when) {
+        for (const QString& q : asked) {
+            const auto first = std::find_if(loaded.begin(), loaded.end(), [&q](TCategory* cat) {
+                return StrSameText(cat->ID(), q);
+            });
+            EXPECT_EQ(loaded.Find(q), first == loaded.end() ? nullptr : *first)
+                << when << ": " << q.toStdString();
+        }
+    };
+    auto add = [&](const QString& id) {
+        loaded.Add(new TCategoryEx(id, true, TCategoryData()));
+        checkLoaded(qPrintable(id));
+    };
+    for (const QString& id : ids) {
+        if (!loaded.Find(id))
+            add(id);
+    }
+    loaded.Find("zeta"); // a miss, then other IDs added
+    add("eta");
+    add("zeta");
+    loaded.Find("a"); // a miss, then a deletion before the add
+    loaded.Delete(loaded.Find("beta"));
+    checkLoaded("after a deletion");
+    add("a");
+    QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
+    loaded.Find("\u0130NFO2"); // a miss, then the locale changes before the add
+    checkLoaded("tr_TR");
+    QLocale::setDefault(saved);
+    add("\u0130NFO2");
+    add("zeta2"); // just after the last but one
+    QStringList order;
+    for (TCategory* cat : loaded)
+        order << cat->ID();
+    EXPECT_EQ(order, (QStringList{"Alpha", "\u00DCber", "", "INFO", "eta", "zeta", "a",
+                                  "\u0130NFO2", "zeta2"}));
+
     // Deleting the first of equal IDs makes the next one the answer.
     list.Delete(list.Find("alpha"));
     EXPECT_EQ(list.Find("ALPHA")->ID(), "alpha");
