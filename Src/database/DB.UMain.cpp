@@ -205,6 +205,7 @@ void TDatabase::Load()
         if (Hooks().LoadUser)
             Hooks().LoadUser(*fSnippets, *fCategories, factory);
         HoldEachSnippetOnce();
+        PackSnippetNames();
     } catch (...) {
         Clear();
         fLoadFailed = true;
@@ -222,6 +223,16 @@ void TDatabase::Clear()
     // failed load means nobody resets the query afterwards.
     if (QueryExists())
         Query()->Reset();
+}
+
+void TDatabase::PackSnippetNames()
+{
+    // The names side by side in the list's order: a selection of every snippet copies each name,
+    // and with names allocated one by one among everything else read with them, at tens of
+    // thousands of snippets every copy wrote to a memory line of its own.
+    TStringPacker packer;
+    for (TSnippet* snippet : *fSnippets)
+        snippet->PackName(packer);
 }
 
 void TDatabase::HoldEachSnippetOnce()

@@ -237,6 +237,7 @@ private:
     void CheckSnippetCategory(const QString& snippetName, const TSnippetEditData& data) const;
     // Makes each snippet held by exactly one category: its own when that one holds it.
     void HoldEachSnippetOnce();
+    void PackSnippetNames();
 
     bool fUpdated = false;
     // Set while the database holds what is left of a load that failed: saving it then would

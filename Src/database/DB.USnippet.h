@@ -7,6 +7,7 @@
 #include "UContainers.h"
 #include "UIStringList.h"
 #include "USnippetIDs.h"
+#include "UStringPacker.h"
 
 #include <QHash>
 #include <QList>
@@ -107,6 +108,9 @@ public:
     }
 
     bool IsEqual(const TSnippet* snippet) const;
+    // Moves the name's characters into Packer's current block, beside the names packed before
+    // it: done for the whole database once it is loaded, in the order its passes walk it.
+    void PackName(TStringPacker& packer) { fName = packer.Pack(fName); }
     bool CanCompile() const;
 
     // Orders snippets by display name ignoring case, then by ID.
