@@ -172,7 +172,7 @@ void TSnippet::SetProps(TSnippetData&& data)
 
 QString TSnippet::DisplayName() const
 {
-    return fDisplayName.isEmpty() ? fName : fDisplayName;
+    return ShownName();
 }
 
 bool TSnippet::IsEqual(const TSnippet* snippet) const
@@ -187,7 +187,7 @@ bool TSnippet::CanCompile() const
 
 int TSnippet::TDisplayNameComparer::Compare(TSnippet* const& left, TSnippet* const& right) const
 {
-    const int result = StrCompareText(left->DisplayName(), right->DisplayName());
+    const int result = StrCompareText(left->ShownName(), right->ShownName());
     if (result != 0)
         return result;
     return TSnippetID::Compare(left->ID(), right->ID());

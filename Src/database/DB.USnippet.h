@@ -128,6 +128,9 @@ protected:
     void SetProps(const TSnippetData& data);
     void SetProps(TSnippetData&& data);
     const QString& StoredDisplayName() const { return fDisplayName; }
+    // DisplayName without a copy: a sort or a grouping compares thousands of them, and each copy
+    // writes to the text's count.
+    const QString& ShownName() const { return fDisplayName.isEmpty() ? fName : fDisplayName; }
 
 private:
     void SetNameHash();

@@ -4,8 +4,9 @@
 #include "UExceptions.h"
 #include "UStrUtils.h"
 
-#include <QSet>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -18,6 +19,74 @@ template <class TItem> const TItem* SameClassItem(const TGroupItem* item, const 
     return result;
 }
 
+// Snippet objects by address, in a table with at least twice their number of places. At tens of
+// thousands of snippets its places lie beyond the processor's caches and each look misses them:
+// a pass that asks for many snippets fetches the place of one some snippets ahead.
+class TSnippetSet
+{
+public:
+    explicit TSnippetSet(qsizetype count)
+    {
+        std::size_t size = 16;
+        while (size < std::size_t(count) * 2)
+            size *= 2;
+        fSlots.assign(size, nullptr);
+        fMask = size - 1;
+    }
+
+    void Insert(const TSnippet* snippet)
+    {
+        for (std::size_t i = Place(snippet);; i = (i + 1) & fMask) {
+            if (fSlots[i] == snippet)
+                return;
+            if (!fSlots[i]) {
+                fSlots[i] = snippet;
+                return;
+            }
+        }
+    }
+
+    bool Contains(const TSnippet* snippet) const
+    {
+        for (std::size_t i = Place(snippet);; i = (i + 1) & fMask) {
+            if (fSlots[i] == snippet)
+                return true;
+            if (!fSlots[i])
+                return false;
+        }
+    }
+
+    template <bool ForWrite = false> void Prefetch(const TSnippet* snippet) const
+    {
+        UContainers::Prefetch<ForWrite>(&fSlots[Place(snippet)]);
+    }
+
+    // Takes in every snippet of List.
+    void InsertAll(const TSnippetList& list)
+    {
+        constexpr int ahead = 16;
+        const int count = list.Count();
+        for (int i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                Prefetch<true>(list.Items(i + ahead));
+            Insert(list.Items(i));
+        }
+    }
+
+private:
+    std::size_t Place(const TSnippet* snippet) const
+    {
+        std::uint64_t x = std::uint64_t(reinterpret_cast<std::uintptr_t>(snippet));
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        return std::size_t(x) & fMask;
+    }
+
+    std::vector<const TSnippet*> fSlots;
+    std::size_t fMask = 0;
+};
+
 // Whether snippets of the database are in the list being grouped: asked once for every snippet
 // of the database, so by the snippet objects in a hash set rather than by a search of the list.
 // The database's snippets have distinct IDs, so while the list holds only the database's own
@@ -26,19 +95,17 @@ template <class TItem> const TItem* SameClassItem(const TGroupItem* item, const 
 class TListMembership
 {
 public:
-    explicit TListMembership(const TSnippetList* list) : fList(list)
+    explicit TListMembership(const TSnippetList* list)
+        : fList(list), fMembers(list->Count()), fDatabase(0)
     {
-        fMembers.reserve(list->Count());
-        for (TSnippet* snippet : *list)
-            fMembers.insert(snippet);
+        fMembers.InsertAll(*list);
         const TSnippetList* all = Database()->GetSnippets();
         if (list == all)
             return; // every database snippet is a member; others are asked of the list
-        fDatabase.reserve(all->Count());
-        for (TSnippet* snippet : *all)
-            fDatabase.insert(snippet);
+        fDatabase = TSnippetSet(all->Count());
+        fDatabase.InsertAll(*all);
         for (TSnippet* snippet : *list)
-            if (!fDatabase.contains(snippet)) {
+            if (!fDatabase.Contains(snippet)) {
                 fForeign = true;
                 break;
             }
@@ -46,17 +113,34 @@ public:
 
     bool Contains(TSnippet* snippet) const
     {
-        if (fMembers.contains(snippet))
+        if (fMembers.Contains(snippet))
             return true;
-        if (!fForeign && fDatabase.contains(snippet))
+        if (!fForeign && fDatabase.Contains(snippet))
             return false;
         return fList->Contains(snippet);
     }
 
+    // Called some snippets before Contains is asked about Snippet.
+    void Expect(const TSnippet* snippet) const { fMembers.Prefetch(snippet); }
+
+    // Calls Fn with each snippet of List and whether it is a member, each look's place fetched
+    // some snippets before it.
+    template <class TFn> void ForEachMember(const TSnippetList& list, TFn&& fn) const
+    {
+        constexpr int ahead = 8;
+        const int count = list.Count();
+        for (int i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                Expect(list.Items(i + ahead));
+            TSnippet* snippet = list.Items(i);
+            fn(snippet, Contains(snippet));
+        }
+    }
+
 private:
     const TSnippetList* fList;
-    QSet<const TSnippet*> fMembers;
-    QSet<const TSnippet*> fDatabase;
+    TSnippetSet fMembers;
+    TSnippetSet fDatabase;
     bool fForeign = false;
 };
 
@@ -164,9 +248,10 @@ void TCategoryGrouping::Populate()
     for (TCategory* category : *Database()->GetCategories()) {
         auto* item = new TCategoryGroupItem(category);
         AddItem(item);
-        for (TSnippet* snippet : *category->Snippets())
-            if (members.Contains(snippet))
+        members.ForEachMember(*category->Snippets(), [item](TSnippet* snippet, bool member) {
+            if (member)
                 item->AddSnippet(snippet);
+        });
     }
 }
 
@@ -181,7 +266,7 @@ void TAlphaGrouping::Populate()
     TSortedDictionary<TInitialLetter, TAlphaGroupItem*> letterMap(
         TComparer<TInitialLetter>::Construct(&TInitialLetter::Compare));
     const TListMembership members(SnippetList());
-    for (TSnippet* snippet : *Database()->GetSnippets()) {
+    members.ForEachMember(*Database()->GetSnippets(), [&](TSnippet* snippet, bool member) {
         const QString displayName = snippet->DisplayName();
         Assert(!displayName.isEmpty(), "TAlphaGrouping.Populate:FirstCharOfName: Name is empty");
         const TInitialLetter letter(displayName.at(0));
@@ -193,9 +278,9 @@ void TAlphaGrouping::Populate()
             AddItem(item);
             letterMap.Add(letter, item);
         }
-        if (members.Contains(snippet))
+        if (member)
             item->AddSnippet(snippet);
-    }
+    });
 }
 
 TSnipKindGrouping::TSnipKindGrouping(const TSnippetList* snippetList) : TGrouping(snippetList)
