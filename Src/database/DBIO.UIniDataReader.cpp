@@ -245,7 +245,8 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
         auto read = [&](const QString& key, const QString& def = QString()) {
             return ini.ReadString(snippet, key, def);
         };
-        TSnippetData props;
+        // Both texts are set below, or the snippet is not read at all.
+        TSnippetData props{TSnippetData::TWithoutTexts()};
         props.Cat = home.CatID;
 
         const QString kind = read(QStringLiteral("Kind"));
