@@ -67,7 +67,9 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
     // back as another text.
     bool atBlockStart = false;
     TState state = TState::Outside;
-    for (const auto& elem : parsed->GetEnumerator()) {
+    // A const list: a loop over a list shared with the text would copy it.
+    const QList<IActiveTextElemPtr> elems = parsed->GetEnumerator();
+    for (const auto& elem : elems) {
         // The elements' own answers, not casts: every description of the database comes here.
         const IActiveTextActionElem* action = elem->AsActionElem();
         if (action && action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock) {

@@ -348,11 +348,13 @@ void TTaggedTextLexer::Fail(const QString& msg, int zeroBasedPos) const
 TTaggedTextKind TTaggedTextLexer::NextItem()
 {
     fParams.clear();
+    // The text is read with at(), never []: it is shared with the caller's, and a non-const []
+    // would copy it for every item.
     if (fNextCharPos > fTaggedText.length()) {
         if (!fTagStack.isEmpty())
             Fail("End of file found before all tags closed", int(fTaggedText.length()));
         fKind = TTaggedTextKind::ttsEOF;
-    } else if (fTaggedText[fNextCharPos - 1] == u'<') {
+    } else if (fTaggedText.at(fNextCharPos - 1) == u'<') {
         ReadTag();
     } else {
         ReadText();
@@ -380,7 +382,7 @@ void TTaggedTextLexer::ReadText()
     if (fInSpace)
         text = StrTrimLeft(text);
     if (!text.isEmpty())
-        fInSpace = IsWhiteSpaceChar(text[text.length() - 1]);
+        fInSpace = IsWhiteSpaceChar(text.at(text.length() - 1));
     fCurText = text;
 }
 
