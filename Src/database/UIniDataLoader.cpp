@@ -254,6 +254,24 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key,
     return value ? std::move(*value) : def;
 }
 
+QString TMemIniFile::PeekString(const QString& section, const QString& key, const QString& def,
+                                TPeekBuffer& buffer) const
+{
+    const TSection* sec = FindSection(section);
+    const TEntry* entry = sec ? FindEntry(*sec, key) : nullptr;
+    if (!entry)
+        return def;
+    if (entry->Wide)
+        return QString::fromRawData(fWideValues.constData() + entry->ValuePos, entry->ValueLen);
+    // An empty value needs no room; a long one is copied as ReadString copies it.
+    if (entry->ValueLen == 0 || std::size_t(entry->ValueLen) > std::size(buffer.Chars))
+        return Value(*entry);
+    const char* in = fNarrowValues.constData() + entry->ValuePos;
+    for (int i = 0; i < entry->ValueLen; ++i)
+        buffer.Chars[i] = char16_t(uchar(in[i]));
+    return QString::fromRawData(reinterpret_cast<const QChar*>(buffer.Chars), entry->ValueLen);
+}
+
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
     const QString value = ReadString(section, key, QString());
@@ -456,11 +474,25 @@ void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& 
     });
 }
 
-QString TDatabaseIniFile::ReadString(const QString& section, const QString& key,
-                                     const QString& def) const
+namespace
 {
-    QString value = TMemIniFile::ReadString(section, key, def);
+QString Unquoted(QString value)
+{
+    // mid copies: a value peeked at is not kept by reference to it.
     if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
         value = value.mid(1, value.size() - 2);
     return value;
+}
+} // namespace
+
+QString TDatabaseIniFile::ReadString(const QString& section, const QString& key,
+                                     const QString& def) const
+{
+    return Unquoted(TMemIniFile::ReadString(section, key, def));
+}
+
+QString TDatabaseIniFile::PeekString(const QString& section, const QString& key, const QString& def,
+                                     TPeekBuffer& buffer) const
+{
+    return Unquoted(TMemIniFile::PeekString(section, key, def, buffer));
 }
