@@ -18,7 +18,33 @@ constexpr std::size_t cSectionsForKeyMatches = 16;
 
 QString FoldKey(const QString& name)
 {
-    return name.toCaseFolded();
+    // Names of ASCII characters alone (nearly every section name) fold to their lower case,
+    // which costs a small part of a full case folding; a name already folded is shared.
+    qsizetype upper = -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return name.toCaseFolded();
+        if (upper < 0 && c >= u'A' && c <= u'Z')
+            upper = i;
+    }
+    if (upper < 0)
+        return name;
+    QString folded = name;
+    QChar* out = folded.data();
+    for (qsizetype i = upper; i < folded.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            out[i] = QChar(char16_t(c - u'A' + u'a'));
+    }
+    return folded;
+}
+
+// StrIsWhiteSpaceChar with the printable ASCII characters, which are none, answered here.
+bool IsWhiteSpace(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c > 0x20 && c < 0x7F ? false : StrIsWhiteSpaceChar(ch);
 }
 
 // StrTrim on a view: no copy is made.
@@ -26,9 +52,9 @@ QStringView TrimView(QStringView text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && StrIsWhiteSpaceChar(text[from]))
+    while (from < to && IsWhiteSpace(text[from]))
         ++from;
-    while (to > from && StrIsWhiteSpaceChar(text[to - 1]))
+    while (to > from && IsWhiteSpace(text[to - 1]))
         --to;
     return text.mid(from, to - from);
 }

@@ -113,7 +113,11 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                                                  "A=2",
                                                  "[X]",
                                                  "a=3",
-                                                 "A=4"});
+                                                 "A=4",
+                                                 "[MixedCase]",
+                                                 "k=mixed",
+                                                 "[\u00C4rger Z]",
+                                                 "k=wide"});
         const struct
         {
             const char* Section;
@@ -139,6 +143,12 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
             {"X", "a", "3"},
             {"S", "Zed", nullptr}, // a key of other sections only
             {"T", "nowhere", nullptr},
+            // section names ignoring case, ASCII and not
+            {"mIXEDcASE", "k", "mixed"},
+            {"mixedcase", "k", "mixed"},
+            {"MIXEDCASE", "k", "mixed"},
+            {"\u00E4RGER z", "k", "wide"},
+            {"MixedCas", "k", nullptr},
             // keys that hold or are held in one that is there, in another case
             {"S", "KE", nullptr},
             {"S", "keys", nullptr},
@@ -163,7 +173,8 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                 << section.toStdString() << "/" << key.toStdString();
         EXPECT_EQ(ini.ReadString("S", "edge", ""), QString(64, 'y'));
         EXPECT_EQ(ini.ReadString("S", "longer", ""), QString(65, 'x'));
-        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3), (QStringList{"S", "T", "W", "X"}));
+        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3),
+                  (QStringList{"S", "T", "W", "X", "MixedCase", "\u00C4rger Z"}));
     }
 }
 
