@@ -19,7 +19,7 @@ constexpr std::size_t cSectionsForKeyMatches = 16;
 QString FoldKey(const QString& name)
 {
     // Names of ASCII characters alone (nearly every section name) fold to their lower case,
-    // which costs a small part of a full case folding; a name already folded is shared.
+    // at a fraction of the cost of a full case folding; a name already folded is shared.
     qsizetype upper = -1;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
