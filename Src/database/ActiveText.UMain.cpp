@@ -287,6 +287,12 @@ IActiveTextPtr TActiveTextFactory::CreateActiveText(const QString& markup,
     return result;
 }
 
+IActiveTextPtr TActiveTextFactory::CreateActiveText(const QList<IActiveTextElemPtr>& elems)
+{
+    // Copied item by item, not shared: a shared list would keep the scratch list's spare room.
+    return std::make_shared<TActiveText>(QList<IActiveTextElemPtr>(elems.cbegin(), elems.cend()));
+}
+
 IActiveTextPtr TActiveTextFactory::CloneActiveText(const IActiveTextPtr& src)
 {
     auto result = std::make_shared<TActiveText>();

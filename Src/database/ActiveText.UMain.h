@@ -135,6 +135,8 @@ class TActiveText : public IActiveText, public IClonable, public IAssignable
 {
 public:
     TActiveText() = default;
+    // A text of the very elements given, in order.
+    explicit TActiveText(QList<IActiveTextElemPtr> elems) : fElems(std::move(elems)) {}
 
     QList<IActiveTextElemPtr> GetEnumerator() const override;
     int AddElem(const IActiveTextElemPtr& elem) override;
@@ -226,6 +228,10 @@ public:
     static IActiveTextPtr CreateActiveText();
     static IActiveTextPtr CreateActiveText(const QString& markup,
                                            const IActiveTextParserPtr& parser);
+    // A text of the very elements of Elems, in order, with room for exactly those: a text read
+    // once and kept (every description of a database) is built in a scratch list first, so that
+    // its own list is allocated once and holds no spare room.
+    static IActiveTextPtr CreateActiveText(const QList<IActiveTextElemPtr>& elems);
     // A deep copy of Src.
     static IActiveTextPtr CloneActiveText(const IActiveTextPtr& src);
     static IActiveTextTextElemPtr CreateTextElem(const QString& text);

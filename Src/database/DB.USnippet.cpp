@@ -11,6 +11,8 @@ TSnippetData::TSnippetData()
     Init();
 }
 
+TSnippetData::TSnippetData(TWithoutTexts) : CompilerResults(TCompileResult::crQuery) {}
+
 void TSnippetData::Init()
 {
     Kind = TSnippetKind::skFreeform;

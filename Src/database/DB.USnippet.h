@@ -42,6 +42,12 @@ struct TSnippetData
     TSnippetTestInfo TestInfo = TSnippetTestInfo::stiNone;
 
     TSnippetData();
+    // Everything as Init leaves it but the two texts, which are null: for a reader that sets
+    // both, so that no empty texts are made for every snippet loaded only to be replaced.
+    struct TWithoutTexts
+    {
+    };
+    explicit TSnippetData(TWithoutTexts);
     void Init();
     void Assign(const TSnippetData& src);
 };

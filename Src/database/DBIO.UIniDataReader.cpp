@@ -245,10 +245,16 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
         auto read = [&](const QString& key, const QString& def = QString()) {
             return ini.ReadString(snippet, key, def);
         };
-        TSnippetData props;
+        // For values parsed at once: each peek's text lasts until the next.
+        TMemIniFile::TPeekBuffer buffer;
+        auto peek = [&](const QString& key, const QString& def = QString()) {
+            return ini.PeekString(snippet, key, def, buffer);
+        };
+        // Both texts are set below, or the snippet is not read at all.
+        TSnippetData props{TSnippetData::TWithoutTexts()};
         props.Cat = home.CatID;
 
-        const QString kind = read(QStringLiteral("Kind"));
+        const QString kind = peek(QStringLiteral("Kind"));
         const auto kindIt = std::find_if(cSnippetKinds.begin(), cSnippetKinds.end(),
                                          [&](const QString& k) { return StrSameText(k, kind); });
         if (kindIt != cSnippetKinds.end())
@@ -284,9 +290,9 @@ TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)
         props.HiliteSource = true;
         for (TCompilerID id : AllCompilerIDs)
             props.CompilerResults[id] =
-                CompileResultFromLetter(read(cCompilerKeys[std::size_t(id)], QStringLiteral("?")));
+                CompileResultFromLetter(peek(cCompilerKeys[std::size_t(id)], QStringLiteral("?")));
         props.TestInfo =
-            TestInfoFromText(read(QStringLiteral("TestInfo"), QStringLiteral("basic")));
+            TestInfoFromText(peek(QStringLiteral("TestInfo"), QStringLiteral("basic")));
         if (!home.Refs) {
             home.Refs = TSnippetRefs{read(cDependsKey), read(cSeeAlsoKey), read(cUnitsKey)};
             // The last snippet of its file read: nothing more is needed from the file.

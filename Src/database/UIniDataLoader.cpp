@@ -18,7 +18,33 @@ constexpr std::size_t cSectionsForKeyMatches = 16;
 
 QString FoldKey(const QString& name)
 {
-    return name.toCaseFolded();
+    // Names of ASCII characters alone (nearly every section name) fold to their lower case,
+    // at a fraction of the cost of a full case folding; a name already folded is shared.
+    qsizetype upper = -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80)
+            return name.toCaseFolded();
+        if (upper < 0 && c >= u'A' && c <= u'Z')
+            upper = i;
+    }
+    if (upper < 0)
+        return name;
+    QString folded = name;
+    QChar* out = folded.data();
+    for (qsizetype i = upper; i < folded.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            out[i] = QChar(char16_t(c - u'A' + u'a'));
+    }
+    return folded;
+}
+
+// StrIsWhiteSpaceChar with the printable ASCII characters, which are none, answered here.
+bool IsWhiteSpace(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c > 0x20 && c < 0x7F ? false : StrIsWhiteSpaceChar(ch);
 }
 
 // StrTrim on a view: no copy is made.
@@ -26,9 +52,9 @@ QStringView TrimView(QStringView text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && StrIsWhiteSpaceChar(text[from]))
+    while (from < to && IsWhiteSpace(text[from]))
         ++from;
-    while (to > from && StrIsWhiteSpaceChar(text[to - 1]))
+    while (to > from && IsWhiteSpace(text[to - 1]))
         --to;
     return text.mid(from, to - from);
 }
@@ -254,6 +280,24 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key,
     return value ? std::move(*value) : def;
 }
 
+QString TMemIniFile::PeekString(const QString& section, const QString& key, const QString& def,
+                                TPeekBuffer& buffer) const
+{
+    const TSection* sec = FindSection(section);
+    const TEntry* entry = sec ? FindEntry(*sec, key) : nullptr;
+    if (!entry)
+        return def;
+    if (entry->Wide)
+        return QString::fromRawData(fWideValues.constData() + entry->ValuePos, entry->ValueLen);
+    // An empty value needs no room; a long one is copied as ReadString copies it.
+    if (entry->ValueLen == 0 || std::size_t(entry->ValueLen) > std::size(buffer.Chars))
+        return Value(*entry);
+    const char* in = fNarrowValues.constData() + entry->ValuePos;
+    for (int i = 0; i < entry->ValueLen; ++i)
+        buffer.Chars[i] = char16_t(uchar(in[i]));
+    return QString::fromRawData(reinterpret_cast<const QChar*>(buffer.Chars), entry->ValueLen);
+}
+
 int TMemIniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
     const QString value = ReadString(section, key, QString());
@@ -456,11 +500,25 @@ void TDatabaseIniFile::Load(const TMainDBFileReader& fileReader, const QString& 
     });
 }
 
-QString TDatabaseIniFile::ReadString(const QString& section, const QString& key,
-                                     const QString& def) const
+namespace
 {
-    QString value = TMemIniFile::ReadString(section, key, def);
+QString Unquoted(QString value)
+{
+    // mid copies: a value peeked at is not kept by reference to it.
     if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
         value = value.mid(1, value.size() - 2);
     return value;
+}
+} // namespace
+
+QString TDatabaseIniFile::ReadString(const QString& section, const QString& key,
+                                     const QString& def) const
+{
+    return Unquoted(TMemIniFile::ReadString(section, key, def));
+}
+
+QString TDatabaseIniFile::PeekString(const QString& section, const QString& key, const QString& def,
+                                     TPeekBuffer& buffer) const
+{
+    return Unquoted(TMemIniFile::PeekString(section, key, def, buffer));
 }

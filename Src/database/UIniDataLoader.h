@@ -44,6 +44,18 @@ public:
     // ReadInteger != 0.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
+    // Room for a short value of ASCII characters alone, as PeekString gives it.
+    struct TPeekBuffer
+    {
+        char16_t Chars[64];
+    };
+    // ReadString's answer without a copy where it can be: a string over the file's own text or
+    // over Buffer, good only while the file is unchanged and Buffer is not used again. For a
+    // value that is looked at once and dropped (a letter, a word of a few kinds): most values
+    // of a large file are read that way, and a string made for each is thrown away at once.
+    virtual QString PeekString(const QString& section, const QString& key, const QString& def,
+                               TPeekBuffer& buffer) const;
+
 protected:
     // SetStrings on lines held elsewhere (the text of the files read): Lines passes each to
     // the sink it is given, in order; a line must last only until the sink returns.
@@ -151,6 +163,8 @@ public:
 
     QString ReadString(const QString& section, const QString& key,
                        const QString& def) const override;
+    QString PeekString(const QString& section, const QString& key, const QString& def,
+                       TPeekBuffer& buffer) const override;
 
 private:
     void Load(const TMainDBFileReader& fileReader, const QString& fileName,

@@ -139,7 +139,9 @@ void TREMLReader::ReadItems(const IActiveTextPtr& activeText)
             // Attribute names are matched ignoring case, as in HTML.
             QString value;
             const QString prefix = tag.ParamName + "=";
-            for (const auto& param : fLexer->TagParams()) {
+            // A const list: a loop over a list shared with the lexer's would copy it.
+            const QStringList params = fLexer->TagParams();
+            for (const auto& param : params) {
                 if (param.startsWith(prefix, Qt::CaseInsensitive)) {
                     value = param.mid(prefix.length());
                     break;

@@ -38,13 +38,27 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
     // One reader per thread for every text: building one (its tag and entity tables) costs more
     // than reading a short description. A reader starts afresh on each text.
     thread_local const auto reader = std::make_shared<TREMLReader>();
-    auto parsed = TActiveTextFactory::CreateActiveText(reml, reader);
-    auto result = TActiveTextFactory::CreateActiveText();
-    auto openAutoPara = [&result] {
-        result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsOpen));
+    // Scratch lists, one per thread, emptied after every text but keeping their room: the
+    // elements read and those kept would otherwise each grow one element at a time for every
+    // description of the database, and the text made holds exactly its elements.
+    thread_local const auto parsed = std::make_shared<TActiveText>();
+    thread_local QList<IActiveTextElemPtr> kept;
+    struct TScratchGuard
+    {
+        ~TScratchGuard()
+        {
+            parsed->Assign(IActiveTextPtr());
+            kept.clear();
+        }
+    } scratchGuard;
+    parsed->Assign(IActiveTextPtr());
+    kept.clear();
+    reader->Parse(reml, parsed);
+    auto openAutoPara = [] {
+        kept.append(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsOpen));
     };
-    auto closeAutoPara = [&result] {
-        result->AddElem(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsClose));
+    auto closeAutoPara = [] {
+        kept.append(TActiveTextFactory::CreateActionElem(K::ekPara, S::fsClose));
     };
 
     // White space that starts a block is dropped. The writer ends every block with a line
@@ -53,7 +67,9 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
     // back as another text.
     bool atBlockStart = false;
     TState state = TState::Outside;
-    for (const auto& elem : parsed->GetEnumerator()) {
+    // A const list: a loop over a list shared with the text would copy it.
+    const QList<IActiveTextElemPtr> elems = parsed->GetEnumerator();
+    for (const auto& elem : elems) {
         // The elements' own answers, not casts: every description of the database comes here.
         const IActiveTextActionElem* action = elem->AsActionElem();
         if (action && action->GetDisplayStyle() == TActiveTextDisplayStyle::dsBlock) {
@@ -62,13 +78,13 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
                        "TSnippetExtraHelper.BuildActiveText: Block is nested.");
                 if (state == TState::InAutoPara)
                     closeAutoPara();
-                result->AddElem(elem);
+                kept.append(elem);
                 state = TState::InBlock;
                 atBlockStart = true;
             } else {
                 Assert(state == TState::InBlock,
                        "TSnippetExtraHelper.BuildActiveText: Block closer outside block.");
-                result->AddElem(elem);
+                kept.append(elem);
                 state = TState::Outside;
             }
             continue;
@@ -76,23 +92,26 @@ IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& reml)
         const IActiveTextTextElem* text = elem->AsTextElem();
         IActiveTextElemPtr item = elem;
         if (text && (state == TState::Outside || atBlockStart)) {
-            const QString trimmed = StrTrimLeft(text->GetText());
+            const QString whole = text->GetText();
+            const QString trimmed = StrTrimLeft(whole);
             if (trimmed.isEmpty())
                 continue;
-            item = TActiveTextFactory::CreateTextElem(trimmed);
+            // The element read is the reader's alone: with nothing to trim it is kept itself.
+            if (trimmed.size() != whole.size())
+                item = TActiveTextFactory::CreateTextElem(trimmed);
         }
         if (state == TState::Outside) {
             openAutoPara();
             state = TState::InAutoPara;
             atBlockStart = true;
         }
-        result->AddElem(item);
+        kept.append(item);
         if (text)
             atBlockStart = false;
     }
     if (state == TState::InAutoPara)
         closeAutoPara();
-    return result;
+    return TActiveTextFactory::CreateActiveText(kept);
 }
 
 IActiveTextPtr TSnippetExtraHelper::BuildActiveText(const QString& prefixText,

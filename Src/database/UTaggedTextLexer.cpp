@@ -9,6 +9,8 @@ namespace
 {
 
 constexpr quint16 cReservedTagCode = 0xFFFF;
+// Tag names up to this long are looked up without a copy.
+constexpr qsizetype cShortTagName = 32;
 
 bool IsWhiteSpaceChar(QChar ch)
 {
@@ -151,6 +153,27 @@ void TTaggedTextTagHandler::AddTag(const QString& tag, quint16 code, bool isComp
     fTags.insert(key, TTagInfo{code, isCompound});
 }
 
+QHash<QString, TTaggedTextTagHandler::TTagInfo>::const_iterator
+TTaggedTextTagHandler::FindTag(QStringView name) const
+{
+    // Every tag of a text is looked up: a short ASCII name is lower-cased into a buffer and
+    // looked up through a string over it, with no copy. ASCII letters are the only ASCII
+    // characters StrToLower changes, and only into their lower-case forms.
+    char16_t lower[cShortTagName];
+    if (name.size() <= cShortTagName) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size() && ascii; ++i) {
+            const char16_t c = name[i].unicode();
+            ascii = c < 0x80;
+            lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+        }
+        if (ascii)
+            return fTags.constFind(
+                QString::fromRawData(reinterpret_cast<const QChar*>(lower), name.size()));
+    }
+    return fTags.constFind(StrToLower(name.toString()));
+}
+
 void TTaggedTextTagHandler::GetAttrs(const QString& attrText, QStringList& params) const
 {
     const QString malformed = "malformed attribute";
@@ -237,12 +260,15 @@ void TTaggedTextTagHandler::ProcessTag(QStringView tag, QString& text, QStringLi
     int nameEnd = nameStart;
     while (nameEnd < t.length() && !IsWhiteSpaceChar(t[nameEnd]))
         ++nameEnd;
-    const QString name = t.mid(nameStart, nameEnd - nameStart).toString();
+    const QStringView nameView = t.mid(nameStart, nameEnd - nameStart);
     const QStringView rest = t.mid(nameEnd);
-    if (name.isEmpty())
+    if (nameView.isEmpty())
         throw ETaggedTextTagHandler("Tag is empty");
 
-    const auto it = fTags.constFind(StrToLower(name));
+    const auto it = FindTag(nameView);
+    // The name as written; most tags are written as registered, and then the key is shared.
+    const QString name =
+        it != fTags.constEnd() && it.key() == nameView ? it.key() : nameView.toString();
     if (it == fTags.constEnd())
         throw ETaggedTextTagHandler(Format("Tag \"%s\" not recognised", {name}));
     const TTagInfo info = it.value();
@@ -322,11 +348,13 @@ void TTaggedTextLexer::Fail(const QString& msg, int zeroBasedPos) const
 TTaggedTextKind TTaggedTextLexer::NextItem()
 {
     fParams.clear();
+    // The text is read with at(), never []: it is shared with the caller's, and a non-const []
+    // would copy it for every item.
     if (fNextCharPos > fTaggedText.length()) {
         if (!fTagStack.isEmpty())
             Fail("End of file found before all tags closed", int(fTaggedText.length()));
         fKind = TTaggedTextKind::ttsEOF;
-    } else if (fTaggedText[fNextCharPos - 1] == u'<') {
+    } else if (fTaggedText.at(fNextCharPos - 1) == u'<') {
         ReadTag();
     } else {
         ReadText();
@@ -354,7 +382,7 @@ void TTaggedTextLexer::ReadText()
     if (fInSpace)
         text = StrTrimLeft(text);
     if (!text.isEmpty())
-        fInSpace = IsWhiteSpaceChar(text[text.length() - 1]);
+        fInSpace = IsWhiteSpaceChar(text.at(text.length() - 1));
     fCurText = text;
 }
 

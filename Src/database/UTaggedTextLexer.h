@@ -92,6 +92,8 @@ private:
     };
 
     void GetAttrs(const QString& attrText, QStringList& params) const;
+    // The tag whose lower-case name StrToLower makes of Name.
+    QHash<QString, TTagInfo>::const_iterator FindTag(QStringView name) const;
 
     QHash<QString, TTagInfo> fTags;           // keys in lower case: names ignore case
     TTaggedTextEntityHandler* fEntityHandler; // borrowed

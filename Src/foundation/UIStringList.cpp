@@ -68,7 +68,11 @@ void TIStringList::Add(const QString& Str, const QString& Delim, bool AllowEmpty
 {
     QStringList pieces;
     StrExplode(Str, Delim, pieces, AllowEmpty, Trim);
-    fStrings.append(pieces);
+    // A new list takes the pieces as they are, without a copy.
+    if (fStrings.isEmpty())
+        fStrings = std::move(pieces);
+    else
+        fStrings.append(pieces);
 }
 
 void TIStringList::SetText(const QString& Text, const QString& Delim, bool AllowEmpty, bool Trim)

@@ -230,6 +230,9 @@ int StrExplode(const QString& Str, const QString& Delim, QStringList& List, bool
     // Each item is cut straight from Str: splitting off the rest each time would copy the rest
     // for every item, which grows with the square of the list (a snippet may name thousands).
     const QStringView text(Str);
+    // Room for every item at once: reference lists are split for every snippet loaded.
+    if (!Delim.isEmpty())
+        List.reserve(Str.count(Delim) + 1);
     qsizetype from = 0;
     bool more = true;
     while (more) {
@@ -247,7 +250,10 @@ int StrExplode(const QString& Str, const QString& Delim, QStringList& List, bool
                 --right;
             item = item.mid(left, right - left);
         }
-        if (!item.isEmpty() || AllowEmpty)
+        // An item that is the whole text (a list of one) shares it.
+        if (item.size() == Str.size())
+            List.append(Str);
+        else if (!item.isEmpty() || AllowEmpty)
             List.append(item.toString());
     }
     return static_cast<int>(List.size());

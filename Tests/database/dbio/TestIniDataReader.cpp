@@ -103,6 +103,9 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                                                  "[s]",
                                                  "dup=2",
                                                  "later=from the second [s]",
+                                                 "edge=" + QString(64, 'y'),
+                                                 "long=" + QString(65, 'x') + "\u00FC",
+                                                 "longer=" + QString(65, 'x'),
                                                  "[T]",
                                                  "Key=T's",
                                                  "[W]",
@@ -110,7 +113,11 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                                                  "A=2",
                                                  "[X]",
                                                  "a=3",
-                                                 "A=4"});
+                                                 "A=4",
+                                                 "[MixedCase]",
+                                                 "k=mixed",
+                                                 "[\u00C4rger Z]",
+                                                 "k=wide"});
         const struct
         {
             const char* Section;
@@ -136,6 +143,12 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
             {"X", "a", "3"},
             {"S", "Zed", nullptr}, // a key of other sections only
             {"T", "nowhere", nullptr},
+            // section names ignoring case, ASCII and not
+            {"mIXEDcASE", "k", "mixed"},
+            {"mixedcase", "k", "mixed"},
+            {"MIXEDCASE", "k", "mixed"},
+            {"\u00E4RGER z", "k", "wide"},
+            {"MixedCas", "k", nullptr},
             // keys that hold or are held in one that is there, in another case
             {"S", "KE", nullptr},
             {"S", "keys", nullptr},
@@ -146,7 +159,22 @@ TEST(MemIniFile, KeysAndValuesReadAsWritten)
                 ini.ReadString(QString::fromUtf8(c.Section), QString::fromUtf8(c.Key), "(none)"),
                 c.Expected ? QString::fromUtf8(c.Expected) : QStringLiteral("(none)"))
                 << c.Section << "/" << c.Key;
-        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3), (QStringList{"S", "T", "W", "X"}));
+        // A value peeked at reads as the value read: short, at and beyond the room for it,
+        // wide, empty and missing.
+        TMemIniFile::TPeekBuffer buffer;
+        std::vector<std::pair<QString, QString>> peeked;
+        for (const auto& c : cases)
+            peeked.emplace_back(QString::fromUtf8(c.Section), QString::fromUtf8(c.Key));
+        for (const char* key : {"edge", "long", "longer"})
+            peeked.emplace_back("S", key);
+        for (const auto& [section, key] : peeked)
+            EXPECT_EQ(ini.PeekString(section, key, "(none)", buffer),
+                      ini.ReadString(section, key, "(none)"))
+                << section.toStdString() << "/" << key.toStdString();
+        EXPECT_EQ(ini.ReadString("S", "edge", ""), QString(64, 'y'));
+        EXPECT_EQ(ini.ReadString("S", "longer", ""), QString(65, 'x'));
+        EXPECT_EQ(ini.ReadSections().mid(more.size() / 3),
+                  (QStringList{"S", "T", "W", "X", "MixedCase", "\u00C4rger Z"}));
     }
 }
 
@@ -175,6 +203,12 @@ TEST(DatabaseIniFile, QuotesSectionsAndAlternates)
     EXPECT_EQ(x.ReadString("S", "one", ""), "\"");
     EXPECT_EQ(x.ReadString("s", "IN", ""), "a\"b\"");
     EXPECT_EQ(x.ReadString("S", "empty", "def"), "");
+    // Peeked at, the same; a default is unquoted too, as a value is.
+    TMemIniFile::TPeekBuffer buffer;
+    for (const char* key : {"q", "one", "IN", "empty", "missing"})
+        EXPECT_EQ(x.PeekString("s", key, "\"def\"", buffer), x.ReadString("s", key, "\"def\""))
+            << key;
+    EXPECT_EQ(x.PeekString("S", "missing", "\"def\"", buffer), "def");
 
     // A section continued in an alternate reads as one; the first value of a key counts.
     const TDatabaseIniFile y(reader, dir + "/y.ini");

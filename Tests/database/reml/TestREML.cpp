@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 
@@ -210,6 +212,25 @@ TEST(REMLNormaliser, WrapsLooseInlineTextInParagraphs)
                   QString::fromUtf8(expected))
             << reml;
     EXPECT_THROW(TSnippetExtraHelper::BuildActiveText("<p><p></p></p>"), EActiveTextParserError);
+}
+
+// A text built keeps its own elements whatever is built after it, and a text built after a
+// fault reads as it does in a thread that never built one.
+TEST(REMLNormaliser, EachTextIsBuiltAfresh)
+{
+    const auto built = TSnippetExtraHelper::BuildActiveText("<p>one <em>two</em></p> loose");
+    const QString first = Dump(built);
+    EXPECT_EQ(first, "<p>[one ]<em>[two]</em></p><p>[loose]</p>");
+    EXPECT_THROW(TSnippetExtraHelper::BuildActiveText("<p>half <em>open"), EActiveTextParserError);
+    EXPECT_THROW(TSnippetExtraHelper::BuildActiveText("<p>x</p><p><p></p></p>"),
+                 EActiveTextParserError);
+    const QString markup = " <strong>three</strong> <p>four</p>";
+    const QString afterFault = Dump(TSnippetExtraHelper::BuildActiveText(markup));
+    QString fresh;
+    std::thread([&] { fresh = Dump(TSnippetExtraHelper::BuildActiveText(markup)); }).join();
+    EXPECT_EQ(afterFault, fresh);
+    EXPECT_EQ(afterFault, "<p><strong>[three]</strong>[ ]</p><p>[four]</p>");
+    EXPECT_EQ(Dump(built), first);
 }
 
 // What the reader accepts is what the writer saves as mark-up that reads again as the same text;

@@ -121,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Entities, TaggedTextLexerTable, ::testing::ValuesIn(cEn
 
 const LexCase cTagCases[] = {
     {"<P>hi</p>", "<P:1> T[hi] </p:1>"},
+    // names are matched ignoring case and given back as written
+    {"<Em>x</eM>", "<Em:2> T[x] </eM:2>"},
+    {"<EM>x</em>", "<EM:2> T[x] </em:2>"},
+    {"<p\xC3\xA9>", "!0:Error reading tag at character 0. Tag \"p\xC3\xA9\" not recognised"},
+    {"<@>", "!0:Error reading tag at character 0. Tag \"@\" not recognised"},
     {"x<br/>y", "T[x] S<br:3> T[y]"},
     {"<br />", "S<br:3>"},
     {"<a href=\"x&amp;y\" title = 't'>z</a>", "<a:4 href=x&y|title=t> T[z] </a:4>"},

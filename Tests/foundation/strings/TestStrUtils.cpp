@@ -33,6 +33,8 @@ TEST(StrExplode, TableOfCases)
         {"a,,b,", ",", true, false, {"a", "", "b", ""}},
         {"", ",", true, false, {}},
         {"a", ",", true, false, {"a"}},
+        {" a\t", ",", false, true, {"a"}}, // one item, trimmed: not the whole text
+        {"ab", ",", false, true, {"ab"}},
         {" a , ,b ", ",", false, true, {"a", "b"}},
         {" a , ,b ", ",", true, true, {"a", "", "b"}},
         {" a , ,b ", ",", false, false, {" a ", " ", "b "}},
