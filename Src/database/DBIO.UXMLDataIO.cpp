@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -696,6 +698,228 @@ QString TXMLDataIO::DataFile(const QString& fileName) const
 // ---------------------------------------------------------------------------------------------
 // TXMLDataReader
 
+// Reads a snippet's element into its record as the tree's readers would take it from the
+// element: the first child of each name counts, a child holding anything but text reads as
+// empty, and a name list keeps the names that are only text.
+class TXMLDataReader::TSnippetElementReader : public IXMLDocumentEx::IElementReader
+{
+public:
+    explicit TSnippetElementReader(QHash<QString, TSnippetRecord>& snippets) : fSnippets(snippets)
+    {
+    }
+
+    void Read(const QXmlStreamReader& r, int level) override;
+
+private:
+    // The children read, in the order of the flags in fSeen.
+    enum TField : unsigned
+    {
+        fdNone,
+        fdCatID,
+        fdDescription,
+        fdSourceFile,
+        fdDisplayName,
+        fdExtra,
+        fdComments,
+        fdCredits,
+        fdCreditsURL,
+        fdHilite,
+        fdStandardFormat,
+        fdKind,
+        fdTextCount, // the fields above hold the child's text
+        fdUnits = fdTextCount,
+        fdDepends,
+        fdXRefs,
+        fdCompilerResults,
+        fdCount
+    };
+    // An element being read: whether it holds only text so far, and the text.
+    struct TText
+    {
+        bool IsText = true;
+        QString Text;
+
+        void Start()
+        {
+            IsText = true;
+            Text = QString();
+        }
+        void Add(QStringView text)
+        {
+            if (Text.isNull())
+                Text = text.toString();
+            else
+                Text += text;
+        }
+        QString Value() const { return IsText ? Text : QString(); }
+    };
+
+    static TField FieldOf(QStringView name);
+    // A child of the snippet's element starts: it is read when it is the first of its name.
+    void StartChild(QStringView name);
+    void EndChild();
+
+    QHash<QString, TSnippetRecord>& fSnippets;
+    QString fName;
+    unsigned fSeen = 0;
+    std::array<QString, fdTextCount> fTexts;
+    QStringList fUnits, fDepends, fXRefs;
+    TCompileResults fCompilerResults;
+    // The child being read (fdNone when it is not), and the name list entry in it.
+    TField fChild = fdNone;
+    TText fChildText;
+    bool fInEntry = false;
+    bool fEntryCounts = false;
+    TText fEntryText;
+    QString fEntryID;
+};
+
+TXMLDataReader::TSnippetElementReader::TField
+TXMLDataReader::TSnippetElementReader::FieldOf(QStringView name)
+{
+    static const std::array<std::pair<const QString*, TField>, 15> fields{{
+        {&cCatIdNode, fdCatID},
+        {&cDescriptionNode, fdDescription},
+        {&cSourceCodeNode, fdSourceFile},
+        {&cDisplayNameNode, fdDisplayName},
+        {&cExtraNode, fdExtra},
+        {&cCommentsNode, fdComments},
+        {&cCreditsNode, fdCredits},
+        {&cCreditsUrlNode, fdCreditsURL},
+        {&TXMLDocHelper::cHiliteSourceNode, fdHilite},
+        {&TXMLDocHelper::cStandardFormatNode, fdStandardFormat},
+        {&TXMLDocHelper::cKindNode, fdKind},
+        {&cUnitsNode, fdUnits},
+        {&cDependsNode, fdDepends},
+        {&cXRefNode, fdXRefs},
+        {&TXMLDocHelper::cCompilerResultsNode, fdCompilerResults},
+    }};
+    for (const auto& [fieldName, field] : fields)
+        if (name == *fieldName)
+            return field;
+    return fdNone;
+}
+
+void TXMLDataReader::TSnippetElementReader::StartChild(QStringView name)
+{
+    const TField field = FieldOf(name);
+    const unsigned flag = 1u << field;
+    if (field == fdNone || (fSeen & flag) != 0) {
+        fChild = fdNone;
+        return;
+    }
+    fSeen |= flag;
+    fChild = field;
+    fChildText.Start();
+}
+
+void TXMLDataReader::TSnippetElementReader::EndChild()
+{
+    if (fChild != fdNone && fChild < fdTextCount)
+        fTexts[fChild] = fChildText.Value();
+    fChild = fdNone;
+}
+
+void TXMLDataReader::TSnippetElementReader::Read(const QXmlStreamReader& r, int level)
+{
+    switch (r.tokenType()) {
+    case QXmlStreamReader::StartElement:
+        if (level == 0) {
+            fName = r.attributes().value(cNameAttr).toString();
+            fSeen = 0;
+            fTexts.fill(QString());
+            fUnits.clear();
+            fDepends.clear();
+            fXRefs.clear();
+            fCompilerResults = TCompileResults();
+        } else if (level == 1) {
+            StartChild(r.qualifiedName());
+        } else if (level == 2) {
+            fChildText.IsText = false;
+            if (fChild >= fdTextCount) {
+                fInEntry = true;
+                fEntryCounts = r.qualifiedName() == (fChild == fdCompilerResults
+                                                         ? TXMLDocHelper::cCompilerResultNode
+                                                         : TXMLDocHelper::cPascalNameNode);
+                fEntryText.Start();
+                if (fEntryCounts && fChild == fdCompilerResults)
+                    fEntryID = r.attributes().value(cIdAttr).toString();
+            }
+        } else if (level == 3) {
+            fEntryText.IsText = false;
+        }
+        break;
+    case QXmlStreamReader::EndElement:
+        if (level == 0) {
+            if (fSnippets.contains(fName))
+                break;
+            TSnippetRecord& rec = fSnippets[fName];
+            rec.CatID = fTexts[fdCatID];
+            rec.Description = fTexts[fdDescription];
+            rec.SourceFile = fTexts[fdSourceFile];
+            rec.DisplayName = fTexts[fdDisplayName];
+            rec.Extra = fTexts[fdExtra];
+            rec.Comments = fTexts[fdComments];
+            rec.Credits = fTexts[fdCredits];
+            rec.CreditsURL = fTexts[fdCreditsURL];
+            rec.HiliteSource = TXMLDocHelper::FlagFromText(fTexts[fdHilite], true);
+            rec.Kind = TXMLDocHelper::KindFromText(
+                fTexts[fdKind], TXMLDocHelper::FlagFromText(fTexts[fdStandardFormat], false)
+                                    ? TSnippetKind::skRoutine
+                                    : TSnippetKind::skFreeform);
+            rec.CompilerResults = fCompilerResults;
+            rec.Units = std::move(fUnits);
+            rec.Depends = std::move(fDepends);
+            rec.XRefs = std::move(fXRefs);
+        } else if (level == 1) {
+            EndChild();
+        } else if (level == 2 && fInEntry) {
+            fInEntry = false;
+            if (!fEntryCounts || !fEntryText.IsText)
+                break;
+            switch (fChild) {
+            case fdUnits:
+                fUnits.append(fEntryText.Text);
+                break;
+            case fdDepends:
+                fDepends.append(fEntryText.Text);
+                break;
+            case fdXRefs:
+                fXRefs.append(fEntryText.Text);
+                break;
+            default:
+                TXMLDocHelper::ReadCompilerResult(fCompilerResults, fEntryID, fEntryText.Text);
+                break;
+            }
+        }
+        break;
+    case QXmlStreamReader::Characters:
+        if (level == 2 && fChild != fdNone && fChild < fdTextCount)
+            fChildText.Add(r.text());
+        else if (level == 3 && fInEntry && fEntryCounts)
+            fEntryText.Add(r.text());
+        break;
+    case QXmlStreamReader::ProcessingInstruction:
+        // In the tree a processing instruction is a node named by its target, and the first
+        // child of a name that is not an element reads as empty.
+        if (level == 1) {
+            StartChild(r.processingInstructionTarget());
+            fChildText.IsText = false;
+            EndChild();
+            break;
+        }
+        [[fallthrough]];
+    case QXmlStreamReader::Comment:
+        if (level == 2)
+            fChildText.IsText = false;
+        else if (level == 3)
+            fEntryText.IsText = false;
+        break;
+    default:
+        break;
+    }
+}
+
 template <class T> T TXMLDataReader::Guard(const std::function<T()>& op)
 {
     try {
@@ -733,12 +957,19 @@ void TXMLDataReader::Load()
     fExists = true;
     const QByteArray bytes = TFileIO::ReadAllBytes(fileName);
     try {
-        // Each snippet's element is read into its record and taken out of the tree as soon as
-        // it ends; the rest of the document stays as it is.
-        fXMLDoc->LoadFromBytes(bytes, [this](QDomElement& element, int depth) {
-            if (depth == 3 && element.tagName() == cSnippetNode)
-                TakeSnippet(element);
-        });
+        // Each snippet element of the root's first snippets list is read straight into its
+        // record, never into the tree; the rest of the document is read as it is.
+        TSnippetElementReader snippetReader(fSnippets);
+        fXMLDoc->LoadFromBytes(bytes,
+                               [&](const QXmlStreamReader& r, const QDomNode& list,
+                                   int depth) -> IXMLDocumentEx::IElementReader* {
+                                   if (depth != 3 || r.qualifiedName() != cSnippetNode)
+                                       return nullptr;
+                                   const QDomNode root = list.parentNode();
+                                   return fXMLDoc->FindFirstChildNode(root, cSnippetsNode) == list
+                                              ? &snippetReader
+                                              : nullptr;
+                               });
     } catch (const EDOMParseError&) {
         throw EDataIO(QStringLiteral("User database file has an invalid format"));
     }
@@ -776,48 +1007,6 @@ void TXMLDataReader::TakeCategories()
 bool TXMLDataReader::DatabaseExists()
 {
     return fExists;
-}
-
-void TXMLDataReader::TakeSnippet(QDomElement& element)
-{
-    // Only the snippets of the root's first snippets list count.
-    const QDomNode list = element.parentNode();
-    // The document being read, not yet the reader's.
-    const QDomElement root = element.ownerDocument().documentElement();
-    if (list.parentNode() != root || fXMLDoc->FindFirstChildNode(root, cSnippetsNode) != list)
-        return;
-    const QString name = element.attribute(cNameAttr);
-    if (!fSnippets.contains(name)) {
-        auto text = [&](const QString& tag) {
-            return TXMLDocHelper::GetSubTagText(fXMLDoc, element, tag);
-        };
-        auto names = [&](const QString& tag) {
-            auto result = std::make_shared<TIStringList>();
-            TXMLDocHelper::GetPascalNameList(fXMLDoc, fXMLDoc->FindFirstChildNode(element, tag),
-                                             result);
-            return result->ToArray();
-        };
-        TSnippetRecord r;
-        r.CatID = text(cCatIdNode);
-        r.Description = text(cDescriptionNode);
-        r.SourceFile = text(cSourceCodeNode);
-        r.DisplayName = text(cDisplayNameNode);
-        r.Extra = text(cExtraNode);
-        r.Comments = text(cCommentsNode);
-        r.Credits = text(cCreditsNode);
-        r.CreditsURL = text(cCreditsUrlNode);
-        r.HiliteSource = TXMLDocHelper::GetHiliteSource(fXMLDoc, element, true);
-        const TSnippetKind defaultKind = TXMLDocHelper::GetStandardFormat(fXMLDoc, element, false)
-                                             ? TSnippetKind::skRoutine
-                                             : TSnippetKind::skFreeform;
-        r.Kind = TXMLDocHelper::GetSnippetKind(fXMLDoc, element, defaultKind);
-        r.CompilerResults = TXMLDocHelper::GetCompilerResults(fXMLDoc, element);
-        r.Units = names(cUnitsNode);
-        r.Depends = names(cDependsNode);
-        r.XRefs = names(cXRefNode);
-        fSnippets.insert(name, std::move(r));
-    }
-    element.parentNode().removeChild(element);
 }
 
 const TXMLDataReader::TCategoryRecord* TXMLDataReader::FindCategory(const QString& catID) const

@@ -67,9 +67,10 @@ private:
         QStringList Snippets;
     };
 
+    // Reads the snippet elements of the snippets list into their records.
+    class TSnippetElementReader;
+
     void Load();
-    // Keeps the record of a snippet element of the snippets list (the first of each name).
-    void TakeSnippet(QDomElement& element);
     // Keeps the IDs and records of the categories list.
     void TakeCategories();
     // The category's record; null when there is none.

@@ -9,11 +9,7 @@ namespace
 {
 const QString cWatermarkAttr = QStringLiteral("watermark");
 const QString cVersionAttr = QStringLiteral("version");
-const QString cPascalNameNode = QStringLiteral("pascal-name");
-const QString cCompilerResultsNode = QStringLiteral("compiler-results");
-const QString cCompilerResultNode = QStringLiteral("compiler-result");
 const QString cIdAttr = QStringLiteral("id");
-const QString cKindNode = QStringLiteral("kind");
 
 // Validation messages.
 const QString sMissingProcInstr =
@@ -25,6 +21,13 @@ const QString sBadVersion = QStringLiteral("Invalid document: unsupported docume
 const QString sVersionMissing =
     QStringLiteral("Could not convert variant of type (Null) into type (Integer)");
 } // namespace
+
+const QString TXMLDocHelper::cKindNode = QStringLiteral("kind");
+const QString TXMLDocHelper::cStandardFormatNode = QStringLiteral("standard-format");
+const QString TXMLDocHelper::cHiliteSourceNode = QStringLiteral("highlight-source");
+const QString TXMLDocHelper::cPascalNameNode = QStringLiteral("pascal-name");
+const QString TXMLDocHelper::cCompilerResultsNode = QStringLiteral("compiler-results");
+const QString TXMLDocHelper::cCompilerResultNode = QStringLiteral("compiler-result");
 
 TXMLDocHelper::TXMLDoc TXMLDocHelper::CreateXMLDoc()
 {
@@ -100,7 +103,11 @@ QString TXMLDocHelper::GetSubTagText(const TXMLDoc& xmlDoc, const QDomNode& pare
 TSnippetKind TXMLDocHelper::GetSnippetKind(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
                                            TSnippetKind defaultKind)
 {
-    const QString text = GetSubTagText(xmlDoc, snippetNode, cKindNode);
+    return KindFromText(GetSubTagText(xmlDoc, snippetNode, cKindNode), defaultKind);
+}
+
+TSnippetKind TXMLDocHelper::KindFromText(const QString& text, TSnippetKind defaultKind)
+{
     for (std::size_t i = 0; i < cSnippetKinds.size(); ++i)
         if (text.compare(cSnippetKinds[i], Qt::CaseInsensitive) == 0)
             return static_cast<TSnippetKind>(i);
@@ -116,7 +123,11 @@ void TXMLDocHelper::WriteSnippetKind(const TXMLDoc& xmlDoc, QDomNode snippetNode
 bool TXMLDocHelper::GetFlag(const TXMLDoc& xmlDoc, const QDomNode& snippetNode, const QString& name,
                             bool defaultValue)
 {
-    const QString text = GetSubTagText(xmlDoc, snippetNode, name);
+    return FlagFromText(GetSubTagText(xmlDoc, snippetNode, name), defaultValue);
+}
+
+bool TXMLDocHelper::FlagFromText(const QString& text, bool defaultValue)
+{
     if (text.isEmpty())
         return defaultValue;
     return text != QLatin1String("0");
@@ -125,13 +136,13 @@ bool TXMLDocHelper::GetFlag(const TXMLDoc& xmlDoc, const QDomNode& snippetNode, 
 bool TXMLDocHelper::GetStandardFormat(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
                                       bool defaultValue)
 {
-    return GetFlag(xmlDoc, snippetNode, QStringLiteral("standard-format"), defaultValue);
+    return GetFlag(xmlDoc, snippetNode, cStandardFormatNode, defaultValue);
 }
 
 bool TXMLDocHelper::GetHiliteSource(const TXMLDoc& xmlDoc, const QDomNode& snippetNode,
                                     bool defaultValue)
 {
-    return GetFlag(xmlDoc, snippetNode, QStringLiteral("highlight-source"), defaultValue);
+    return GetFlag(xmlDoc, snippetNode, cHiliteSourceNode, defaultValue);
 }
 
 void TXMLDocHelper::GetPascalNameList(const TXMLDoc& xmlDoc, const QDomNode& listNode,
@@ -167,25 +178,28 @@ TCompileResults TXMLDocHelper::GetCompilerResults(const TXMLDoc& xmlDoc,
         return result;
     const auto nodes = xmlDoc->FindChildNodes(listNode, cCompilerResultNode);
     for (const QDomNode& node : *nodes) {
-        if (!TXMLNodeHelper::IsTextElement(node))
-            continue;
-        const std::optional<TCompilerID> id =
-            CompilerIDFromXMLName(node.toElement().attribute(cIdAttr));
-        if (!id)
-            continue;
-        QString text = TXMLNodeHelper::Text(node);
-        if (text.isEmpty())
-            text = QStringLiteral("?");
-        TCompileResult r = TCompileResult::crQuery;
-        if (text.startsWith(QLatin1Char('Y')))
-            r = TCompileResult::crSuccess;
-        else if (text.startsWith(QLatin1Char('W')))
-            r = TCompileResult::crWarning;
-        else if (text.startsWith(QLatin1Char('N')))
-            r = TCompileResult::crError;
-        result[*id] = r;
+        if (TXMLNodeHelper::IsTextElement(node))
+            ReadCompilerResult(result, node.toElement().attribute(cIdAttr),
+                               TXMLNodeHelper::Text(node));
     }
     return result;
+}
+
+void TXMLDocHelper::ReadCompilerResult(TCompileResults& results, const QString& idName,
+                                       const QString& text)
+{
+    const std::optional<TCompilerID> id = CompilerIDFromXMLName(idName);
+    if (!id)
+        return;
+    // No text, or any letter but these three, is an unknown result.
+    TCompileResult r = TCompileResult::crQuery;
+    if (text.startsWith(QLatin1Char('Y')))
+        r = TCompileResult::crSuccess;
+    else if (text.startsWith(QLatin1Char('W')))
+        r = TCompileResult::crWarning;
+    else if (text.startsWith(QLatin1Char('N')))
+        r = TCompileResult::crError;
+    results[*id] = r;
 }
 
 void TXMLDocHelper::WriteCompilerResults(const TXMLDoc& xmlDoc, QDomNode snippetNode,

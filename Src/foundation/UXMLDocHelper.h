@@ -74,6 +74,23 @@ public:
     static void WriteCompilerResults(const TXMLDoc& xmlDoc, QDomNode snippetNode,
                                      const TCompileResults& compRes);
 
+    // Element names that every file of the program uses alike.
+    static const QString cKindNode;            // "kind"
+    static const QString cStandardFormatNode;  // "standard-format"
+    static const QString cHiliteSourceNode;    // "highlight-source"
+    static const QString cPascalNameNode;      // "pascal-name"
+    static const QString cCompilerResultsNode; // "compiler-results"
+    static const QString cCompilerResultNode;  // "compiler-result"
+
+    // What those elements' texts stand for, as the readers above take them, for readers that
+    // have the texts without the tree.
+    static TSnippetKind KindFromText(const QString& text, TSnippetKind defaultKind);
+    static bool FlagFromText(const QString& text, bool defaultValue);
+    // Sets the result of the compiler named IdName (a "compiler-result" element's "id") from the
+    // element's text. A name no compiler has is skipped.
+    static void ReadCompilerResult(TCompileResults& results, const QString& idName,
+                                   const QString& text);
+
 private:
     static bool GetFlag(const TXMLDoc& xmlDoc, const QDomNode& snippetNode, const QString& name,
                         bool defaultValue);

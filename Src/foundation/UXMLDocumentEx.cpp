@@ -174,10 +174,10 @@ bool IsBlank(QStringView text)
 
 void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes)
 {
-    LoadFromBytes(bytes, TElementEndHandler());
+    LoadFromBytes(bytes, TElementReaderFor());
 }
 
-void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes, const TElementEndHandler& onElementEnd)
+void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes, const TElementReaderFor& readerFor)
 {
     // The DOM is built here from the stream reader because QDomDocument's own parser always drops
     // text that is only white space, which would change the content of elements such as
@@ -198,18 +198,54 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes, const TElementEndHan
     // program for minutes. None of the program's own documents nests more than a handful deep.
     constexpr int cMaxDepth = 256;
     int depth = 0;
+    auto enter = [&] {
+        if (++depth > cMaxDepth)
+            throw EDOMParseError(
+                Format(QStringLiteral("Elements are nested more than %d deep (line %d, column %d)"),
+                       {cMaxDepth, r.lineNumber(), r.columnNumber()}));
+    };
+    // The element being read by a reader of its own, and its depth.
+    IElementReader* taker = nullptr;
+    int takenDepth = 0;
     while (!r.atEnd()) {
-        switch (r.readNext()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        if (taker) {
+            switch (token) {
+            case QXmlStreamReader::StartElement:
+                enter();
+                taker->Read(r, depth - takenDepth);
+                break;
+            case QXmlStreamReader::EndElement:
+                taker->Read(r, depth - takenDepth);
+                if (depth-- == takenDepth)
+                    taker = nullptr;
+                break;
+            case QXmlStreamReader::Characters:
+                if (r.isCDATA() || keepBlanks || !IsBlank(r.text()))
+                    taker->Read(r, depth - takenDepth + 1);
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                taker->Read(r, depth - takenDepth + 1);
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        switch (token) {
         case QXmlStreamReader::StartDocument:
             if (!r.documentVersion().isEmpty())
                 doc.appendChild(
                     doc.createProcessingInstruction(QStringLiteral("xml"), DeclarationData(r)));
             break;
         case QXmlStreamReader::StartElement: {
-            if (++depth > cMaxDepth)
-                throw EDOMParseError(Format(
-                    QStringLiteral("Elements are nested more than %d deep (line %d, column %d)"),
-                    {cMaxDepth, r.lineNumber(), r.columnNumber()}));
+            enter();
+            if (readerFor && (taker = readerFor(r, current, depth)) != nullptr) {
+                takenDepth = depth;
+                taker->Read(r, 0);
+                break;
+            }
             QDomElement e = doc.createElement(r.qualifiedName().toString());
             for (const QXmlStreamAttribute& a : r.attributes())
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
@@ -217,14 +253,10 @@ void TXMLDocumentEx::LoadFromBytes(const QByteArray& bytes, const TElementEndHan
             current = e;
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            QDomElement ended = current.toElement();
+        case QXmlStreamReader::EndElement:
             current = current.parentNode();
-            if (onElementEnd)
-                onElementEnd(ended, depth);
             --depth;
             break;
-        }
         case QXmlStreamReader::Characters:
             if (r.isCDATA())
                 current.appendChild(doc.createCDATASection(r.text().toString()));

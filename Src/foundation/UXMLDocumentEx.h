@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class QXmlStreamReader;
+
 // The program's XML documents: a DOM (QDomDocument) with path lookup, filtered child lists,
 // element creation with text, and loading from and saving to bytes.
 //
@@ -111,12 +113,26 @@ public:
     // byte-order mark or the declaration. Raises EDOMParseError for text that is not well-formed
     // XML; the document is then empty.
     virtual void LoadFromBytes(const QByteArray& bytes) = 0;
-    // Called as each element's end tag is read, with the element (in the tree, whole) and its
-    // depth (the root element's is 1). A reader of a large document may take what it needs from
-    // the element and remove it, so that the whole tree is never held at once.
-    using TElementEndHandler = std::function<void(QDomElement& element, int depth)>;
-    // LoadFromBytes, calling OnElementEnd at the end of every element.
-    virtual void LoadFromBytes(const QByteArray& bytes, const TElementEndHandler& onElementEnd) = 0;
+    // Reads an element and everything in it straight from the parser, in place of the tree: a
+    // reader of a large document takes what it needs of each record without the nodes being
+    // made, and the whole tree is never held at once.
+    class IElementReader
+    {
+    public:
+        virtual ~IElementReader() = default;
+        // Called at every token from the element's start tag to its end tag, with the parser at
+        // the token. Level is the token's depth below the element: 0 for the element's own start
+        // and end tags; 1 for its children's tags and for the text, comments and processing
+        // instructions directly in it; and so on. Text comes only where the tree would hold it.
+        virtual void Read(const QXmlStreamReader& r, int level) = 0;
+    };
+    // Asked at each element's start tag, with the parser there, the node the element would be
+    // appended to and the element's depth (the root element's is 1): the reader that takes the
+    // element out of the tree, or null to add it to the tree as usual.
+    using TElementReaderFor = std::function<IElementReader*(const QXmlStreamReader& r,
+                                                            const QDomNode& parent, int depth)>;
+    // LoadFromBytes, with the elements ReaderFor takes left out of the tree.
+    virtual void LoadFromBytes(const QByteArray& bytes, const TElementReaderFor& readerFor) = 0;
     // The document as bytes, in the encoding its declaration names (UTF-8 when it names none).
     virtual QByteArray SaveToBytes() const = 0;
 
@@ -154,7 +170,7 @@ public:
     QDomElement CreateElement(QDomNode parent, const QString& nodeName,
                               const QString& text) override;
     void LoadFromBytes(const QByteArray& bytes) override;
-    void LoadFromBytes(const QByteArray& bytes, const TElementEndHandler& onElementEnd) override;
+    void LoadFromBytes(const QByteArray& bytes, const TElementReaderFor& readerFor) override;
     QByteArray SaveToBytes() const override;
     QString Encoding() const override;
     void SetEncoding(const QString& encoding) override;

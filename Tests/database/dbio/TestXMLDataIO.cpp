@@ -337,6 +337,22 @@ TEST(XMLDataReader, AnswersAsTheWholeDocumentDoes)
         "<xref><pascal-name>A</pascal-name></xref>"
         "<routine name=\"Nested\"><source-code>1.dat</source-code></routine></routine>\n"
         "<routine><cat-id>nameless</cat-id><source-code>1.dat</source-code></routine>\n"
+        // Children that are not the first of their name, or hold more than text; a processing
+        // instruction named as a child; names and results with comments, CDATA and elements.
+        "<routine name=\"E\"><cat-id><b/>x</cat-id><cat-id>second</cat-id>"
+        "<?display-name shown?><display-name>Shown</display-name>"
+        "<source-code>1.dat</source-code><description>  </description>"
+        "<extra><![CDATA[<p>]]>E&lt;/p&gt;</extra><kind><![CDATA[Type]]></kind>"
+        "<standard-format>yes</standard-format><highlight-source></highlight-source>"
+        "<units><!-- c --><pascal-name>U1</pascal-name><pascal-name>U<!-- x -->2</pascal-name>"
+        "<pascal-name>A<![CDATA[&B]]>C</pascal-name><other>O</other>"
+        "<pascal-name><?pi?>P</pascal-name></units><units><pascal-name>Later</pascal-name></units>"
+        "<?depends?><depends><pascal-name>X</pascal-name></depends>"
+        "<compiler-results><compiler-result id=\"d7\">N</compiler-result>"
+        "<compiler-result id=\"d7\">Y</compiler-result><compiler-result id=\"no\">Y"
+        "</compiler-result><compiler-result>W</compiler-result>"
+        "<compiler-result id=\"fpc\">W<i/></compiler-result><pascal-name>Q</pascal-name>"
+        "</compiler-results></routine>\n"
         "</routines>\n"
         "<routines><routine name=\"Later\"><source-code>1.dat</source-code></routine></routines>\n"
         "</pelorin-data>\n";
@@ -359,7 +375,7 @@ TEST(XMLDataReader, AnswersAsTheWholeDocumentDoes)
         TXMLDocHelper::GetPascalNameList(doc, doc->FindFirstChildNode(node, list), result);
         return result->ToArray();
     };
-    for (const QString name : {"A", "D", "", "InCats", "Nested", "Later", "a"}) {
+    for (const QString name : {"A", "D", "E", "", "InCats", "Nested", "Later", "a"}) {
         const QDomNode node = element(name);
         const std::string what = name.toStdString();
         if (node.isNull()) {
@@ -392,6 +408,16 @@ TEST(XMLDataReader, AnswersAsTheWholeDocumentDoes)
     EXPECT_EQ(r.GetSnippetProps("A").DisplayName, "<A>");
     EXPECT_EQ(r.GetSnippetUnits("A")->ToArray(), (QStringList{"SysUtils", ""}));
     EXPECT_EQ(r.GetCatSnippets("c")->ToArray(), QStringList{"A"});
+    // The odd snippet as the tree reads it, spelled out.
+    const TSnippetData e = r.GetSnippetProps("E");
+    EXPECT_EQ(e.Cat, "");
+    EXPECT_EQ(e.DisplayName, "");
+    EXPECT_EQ(e.Kind, TSnippetKind::skTypeDef);
+    EXPECT_TRUE(e.HiliteSource);
+    EXPECT_EQ(r.GetSnippetUnits("E")->ToArray(), (QStringList{"U1", "A&BC"}));
+    EXPECT_TRUE(r.GetSnippetDepends("E")->ToArray().isEmpty());
+    EXPECT_EQ(e.CompilerResults[TCompilerID::ciD7], TCompileResult::crSuccess);
+    EXPECT_EQ(e.CompilerResults[TCompilerID::ciFPC], TCompileResult::crQuery);
 }
 
 // The categories are read into records with the file and the tree let go: every ID in file

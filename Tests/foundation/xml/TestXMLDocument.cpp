@@ -235,6 +235,59 @@ TEST(XMLDocument, DeeplyNestedElementsAreRefused)
     EXPECT_EQ(doc->DocumentElement().childNodes().count(), 100000);
 }
 
+// An element taken by a reader of its own reaches it token by token, at the depth below the
+// element, with blank text only where the tree would keep it; the rest of the document is the
+// tree it would be without the element, and the nesting limit still holds inside it.
+TEST(XMLDocument, ElementsTakenByAReaderAreLeftOutOfTheTree)
+{
+    struct TRecorder : IXMLDocumentEx::IElementReader
+    {
+        QStringList Tokens;
+        void Read(const QXmlStreamReader& r, int level) override
+        {
+            QString what = r.tokenString();
+            if (r.isStartElement() || r.isEndElement())
+                what += QLatin1Char(' ') + r.qualifiedName().toString();
+            else if (r.isCharacters() || r.isComment())
+                what += QLatin1Char(' ') + r.text().toString();
+            Tokens.append(QString::number(level) + QLatin1Char(' ') + what);
+        }
+    };
+    const QByteArray xml = "<r><a n=\"1\">t <b> </b><!--c--><?p d?><![CDATA[ ]]></a>"
+                           "<k><a>in k</a></k><a n=\"2\"/></r>";
+    for (const bool keepBlanks : {true, false}) {
+        auto doc = NewDoc(keepBlanks);
+        TRecorder recorder;
+        std::vector<int> askedAt;
+        doc->LoadFromBytes(xml, [&](const QXmlStreamReader& r, const QDomNode& parent, int depth) {
+            askedAt.push_back(depth);
+            const bool take = r.qualifiedName() == QLatin1String("a") && parent.nodeName() == "r";
+            return take ? &recorder : nullptr;
+        });
+        // Asked for every element outside the taken ones: r, a, k, a in k, a.
+        EXPECT_EQ(askedAt, (std::vector<int>{1, 2, 2, 3, 2}));
+        QStringList expected = {"0 StartElement a",        "1 Characters t ", "1 StartElement b",
+                                "2 Characters  ",          "1 EndElement b",  "1 Comment c",
+                                "1 ProcessingInstruction", "1 Characters  ",  "0 EndElement a",
+                                "0 StartElement a",        "0 EndElement a"};
+        if (!keepBlanks)
+            expected.removeAt(3); // the blank text in <b>; CDATA is always kept
+        EXPECT_EQ(recorder.Tokens, expected) << keepBlanks;
+        const QDomElement root = doc->DocumentElement();
+        ASSERT_EQ(root.childNodes().count(), 1);
+        EXPECT_EQ(root.firstChild().nodeName(), "k");
+        EXPECT_EQ(root.firstChild().firstChild().toElement().text(), "in k");
+    }
+    auto doc = NewDoc();
+    TRecorder recorder;
+    const QByteArray deep =
+        "<r>" + QByteArray("<a>").repeated(256) + QByteArray("</a>").repeated(256) + "</r>";
+    EXPECT_THROW(
+        doc->LoadFromBytes(deep, [&](const QXmlStreamReader&, const QDomNode&,
+                                     int depth) { return depth == 2 ? &recorder : nullptr; }),
+        EDOMParseError);
+}
+
 TEST(XMLDocument, PathLookupAndChildLists)
 {
     auto doc = NewDoc();
