@@ -32,6 +32,23 @@ bool SameFile(const TFileReadAhead::TFile& a, const TFileReadAhead::TFile& b)
     return a.FileName == b.FileName && a.Encoding == b.Encoding && a.HasPreamble == b.HasPreamble;
 }
 
+// The lock is held for a fraction of a microsecond at a time, by the asker once per file and by
+// each worker once per file: a short spin mostly gets it where sleeping for it costs a system
+// call on each side.
+void Acquire(std::unique_lock<std::mutex>& lock)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (lock.try_lock())
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+    lock.lock();
+}
+
 qint64 TextBytes(const QString& text)
 {
     return qint64(text.size()) * qint64(sizeof(QChar));
@@ -138,7 +155,7 @@ struct TFileReadAhead::TShared
                 // Whatever went wrong goes wrong again for the asker, who reports it.
                 read = false;
             }
-            lock.lock();
+            Acquire(lock);
             bool wake = false;
             if (TEntry* e = EntryOf(number)) {
                 e->State = read ? TState::Read : TState::Failed;
@@ -148,13 +165,16 @@ struct TFileReadAhead::TShared
                 }
                 wake = AskerWaits && number == FrontNumber;
             }
-            // Woken outside the lock, which it takes at once. A text dropped meanwhile is
-            // freed here too.
-            lock.unlock();
-            if (wake)
-                FileDone.notify_one();
-            text = QString();
-            lock.lock();
+            // The lock is held on to the next file's start: each taking of it may meet the
+            // asker's and cost both a wait. Only the rare wake and a text dropped meanwhile let
+            // it go first.
+            if (wake || !text.isEmpty()) {
+                lock.unlock();
+                if (wake)
+                    FileDone.notify_one(); // outside the lock, which the asker takes at once
+                text = QString();
+                lock.lock();
+            }
         }
     }
 };
@@ -209,7 +229,8 @@ void TFileReadAhead::Add(const std::vector<TFile>& files)
 std::optional<QString> TFileReadAhead::Take(const TFile& file)
 {
     TShared& s = *fShared;
-    std::unique_lock<std::mutex> lock(s.Lock);
+    std::unique_lock<std::mutex> lock(s.Lock, std::defer_lock);
+    Acquire(lock);
     if (!s.NameCounts.contains(file.FileName))
         return std::nullopt;
     std::size_t at = 0;
