@@ -131,8 +131,10 @@ TIniDataReader::TIniDataReader(const QString& dbDir)
 {
 }
 
-TIniDataReader::TIniDataReader(const QString& dbDir, const TVersionNumber& version)
-    : fDBDir(dbDir), fDir(dbDir), fVersion(version), fCatIDs(std::make_shared<TIStringList>())
+TIniDataReader::TIniDataReader(const QString& dbDir, const TVersionNumber& version,
+                               int readAheadThreads)
+    : fDBDir(dbDir), fDir(dbDir), fVersion(version), fReadAheadThreads(readAheadThreads),
+      fCatIDs(std::make_shared<TIStringList>())
 {
     Guard<bool>([this] {
         Init();
@@ -154,7 +156,7 @@ void TIniDataReader::Init()
     if (!QFileInfo(masterFile).isFile())
         return;
     fExists = true;
-    fFileReader = std::make_unique<TMainDBFileReader>(masterFile);
+    fFileReader = std::make_unique<TMainDBFileReader>(masterFile, fReadAheadThreads);
     fIniFiles = std::make_unique<TIniFileCache>(*fFileReader, fVersion);
     fMasterIni = std::make_unique<TDatabaseIniFile>(*fFileReader, masterFile, fVersion);
     fCatIDs->CopyFrom(fMasterIni->ReadSections(), true);
@@ -232,9 +234,27 @@ std::shared_ptr<IStringList> TIniDataReader::GetCatSnippets(const QString& catID
     return Guard<std::shared_ptr<IStringList>>([&]() -> std::shared_ptr<IStringList> {
         if (!fExists)
             return std::make_shared<TIStringList>();
-        return std::make_shared<TIStringList>(
-            fIniFiles->GetIniFile(CatToCatIni(catID)).ReadSections());
+        const TDatabaseIniFile& ini = fIniFiles->GetIniFile(CatToCatIni(catID));
+        const QStringList snippets = ini.ReadSections();
+        ReadSourcesAhead(ini, snippets);
+        return std::make_shared<TIStringList>(snippets);
     });
+}
+
+void TIniDataReader::ReadSourcesAhead(const TDatabaseIniFile& ini,
+                                      const QStringList& snippets) const
+{
+    // The loader asks for the properties of a category's snippets in the order given, and each
+    // reads the file its "Snip" value names. A name that is not a bare file name is left out:
+    // its snippet fails with that error when its turn comes.
+    QStringList files;
+    files.reserve(snippets.size());
+    for (const QString& snippet : snippets) {
+        const QString snip = ini.ReadString(snippet, QStringLiteral("Snip"), QString());
+        if (IsBareFileName(snip))
+            files.append(fDir.filePath(snip));
+    }
+    fFileReader->ReadAhead(files);
 }
 
 TSnippetData TIniDataReader::GetSnippetProps(const QString& snippet)

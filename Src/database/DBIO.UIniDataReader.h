@@ -25,9 +25,15 @@ class TIniDataReader : public IDataReader
 public:
     // Reads the master file and every category file, against the program's own version.
     explicit TIniDataReader(const QString& dbDir);
-    // The same against Version, for the version-conditional blocks.
-    TIniDataReader(const QString& dbDir, const TVersionNumber& version);
+    // The same against Version, for the version-conditional blocks. Each category's source files
+    // are read ahead on ReadAheadThreads worker threads once its snippets are asked for (none:
+    // each is read when its snippet is); what is read is the same either way.
+    TIniDataReader(const QString& dbDir, const TVersionNumber& version,
+                   int readAheadThreads = cReadAheadThreads);
     ~TIniDataReader() override;
+
+    // Two workers keep well ahead of a loader that builds each snippet as it reads it.
+    static constexpr int cReadAheadThreads = 2;
 
     // The master file, "categories.ini": without it a folder holds no main database.
     static QString MasterFileName();
@@ -65,6 +71,8 @@ private:
     QString DataFile(const QString& fileName) const;
     // The path of the category's ini file, checked to be a bare name.
     QString CatToCatIni(const QString& catID) const;
+    // Hands the source files of Snippets, in that order, to the read-ahead.
+    void ReadSourcesAhead(const TDatabaseIniFile& ini, const QStringList& snippets) const;
     struct TSnippetRefs;
     std::shared_ptr<IStringList> GetSnippetReferences(const QString& snippet, const QString& key,
                                                       QString TSnippetRefs::*field);
@@ -74,6 +82,7 @@ private:
     QString fDBDir;
     QDir fDir; // of fDBDir, made once: every snippet names a file in it
     TVersionNumber fVersion;
+    int fReadAheadThreads;
     bool fExists = false;
     std::unique_ptr<TMainDBFileReader> fFileReader;
     std::unique_ptr<TIniFileCache> fIniFiles;

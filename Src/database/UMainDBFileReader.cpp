@@ -1,12 +1,23 @@
 #include "UMainDBFileReader.h"
 
+#include "UFileReadAhead.h"
 #include "UIOUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
 
-TMainDBFileReader::TMainDBFileReader(const QString& masterFile)
+namespace
+{
+// The read-ahead's window: enough files to keep the workers busy while the loader builds a
+// snippet, few enough that the texts waiting are a few pages of memory. A source file larger
+// than a mebibyte is left to the loader's own reading, a piece at a time.
+constexpr int cReadAheadWindow = 32;
+constexpr qint64 cReadAheadBytes = 1024 * 1024;
+constexpr qint64 cReadAheadMaxFileSize = 1024 * 1024;
+} // namespace
+
+TMainDBFileReader::TMainDBFileReader(const QString& masterFile, int readAheadThreads)
 {
     const QByteArray bytes = TFileIO::ReadAllBytes(masterFile);
     const QByteArray utf8Preamble = TEncoding::UTF8()->GetPreamble();
@@ -15,7 +26,12 @@ TMainDBFileReader::TMainDBFileReader(const QString& masterFile)
     const qsizetype slash = masterFile.lastIndexOf(QLatin1Char('/'));
     fFolder = masterFile.left(slash + 1);
     fMasterName = masterFile.mid(slash + 1);
+    if (readAheadThreads > 0)
+        fReadAhead = std::make_unique<TFileReadAhead>(readAheadThreads, cReadAheadWindow,
+                                                      cReadAheadBytes, cReadAheadMaxFileSize);
 }
+
+TMainDBFileReader::~TMainDBFileReader() = default;
 
 bool TMainDBFileReader::IsFile(const QString& fileName) const
 {
@@ -51,7 +67,22 @@ bool TMainDBFileReader::IsFile(const QString& fileName) const
 
 QString TMainDBFileReader::ReadAllText(const QString& fileName) const
 {
+    if (fReadAhead) {
+        if (std::optional<QString> text = fReadAhead->Take({fileName, fEncoding, fHasPreamble}))
+            return *std::move(text);
+    }
     return TFileIO::ReadAllText(fileName, fEncoding, fHasPreamble);
+}
+
+void TMainDBFileReader::ReadAhead(const QStringList& fileNames) const
+{
+    if (!fReadAhead)
+        return;
+    std::vector<TFileReadAhead::TFile> files;
+    files.reserve(std::size_t(fileNames.size()));
+    for (const QString& fileName : fileNames)
+        files.push_back({fileName, fEncoding, fHasPreamble});
+    fReadAhead->Add(files);
 }
 
 std::shared_ptr<IStringList> TMainDBFileReader::ReadAllStrings(const QString& fileName) const

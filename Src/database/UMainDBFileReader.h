@@ -5,10 +5,13 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class TFileReadAhead;
 
 // Reads the files of the main database in the one encoding they all share: UTF-8 when the
 // master file begins with the UTF-8 byte-order mark (and then every file must), else the ANSI
@@ -16,10 +19,17 @@
 class TMainDBFileReader
 {
 public:
-    // Decides the encoding from MasterFile ("categories.ini"), which must exist.
-    explicit TMainDBFileReader(const QString& masterFile);
+    // Decides the encoding from MasterFile ("categories.ini"), which must exist. With
+    // ReadAheadThreads, the files named to ReadAhead are read on that many worker threads.
+    explicit TMainDBFileReader(const QString& masterFile, int readAheadThreads = 0);
+    ~TMainDBFileReader();
 
     QString ReadAllText(const QString& fileName) const;
+    // Files that ReadAllText will be asked for next, in that order: they are read ahead, and
+    // ReadAllText answers from what was read, or reads a file itself as it would have (with its
+    // errors) when the read-ahead did not get it. A file skipped or asked for again is read
+    // again. Nothing is read ahead by a reader made without threads.
+    void ReadAhead(const QStringList& fileNames) const;
     std::shared_ptr<IStringList> ReadAllStrings(const QString& fileName) const;
     // The lines of ReadAllStrings, each a view that lasts until Line returns.
     void ReadLines(const QString& fileName, const std::function<void(QStringView)>& line) const;
@@ -44,4 +54,5 @@ private:
     // file, and then every file is asked about on its own. The reader is used by one thread at a
     // time.
     mutable std::optional<QSet<QString>> fFolderFiles;
+    std::unique_ptr<TFileReadAhead> fReadAhead; // null without threads
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include <cerrno>
@@ -46,6 +47,36 @@ void WriteFile(const QString& fileName, const QByteArray& bytes, bool ownerOnly)
 
 namespace
 {
+// The whole of the plain file open as Fd, in one size query and as few reads as it takes; false
+// (and nothing read) when it is not a plain file, holds more than MaxSize bytes or a read fails.
+bool ReadOpenRegularFile(int fd, QByteArray& bytes, qint64 maxSize)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSize)
+        return false;
+    // A file that reports no size (those of /proc) is read to its end; any other is read as far
+    // as the size it had when it was opened.
+    QByteArray result(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (st.st_size == 0 || done < result.size()) {
+        if (done == result.size())
+            result.resize(done + 4096);
+        const ssize_t got = ::read(fd, result.data() + done, std::size_t(result.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+        if (done > maxSize)
+            return false;
+    }
+    result.resize(done);
+    bytes = std::move(result);
+    return true;
+}
+
 // The whole of a plain file in one open, one size query and as few reads as it takes; false
 // (and nothing read) for anything else, whose reading and errors are left to QFile. Loading the
 // database reads thousands of small files, and QFile's own checks cost more than the reading.
@@ -56,30 +87,7 @@ bool ReadRegularFile(const QString& fileName, QByteArray& bytes)
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        // A file that reports no size (those of /proc) is read to its end; any other is read as
-        // far as the size it had when it was opened.
-        QByteArray result(qsizetype(st.st_size), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (st.st_size == 0 || done < result.size()) {
-            if (done == result.size())
-                result.resize(done + 4096);
-            const ssize_t got = ::read(fd, result.data() + done, std::size_t(result.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                ok = got == 0;
-                break;
-            }
-            done += got;
-        }
-        if (ok) {
-            result.resize(done);
-            bytes = std::move(result);
-        }
-    }
+    const bool ok = ReadOpenRegularFile(fd, bytes, std::numeric_limits<qint64>::max());
     ::close(fd);
     return ok;
 }
@@ -389,6 +397,36 @@ QString TFileIO::ReadAllText(const QString& fileName, const TEncodingPtr& encodi
         text.append(decoded.constData(), decoded.size());
     }
     return text;
+}
+
+bool TFileIO::TryReadAllText(const QString& fileName, const TEncodingPtr& encoding,
+                             bool hasPreamble, qint64 maxSize, QString& text)
+{
+    AssertEncoding(encoding, "TryReadAllText");
+    if (fileName.startsWith(QLatin1Char(':')))
+        return false; // a resource
+    // Without blocking: a FIFO would otherwise wait here for a writer. The flag does nothing to
+    // a plain file, and anything else is refused once it is open.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    QByteArray bytes;
+    const bool ok = ReadOpenRegularFile(fd, bytes, maxSize);
+    ::close(fd);
+    if (!ok)
+        return false;
+    qsizetype start = 0;
+    const QByteArray preamble = encoding->GetPreamble();
+    if (hasPreamble && !preamble.isEmpty()) {
+        if (!bytes.startsWith(preamble))
+            return false;
+        start = preamble.size();
+    }
+    // Decoded whole: ReadAllText's pieces end only after an ASCII byte, so decoding them one by
+    // one gives the same text.
+    text = Decode(*encoding, QByteArrayView(bytes).sliced(start));
+    return true;
 }
 
 QStringList TFileIO::ReadAllLines(const QString& fileName, const TEncodingPtr& encoding,

@@ -35,6 +35,13 @@ public:
     // byte-order mark (EIOUtils otherwise), which is skipped; without it nothing is skipped.
     static QString ReadAllText(const QString& fileName, const TEncodingPtr& encoding,
                                bool hasPreamble);
+    // ReadAllText's text of a plain file of at most MaxSize bytes, read without blocking and
+    // without raising an error for the file: false for anything ReadAllText would fail on or
+    // might wait for (a missing or unreadable file, a folder, a FIFO, a missing byte-order mark),
+    // and for a larger file, all of which are left to ReadAllText and its errors. For worker
+    // threads that read ahead of the thread that reports the errors.
+    static bool TryReadAllText(const QString& fileName, const TEncodingPtr& encoding,
+                               bool hasPreamble, qint64 maxSize, QString& text);
     // ReadAllText split at CR LF, CR or LF; a final line break makes no empty last line.
     static QStringList ReadAllLines(const QString& fileName, const TEncodingPtr& encoding,
                                     bool hasPreamble);

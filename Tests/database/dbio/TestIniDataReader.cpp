@@ -516,3 +516,78 @@ TEST(IniDataReader, ReferencesAreTheSameWhetherAskedBeforeOrAfterTheProperties)
     EXPECT_EQ(after.GetCatProps("two").Desc, QStringLiteral("Two"));
     EXPECT_THROW(after.GetSnippetDepends("Delta"), EDataIO);
 }
+
+// The source files are read ahead of the loader on worker threads: a database reads the same
+// with and without them, and a bad source file fails the same snippet with the same error.
+TEST(IniDataReader, ReadsTheSameWithTheSourcesReadAhead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    // Three categories, asked for out of their order; sources empty, non-ASCII, shared by two
+    // snippets, named in another case than the file, and with a bad name.
+    QByteArray master = Utf8Bom();
+    for (int c = 0; c < 3; ++c) {
+        master += QStringLiteral("[c%1]\r\nIni=c%1.ini\r\n").arg(c).toUtf8();
+        QByteArray ini = Utf8Bom();
+        for (int i = 0; i < 50; ++i) {
+            const QString name = QStringLiteral("S%1_%2").arg(c).arg(i);
+            QString snip = name + ".dat";
+            if (i == 7)
+                snip = QStringLiteral("S%1_6.dat").arg(c); // shared
+            if (i == 8)
+                snip = QStringLiteral("s%1_8.DAT").arg(c); // no such file: the name differs
+            ini += QStringLiteral("[%1]\r\nSnip=%2\r\n").arg(name, snip).toUtf8();
+            WriteTestFile(d + "/" + name + ".dat",
+                          Utf8Bom() + (i == 3 ? QByteArray() : "// \xC3\xBC " + name.toUtf8()));
+        }
+        WriteTestFile(d + QStringLiteral("/c%1.ini").arg(c), ini);
+    }
+    WriteTestFile(d + "/categories.ini", master);
+
+    // Every snippet's properties as the loader asks for them, or the first error and where.
+    auto load = [&](int threads, const QStringList& skipped) {
+        QStringList out;
+        TIniDataReader r(d, TVersionInfo::ProductVerNum(), threads);
+        try {
+            for (const char* cat : {"c2", "c0", "c1"}) {
+                for (const QString& s : r.GetCatSnippets(cat)->ToArray()) {
+                    if (skipped.contains(s))
+                        continue;
+                    const TSnippetData p = r.GetSnippetProps(s);
+                    out << s + "|" + p.Cat + "|" + p.SourceCode;
+                }
+            }
+        } catch (const EDataIO& e) {
+            out << "error after " + QString::number(out.size()) + ": " + e.Message();
+        }
+        return out;
+    };
+    const QStringList unnamed = {"S2_8", "S0_8", "S1_8"};
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Damage;
+        QStringList Skipped;
+        bool Fails;
+    } cases[] = {
+        {"whole", [] {}, unnamed, false},
+        {"some skipped", [] {}, unnamed + QStringList{"S2_0", "S0_9", "S0_10", "S1_49"}, false},
+        {"missing file", [] {}, {}, true},
+        {"file without mark", [&] { WriteTestFile(d + "/S0_20.dat", "no mark"); }, unnamed, true},
+        {"file made a folder",
+         [&] {
+             QFile::remove(d + "/S2_30.dat");
+             QDir(d).mkdir("S2_30.dat");
+         },
+         unnamed, true},
+    };
+    for (const TCase& c : cases) {
+        c.Damage();
+        const QStringList plain = load(0, c.Skipped);
+        ASSERT_GT(plain.size(), 8) << c.What;
+        EXPECT_EQ(plain.last().startsWith("error after "), c.Fails) << c.What;
+        EXPECT_EQ(load(TIniDataReader::cReadAheadThreads, c.Skipped), plain) << c.What;
+        EXPECT_EQ(load(3, c.Skipped), plain) << c.What;
+    }
+}

@@ -167,6 +167,10 @@ TEST_F(FileIOTest, FilesReadInPiecesReadAsTheirWholeText)
             const QString text = c.encoding->GetString(bytes.mid(c.skip));
             const std::string what = c.encoding->EncodingName().toStdString() + " " + cut;
             EXPECT_EQ(TFileIO::ReadAllText(f, c.encoding, c.hasPreamble), text) << what;
+            QString tried; // decoded whole, and the same
+            EXPECT_TRUE(TFileIO::TryReadAllText(f, c.encoding, c.hasPreamble, bytes.size(), tried))
+                << what;
+            EXPECT_EQ(tried, text) << what;
             const QStringList lines = plainLines(text);
             EXPECT_EQ(TFileIO::ReadAllLines(f, c.encoding, c.hasPreamble), lines) << what;
             QStringList viewed;
