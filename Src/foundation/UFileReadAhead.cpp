@@ -49,6 +49,9 @@ void Acquire(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
+// The fewest files added at once that wake the workers.
+constexpr qint64 cFilesWorthAWake = 8;
+
 qint64 TextBytes(const QString& text)
 {
     return qint64(text.size()) * qint64(sizeof(QChar));
@@ -89,6 +92,9 @@ struct TFileReadAhead::TShared
         const qint64 ahead = NextNumber - FrontNumber;
         return ahead < qint64(Entries.size()) && ahead < Window && HeldBytes < WindowBytes;
     }
+
+    // Files added that no worker has started.
+    qint64 Waiting() const { return qint64(Entries.size()) - (NextNumber - FrontNumber); }
 
     // Whether to wake the idle workers: once, when there is room for half a window.
     bool ShouldWake()
@@ -211,7 +217,10 @@ void TFileReadAhead::Add(const std::vector<TFile>& files)
             s.Entries.push_back(TEntry{file, TState::Queued, QString()});
             ++s.NameCounts[file.FileName];
         }
-        wake = s.ShouldWake();
+        // A few files (a category of one snippet) are read sooner by the asker than by a
+        // worker woken for them, and one that a worker takes first makes the asker wait for it
+        // as well: they wake nobody.
+        wake = s.Waiting() >= std::min(cFilesWorthAWake, s.Window) && s.ShouldWake();
     }
     if (wake)
         s.WorkToDo.notify_all();
