@@ -44,7 +44,6 @@ const QString cNameAttr = QStringLiteral("name");
 const QString cDescriptionNode = QStringLiteral("description");
 const QString cCatIdNode = QStringLiteral("cat-id");
 const QString cSourceCodeNode = QStringLiteral("source-code");
-const QString cHighlightNode = QStringLiteral("highlight-source");
 const QString cDisplayNameNode = QStringLiteral("display-name");
 const QString cExtraNode = QStringLiteral("extra");
 const QString cCreditsUrlNode = QStringLiteral("credits-url");
@@ -279,7 +278,7 @@ public:
     {
         StartElement(listName);
         for (const QString& name : names)
-            TextElement(QStringLiteral("pascal-name"), name);
+            TextElement(TXMLDocHelper::cPascalNameNode, name);
         EndElement();
     }
 
@@ -1328,18 +1327,18 @@ QByteArray TXMLDataWriter::BuildXML() const
         out.TextElement(cCatIdNode, snippet.Cat);
         out.TextElement(cDescriptionNode, snippet.Desc);
         out.TextElement(cSourceCodeNode, snippet.FileName);
-        out.TextElement(cHighlightNode,
+        out.TextElement(TXMLDocHelper::cHiliteSourceNode,
                         snippet.HiliteSource ? QStringLiteral("1") : QStringLiteral("0"));
         out.TextElement(cDisplayNameNode, snippet.DisplayName);
         if (!snippet.Extra.isEmpty())
             out.TextElement(cExtraNode, snippet.Extra);
-        out.TextElement(QStringLiteral("kind"), cSnippetKinds[std::size_t(snippet.Kind)]);
-        out.StartElement(QStringLiteral("compiler-results"));
+        out.TextElement(TXMLDocHelper::cKindNode, cSnippetKinds[std::size_t(snippet.Kind)]);
+        out.StartElement(TXMLDocHelper::cCompilerResultsNode);
         for (TCompilerID id : AllCompilerIDs) {
             const TCompileResult result = snippet.CompilerResults[id];
             if (result == TCompileResult::crQuery)
                 continue;
-            out.StartElement(QStringLiteral("compiler-result"));
+            out.StartElement(TXMLDocHelper::cCompilerResultNode);
             out.Attribute(cIdAttr, cCompilerIDNames[std::size_t(id)]);
             out.Text(cCompileResults[std::size_t(result)]);
             out.EndElement();

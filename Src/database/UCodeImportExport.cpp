@@ -32,7 +32,6 @@ const QString cNameAttr = QStringLiteral("name");
 const QString cDescriptionNode = QStringLiteral("description");
 const QString cDisplayNameNode = QStringLiteral("display-name");
 const QString cSourceCodeTextNode = QStringLiteral("source-code-text");
-const QString cHighlightNode = QStringLiteral("highlight-source");
 const QString cExtraNode = QStringLiteral("extra");
 const QString cCreditsUrlNode = QStringLiteral("credits-url");
 const QString cCreditsNode = QStringLiteral("credits");
@@ -63,7 +62,7 @@ void WriteSnippet(const TXMLDoc& doc, QDomNode parent, const TSnippet* snippet)
     if (snippet->DisplayName() != snippet->Name())
         doc->CreateElement(node, cDisplayNameNode, snippet->DisplayName());
     doc->CreateElement(node, cSourceCodeTextNode, snippet->SourceCode());
-    doc->CreateElement(node, cHighlightNode,
+    doc->CreateElement(node, TXMLDocHelper::cHiliteSourceNode,
                        snippet->HiliteSource() ? QStringLiteral("1") : QStringLiteral("0"));
     if (snippet->Extra() && !snippet->Extra()->IsEmpty())
         doc->CreateElement(node, cExtraNode,
