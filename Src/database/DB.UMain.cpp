@@ -233,6 +233,13 @@ void TDatabase::PackSnippetNames()
     TStringPacker packer;
     for (TSnippet* snippet : *fSnippets)
         snippet->PackName(packer);
+    // The display names side by side too, in the categories' order: the overview sorts each
+    // category's snippets by the names shown, and read one by one from wherever the load left
+    // them, nearly every one missed the processor's caches.
+    TStringPacker shown;
+    for (TCategory* cat : *fCategories)
+        for (TSnippet* snippet : *cat->Snippets())
+            snippet->PackDisplayName(shown);
 }
 
 void TDatabase::HoldEachSnippetOnce()

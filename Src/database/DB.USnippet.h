@@ -117,6 +117,12 @@ public:
     // Moves the name's characters into Packer's current block, beside the names packed before
     // it: done for the whole database once it is loaded, in the order its passes walk it.
     void PackName(TStringPacker& packer) { fName = packer.Pack(fName); }
+    // The same for the stored display name, when there is one.
+    void PackDisplayName(TStringPacker& packer)
+    {
+        if (!fDisplayName.isEmpty())
+            fDisplayName = packer.Pack(fDisplayName);
+    }
     bool CanCompile() const;
 
     // Orders snippets by display name ignoring case, then by ID.
