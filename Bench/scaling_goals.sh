@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Prints, for each path that must grow no faster than its input, how much longer it takes at the
+# larger size than at the smaller one, against its goal. On a shared machine one run of each size
+# can land in a busy moment: each pair runs several times with the two sizes' runs shuffled
+# together, and the fastest run of each size is compared, the time the work itself takes.
+# Usage: scaling_goals.sh BENCH_BUILD_FOLDER [REPETITIONS]
+set -uo pipefail
+
+build="${1:?usage: scaling_goals.sh BENCH_BUILD_FOLDER [REPETITIONS]}"
+repetitions="${2:-5}"
+
+status=0
+printf '%-44s %10s %10s %7s  %s\n' "path (smaller / larger)" "smaller" "larger" "ratio" "goal"
+
+# Binary, the smaller and the larger benchmark's full names, the most the ratio may be.
+pair() {
+    local exe="$build/Bench/$1" small="$2" large="$3" most="$4"
+    if [ ! -x "$exe" ]; then
+        echo "scaling_goals: $exe is not built" >&2
+        status=1
+        return
+    fi
+    local filter times
+    filter="^(${small//\//\\/}|${large//\//\\/})\$"
+    # The repetitions' own runs only, not the aggregates made of them.
+    times="$(QT_QPA_PLATFORM=offscreen "$exe" --benchmark_filter="$filter" \
+        --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+        --benchmark_format=json 2>/dev/null |
+        awk -F': ' -v s="$small" -v l="$large" '
+            { gsub(/[",]/, "", $2) }
+            $1 ~ /"name"$/ { name = $2 }
+            $1 ~ /"run_type"$/ { type = $2 }
+            $1 ~ /"real_time"$/ && type == "iteration" {
+                t = $2 + 0
+                if (name == s && (!ns++ || t < ms)) ms = t
+                if (name == l && (!nl++ || t < ml)) ml = t
+            }
+            END { if (ns && nl) print ms, ml }')"
+    if [ -z "$times" ]; then
+        echo "scaling_goals: $1 gave no times for $small and $large" >&2
+        status=1
+        return
+    fi
+    read -r ms ml <<<"$times"
+    awk -v n="${small#BM_} / ${large#*/}" -v s="$ms" -v l="$ml" -v g="$most" 'BEGIN {
+        r = l / s
+        printf "%-44s %7.3f ms %7.3f ms %6.2fx  at most %.1fx: %s\n", n, s, l, r, g,
+            (r <= g ? "met" : "NOT met")
+    }'
+}
+
+pair bench_scaling BM_SelectionSearch/12000 BM_SelectionSearch/48000 4.4
+pair bench_scaling BM_StoredSelectionSearch/12000/1 BM_StoredSelectionSearch/48000/1 4.4
+pair bench_scaling BM_StoredSelectionSearch/12000/2 BM_StoredSelectionSearch/48000/2 4.4
+pair bench_scaling BM_CategoryGrouping/12000 BM_CategoryGrouping/48000 4.4
+pair bench_dbread BM_ReadLongSourceFile/100000 BM_ReadLongSourceFile/400000 4.4
+pair bench_dbread BM_ReadManyCategories/500 BM_ReadManyCategories/2000 4.4
+pair bench_dbread BM_ReadManyReferences/2000 BM_ReadManyReferences/8000 4.4
+pair bench_srcgen BM_UnitFrom1000Snippets/1000 BM_UnitFrom1000Snippets/4000 4.4
+pair bench_database BM_LoadDatabase/10000/2000/iterations:3 BM_LoadDatabase/20000/4000/iterations:3 2.2
+exit $status
