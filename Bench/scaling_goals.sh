@@ -22,15 +22,16 @@ pair() {
     fi
     local filter times
     filter="^(${small//\//\\/}|${large//\//\\/})\$"
-    # The repetitions' own runs only, not the aggregates made of them.
+    # The repetitions' own runs only, not the aggregates made of them nor a run that failed.
     times="$(QT_QPA_PLATFORM=offscreen "$exe" --benchmark_filter="$filter" \
         --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
         --benchmark_format=json 2>/dev/null |
         awk -F': ' -v s="$small" -v l="$large" '
             { gsub(/[",]/, "", $2) }
-            $1 ~ /"name"$/ { name = $2 }
+            $1 ~ /"name"$/ { name = $2; failed = 0 }
             $1 ~ /"run_type"$/ { type = $2 }
-            $1 ~ /"real_time"$/ && type == "iteration" {
+            $1 ~ /"error_occurred"$/ { failed = ($2 == "true") }
+            $1 ~ /"real_time"$/ && type == "iteration" && !failed {
                 t = $2 + 0
                 if (name == s && (!ns++ || t < ms)) ms = t
                 if (name == l && (!nl++ || t < ml)) ml = t
