@@ -10,7 +10,7 @@ build="${1:?usage: scaling_goals.sh BENCH_BUILD_FOLDER [REPETITIONS]}"
 repetitions="${2:-5}"
 
 status=0
-printf '%-44s %10s %10s %7s  %s\n' "path (smaller / larger)" "smaller" "larger" "ratio" "goal"
+printf '%-44s %10s %10s %8s  %s\n' "path (smaller / larger)" "smaller" "larger" "ratio" "goal"
 
 # Binary, the smaller and the larger benchmark's full names, the most the ratio may be.
 pair() {
@@ -45,7 +45,7 @@ pair() {
     read -r ms ml <<<"$times"
     awk -v n="${small#BM_} / ${large#*/}" -v s="$ms" -v l="$ml" -v g="$most" 'BEGIN {
         r = l / s
-        printf "%-44s %7.3f ms %7.3f ms %6.2fx  at most %.1fx: %s\n", n, s, l, r, g,
+        printf "%-44s %7.3f ms %7.3f ms %7.3fx  at most %.1fx: %s\n", n, s, l, r, g,
             (r <= g ? "met" : "NOT met")
     }'
 }
