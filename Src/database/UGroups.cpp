@@ -244,6 +244,8 @@ TCategoryGrouping::TCategoryGrouping(const TSnippetList* snippetList) : TGroupin
 
 void TCategoryGrouping::Populate()
 {
+    // Each group sorts its snippets by display name as they come.
+    const TTextCompareScope compareScope;
     const TListMembership members(SnippetList());
     for (TCategory* category : *Database()->GetCategories()) {
         auto* item = new TCategoryGroupItem(category);
@@ -262,6 +264,8 @@ TAlphaGrouping::TAlphaGrouping(const TSnippetList* snippetList) : TGrouping(snip
 
 void TAlphaGrouping::Populate()
 {
+    // Each group sorts its snippets by display name as they come.
+    const TTextCompareScope compareScope;
     // The groups made so far, found by their letter ignoring case.
     TSortedDictionary<TInitialLetter, TAlphaGroupItem*> letterMap(
         TComparer<TInitialLetter>::Construct(&TInitialLetter::Compare));
@@ -290,6 +294,8 @@ TSnipKindGrouping::TSnipKindGrouping(const TSnippetList* snippetList) : TGroupin
 
 void TSnipKindGrouping::Populate()
 {
+    // Each group sorts its snippets by display name as they come.
+    const TTextCompareScope compareScope;
     std::array<TSnipKindGroupItem*, SnippetKindCount> kindItems{};
     for (const TSnippetKindInfo& kindInfo : TSnippetKindInfoList::Items()) {
         auto* item = new TSnipKindGroupItem(kindInfo);

@@ -16,27 +16,42 @@ const QString sFullStop = QStringLiteral(".");
 namespace
 {
 
-// A collator for the current default locale and the given case rule. QCollator may not be shared
-// between threads, so each thread keeps its own pair and rebuilds them when the default locale
-// changes.
-QCollator& Collator(Qt::CaseSensitivity cs)
+// The collators of one thread for the default locale, one for each case rule. QCollator may not
+// be shared between threads, so each thread keeps its own pair and rebuilds them when the default
+// locale changes: a thread inside a TTextCompareScope keeps them without asking for the locale.
+struct TCollators
 {
-    struct TCollators
+    QLocale locale;
+    QCollator sensitive;
+    QCollator insensitive;
+    // The C locale's collators compare code points one by one, folded when case is ignored.
+    bool byCodePoint;
+    explicit TCollators(const QLocale& loc)
+        : locale(loc), sensitive(loc), insensitive(loc), byCodePoint(loc.language() == QLocale::C)
     {
-        QLocale locale;
-        QCollator sensitive;
-        QCollator insensitive;
-        explicit TCollators(const QLocale& loc) : locale(loc), sensitive(loc), insensitive(loc)
-        {
-            sensitive.setCaseSensitivity(Qt::CaseSensitive);
-            insensitive.setCaseSensitivity(Qt::CaseInsensitive);
-        }
-    };
-    thread_local std::unique_ptr<TCollators> collators;
+        sensitive.setCaseSensitivity(Qt::CaseSensitive);
+        insensitive.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+};
+
+struct TThreadCollators
+{
+    std::unique_ptr<TCollators> collators;
+    int scopes = 0;
+};
+
+thread_local TThreadCollators tCollators;
+
+// Making a default QLocale takes a lock, which costs about as much as comparing two short names.
+TCollators& Collators()
+{
+    TThreadCollators& t = tCollators;
+    if (t.scopes > 0 && t.collators)
+        return *t.collators;
     const QLocale current;
-    if (!collators || collators->locale != current)
-        collators = std::make_unique<TCollators>(current);
-    return cs == Qt::CaseSensitive ? collators->sensitive : collators->insensitive;
+    if (!t.collators || t.collators->locale != current)
+        t.collators = std::make_unique<TCollators>(current);
+    return *t.collators;
 }
 
 int Sign(int value)
@@ -152,14 +167,50 @@ int StrCompareStr(const QString& Left, const QString& Right)
 {
     if (Left == Right)
         return 0;
-    return Sign(Collator(Qt::CaseSensitive).compare(Left, Right));
+    return Sign(Collators().sensitive.compare(Left, Right));
 }
 
 int StrCompareText(const QString& Left, const QString& Right)
 {
     if (Left == Right)
         return 0;
-    return Sign(Collator(Qt::CaseInsensitive).compare(Left, Right));
+    TCollators& collators = Collators();
+    if (!collators.byCodePoint)
+        return Sign(collators.insensitive.compare(Left, Right));
+    // The C locale's collator folds the case of each code point and compares them in turn, which
+    // for ASCII letters is their lower-case forms: the ASCII characters are compared here and
+    // the collator is asked only from the first place where either text holds anything else.
+    const qsizetype common = std::min(Left.size(), Right.size());
+    const QChar* l = Left.constData();
+    const QChar* r = Right.constData();
+    qsizetype i = 0;
+    for (; i < common; ++i) {
+        char16_t a = l[i].unicode();
+        char16_t b = r[i].unicode();
+        if ((a | b) >= 0x80)
+            return Sign(collators.insensitive.compare(QStringView(Left).sliced(i),
+                                                      QStringView(Right).sliced(i)));
+        if (a == b)
+            continue;
+        if (a >= u'A' && a <= u'Z')
+            a += u'a' - u'A';
+        if (b >= u'A' && b <= u'Z')
+            b += u'a' - u'A';
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return Sign(int(Left.size() > common) - int(Right.size() > common));
+}
+
+TTextCompareScope::TTextCompareScope()
+{
+    Collators();
+    ++tCollators.scopes;
+}
+
+TTextCompareScope::~TTextCompareScope()
+{
+    --tCollators.scopes;
 }
 
 QString StrCompressWhiteSpace(const QString& Str)

@@ -33,6 +33,19 @@ QString StrCapitaliseWords(const QString& Str);
 int StrCompareStr(const QString& Left, const QString& Right);
 int StrCompareText(const QString& Left, const QString& Right);
 
+// While one lives on a thread, the locale-aware comparisons on that thread follow the default
+// locale as it was when the outermost one was made, without asking for it again on every call:
+// a sort or grouping of thousands of names asks once. Nothing on the thread may change the
+// default locale meanwhile. Only ever a local variable.
+class TTextCompareScope
+{
+public:
+    TTextCompareScope();
+    ~TTextCompareScope();
+    TTextCompareScope(const TTextCompareScope&) = delete;
+    TTextCompareScope& operator=(const TTextCompareScope&) = delete;
+};
+
 // Every run of white space becomes a single space (runs at either end too).
 QString StrCompressWhiteSpace(const QString& Str);
 

@@ -22,8 +22,6 @@
 #include "USystemInfo.h"
 #include "UWebHost.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 #include <vector>
 
@@ -231,20 +229,15 @@ const QList<TSnippet*>& TSnippetListPageHTML::SnippetList() const
         keyed.reserve(std::size_t(required.size()));
         for (TSnippet* snippet : required)
             keyed.push_back({snippet->DisplayName(), snippet});
-        // StrCompareText's rule with one collator for the whole sort: StrCompareText looks up
-        // its collator and makes a locale for each call, which in a sort of thousands of names
-        // costs as much as the comparing.
-        QCollator collator{QLocale()};
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        // The locale is asked for once for the whole sort, not once per comparison.
+        const TTextCompareScope compareScope;
         const TSnippet::TDisplayNameComparer comparer;
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [&collator, &comparer](const TKeyed& left, const TKeyed& right) {
-                             if (left.DisplayName != right.DisplayName)
-                                 if (const int result =
-                                         collator.compare(left.DisplayName, right.DisplayName))
-                                     return result < 0;
-                             return comparer.Compare(left.Snippet, right.Snippet) < 0;
-                         });
+        std::stable_sort(
+            keyed.begin(), keyed.end(), [&comparer](const TKeyed& left, const TKeyed& right) {
+                if (const int result = StrCompareText(left.DisplayName, right.DisplayName))
+                    return result < 0;
+                return comparer.Compare(left.Snippet, right.Snippet) < 0;
+            });
         fSnippetList.reserve(qsizetype(keyed.size()));
         for (const TKeyed& item : keyed)
             fSnippetList.append(item.Snippet);

@@ -378,6 +378,63 @@ TEST(StrCompare, EqualTextsCompareAsTheCollatorSays)
     }
 }
 
+// Ignoring case, every pair orders as the collator orders it, in every locale: the texts mix
+// case, punctuation and digits, and differ before, at and after characters outside ASCII.
+TEST(StrCompare, TextOrdersAsTheCollator)
+{
+    const QStringList texts = {"",
+                               "a",
+                               "A",
+                               "B",
+                               "_",
+                               "[x",
+                               "Snippet 10",
+                               "snippet 9",
+                               "Snippet 100",
+                               "SNIPPET",
+                               U("snippet ä"),
+                               U("Snippet Äb"),
+                               U("snippet äc"),
+                               "snippet b",
+                               U("été"),
+                               U("Ete"),
+                               U("x𐐀"),
+                               U("X𐐨"),
+                               U("x𐐁"),
+                               U("İstanbul"),
+                               "istanbul",
+                               "a	b",
+                               "a b"};
+    for (const char* name : {"C", "en_US", "tr_TR"}) {
+        TLocaleGuard locale(QString::fromLatin1(name));
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (const QString& left : texts)
+            for (const QString& right : texts) {
+                const int expected = collator.compare(left, right);
+                EXPECT_EQ(StrCompareText(left, right), (expected > 0) - (expected < 0))
+                    << name << " " << left.toStdString() << " / " << right.toStdString();
+            }
+    }
+}
+
+// A scope takes the default locale as it is when the scope starts, and comparisons after it
+// follow the default locale again.
+TEST(StrCompare, ScopeFollowsTheLocaleItStartsIn)
+{
+    const QString umlaut = U("ä");
+    TLocaleGuard english(QStringLiteral("en_US"));
+    EXPECT_LT(StrCompareText(umlaut, QStringLiteral("b")), 0);
+    {
+        TLocaleGuard c(QStringLiteral("C"));
+        const TTextCompareScope scope;
+        EXPECT_GT(StrCompareText(umlaut, QStringLiteral("b")), 0); // by code point
+        EXPECT_GT(StrCompareStr(umlaut, QStringLiteral("b")), 0);
+    }
+    EXPECT_LT(StrCompareText(umlaut, QStringLiteral("b")), 0);
+    EXPECT_LT(StrCompareStr(umlaut, QStringLiteral("b")), 0);
+}
+
 TEST(StrCompare, LocaleAwareOrderingAndCase)
 {
     TLocaleGuard locale(QStringLiteral("en_US"));
