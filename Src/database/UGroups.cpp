@@ -91,17 +91,20 @@ private:
 // of the database, so by the snippet objects in a hash set rather than by a search of the list.
 // The database's snippets have distinct IDs, so while the list holds only the database's own
 // objects, a database snippet not among them has no equal in the list; anything else (a list or a
-// snippet from outside the database) is asked of the list itself.
+// snippet from outside the database) is asked of the list itself. The whole database's list (the
+// overview without a search) needs no set: every snippet a grouping asks about, from the
+// database's list or its categories', is in it.
 class TListMembership
 {
 public:
     explicit TListMembership(const TSnippetList* list)
-        : fList(list), fMembers(list->Count()), fDatabase(0)
+        : fList(list), fWhole(list == Database()->GetSnippets()),
+          fMembers(fWhole ? 0 : list->Count()), fDatabase(0)
     {
+        if (fWhole)
+            return;
         fMembers.InsertAll(*list);
         const TSnippetList* all = Database()->GetSnippets();
-        if (list == all)
-            return; // every database snippet is a member; others are asked of the list
         fDatabase = TSnippetSet(all->Count());
         fDatabase.InsertAll(*all);
         for (TSnippet* snippet : *list)
@@ -113,7 +116,7 @@ public:
 
     bool Contains(TSnippet* snippet) const
     {
-        if (fMembers.Contains(snippet))
+        if (fWhole || fMembers.Contains(snippet))
             return true;
         if (!fForeign && fDatabase.Contains(snippet))
             return false;
@@ -121,7 +124,11 @@ public:
     }
 
     // Called some snippets before Contains is asked about Snippet.
-    void Expect(const TSnippet* snippet) const { fMembers.Prefetch(snippet); }
+    void Expect(const TSnippet* snippet) const
+    {
+        if (!fWhole)
+            fMembers.Prefetch(snippet);
+    }
 
     // Calls Fn with each snippet of List and whether it is a member, each look's place fetched
     // some snippets before it.
@@ -139,6 +146,7 @@ public:
 
 private:
     const TSnippetList* fList;
+    bool fWhole;
     TSnippetSet fMembers;
     TSnippetSet fDatabase;
     bool fForeign = false;
