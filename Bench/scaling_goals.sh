@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Prints, for each path that must grow no faster than its input, how much longer it takes at the
 # larger size than at the smaller one, against its goal. On a shared machine one run of each size
-# can land in a busy moment: each pair runs several times with the two sizes' runs shuffled
-# together, and the fastest run of each size is compared, the time the work itself takes.
+# can land in a busy moment: each pair runs many short times (a tenth of a second each) with the
+# two sizes' runs shuffled together, and the fastest run of each size is compared, the time the
+# work itself takes. Short runs are more likely to fall between a neighbour's bursts than long
+# ones.
 # Usage: scaling_goals.sh BENCH_BUILD_FOLDER [REPETITIONS]
 set -uo pipefail
 
 build="${1:?usage: scaling_goals.sh BENCH_BUILD_FOLDER [REPETITIONS]}"
-repetitions="${2:-5}"
+repetitions="${2:-20}"
 
 status=0
 printf '%-44s %10s %10s %8s  %s\n' "path (smaller / larger)" "smaller" "larger" "ratio" "goal"
@@ -24,7 +26,8 @@ pair() {
     filter="^(${small//\//\\/}|${large//\//\\/})\$"
     # The repetitions' own runs only, not the aggregates made of them nor a run that failed.
     times="$(QT_QPA_PLATFORM=offscreen "$exe" --benchmark_filter="$filter" \
-        --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+        --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 \
+        --benchmark_enable_random_interleaving=true \
         --benchmark_format=json 2>/dev/null |
         awk -F': ' -v s="$small" -v l="$large" '
             { gsub(/[",]/, "", $2) }
