@@ -5,6 +5,7 @@
 #include "DBIO.UXMLDataIO.h"
 #include "UAppInfo.h"
 #include "UReservedCategories.h"
+#include "UStrUtils.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,6 +90,8 @@ bool TDatabaseIOFactory::UserDatabaseUnread()
 void TDatabaseLoader::Load(TSnippetList& snipList, TCategoryList& categories,
                            const IDBDataItemFactoryPtr& dbDataItemFactory)
 {
+    // Every snippet and category is looked up and added by a name compared ignoring case.
+    const TTextCompareScope compareScope;
     fReader = CreateReader();
     fSnipList = &snipList;
     fCategories = &categories;
