@@ -114,6 +114,9 @@ public:
             }
     }
 
+    // Every snippet asked about is a member.
+    bool IsWhole() const { return fWhole; }
+
     bool Contains(TSnippet* snippet) const
     {
         if (fWhole || fMembers.Contains(snippet))
@@ -258,6 +261,8 @@ void TCategoryGrouping::Populate()
     for (TCategory* category : *Database()->GetCategories()) {
         auto* item = new TCategoryGroupItem(category);
         AddItem(item);
+        if (members.IsWhole())
+            item->ReserveSnippets(category->Snippets()->Count());
         members.ForEachMember(*category->Snippets(), [item](TSnippet* snippet, bool member) {
             if (member)
                 item->AddSnippet(snippet);

@@ -27,6 +27,8 @@ public:
     virtual int CompareTo(const TGroupItem* item) const = 0;
 
     void AddSnippet(TSnippet* snippet);
+    // Room for Count snippets, when the caller knows how many will come.
+    void ReserveSnippets(int count) { fSnippetList.Reserve(count); }
     bool IsEmpty() const { return fSnippetList.IsEmpty(); }
     // By display name ignoring case, then by ID; the group does not own them.
     const TSnippets& SnippetList() const { return fSnippetList; }

@@ -6,6 +6,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <functional>
@@ -299,6 +300,8 @@ public:
         return Find(item, index);
     }
     bool IsEmpty() const { return fList.empty(); }
+    // Makes room for Count items in all, so that adding up to that many moves none.
+    void Reserve(int count) { fList.reserve(static_cast<std::size_t>(std::max(count, 0))); }
 
     // Deletes the first item equal to Item (a scan from the start) and answers its former index;
     // -1, and nothing changes, when no item is equal.

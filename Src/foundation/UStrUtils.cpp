@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,11 +174,12 @@ int StrCompareStr(const QString& Left, const QString& Right)
 
 int StrCompareText(const QString& Left, const QString& Right)
 {
-    if (Left == Right)
-        return 0;
     TCollators& collators = Collators();
-    if (!collators.byCodePoint)
+    if (!collators.byCodePoint) {
+        if (Left == Right)
+            return 0;
         return Sign(collators.insensitive.compare(Left, Right));
+    }
     // The C locale's collator folds the case of each code point and compares them in turn, which
     // for ASCII letters is their lower-case forms: the ASCII characters are compared here and
     // the collator is asked only from the first place where either text holds anything else.
@@ -184,6 +187,17 @@ int StrCompareText(const QString& Left, const QString& Right)
     const QChar* l = Left.constData();
     const QChar* r = Right.constData();
     qsizetype i = 0;
+    // Names in a sorted list mostly share a long prefix: it is passed over four characters at a
+    // time while they are the same ASCII characters in both.
+    constexpr std::uint64_t cNotASCII = 0xFF80FF80FF80FF80u;
+    for (; i + 4 <= common; i += 4) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, l + i, sizeof a);
+        std::memcpy(&b, r + i, sizeof b);
+        if (a != b || (a & cNotASCII) != 0)
+            break;
+    }
     for (; i < common; ++i) {
         char16_t a = l[i].unicode();
         char16_t b = r[i].unicode();

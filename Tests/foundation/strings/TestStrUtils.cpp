@@ -404,7 +404,14 @@ TEST(StrCompare, TextOrdersAsTheCollator)
                                U("İstanbul"),
                                "istanbul",
                                "a	b",
-                               "a b"};
+                               "a b",
+                               U("Snippet äc"),
+                               "Long shared name X",
+                               "long shared name y",
+                               "Long shared nameZ",
+                               U("abcdéfgh"),
+                               U("ABCDÉfgi"),
+                               U("abcdefgh")};
     for (const char* name : {"C", "en_US", "tr_TR"}) {
         TLocaleGuard locale(QString::fromLatin1(name));
         QCollator collator;
