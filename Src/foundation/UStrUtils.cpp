@@ -174,12 +174,16 @@ int StrCompareStr(const QString& Left, const QString& Right)
 
 int StrCompareText(const QString& Left, const QString& Right)
 {
+    // Equal texts are answered first, before the locale is asked for, which outside a compare
+    // scope takes a lock: a hash's lookups mostly compare equal texts. Within a scope in the C
+    // locale, the one pass over the characters below finds them as well.
+    const TThreadCollators& t = tCollators;
+    const bool scoped = t.scopes > 0 && t.collators;
+    if ((!scoped || !t.collators->byCodePoint) && Left == Right)
+        return 0;
     TCollators& collators = Collators();
-    if (!collators.byCodePoint) {
-        if (Left == Right)
-            return 0;
+    if (!collators.byCodePoint)
         return Sign(collators.insensitive.compare(Left, Right));
-    }
     // The C locale's collator folds the case of each code point and compares them in turn, which
     // for ASCII letters is their lower-case forms: the ASCII characters are compared here and
     // the collator is asked only from the first place where either text holds anything else.
