@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace BenchDB
 {
@@ -131,6 +132,7 @@ inline const TGenerated& Databases(int mainCount, int userCount)
         slot->UserDir = slot->Root.path() + "/user";
         GenerateMainDB(slot->MainDir, mainCount);
         GenerateUserDB(slot->UserDir, userCount, mainCount);
+        ::sync(); // no file still being written back while the loads are timed
     }
     return *slot;
 }
