@@ -25,7 +25,7 @@ pair() {
     local filter times
     filter="^(${small//\//\\/}|${large//\//\\/})\$"
     # The repetitions' own runs only, not the aggregates made of them nor a run that failed.
-    times="$(QT_QPA_PLATFORM=offscreen "$exe" --benchmark_filter="$filter" \
+    times="$(QT_QPA_PLATFORM=offscreen "$exe" --benchmark_filter="$filter" </dev/null \
         --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 \
         --benchmark_enable_random_interleaving=true \
         --benchmark_format=json 2>/dev/null |
@@ -53,13 +53,7 @@ pair() {
     }'
 }
 
-pair bench_scaling BM_SelectionSearch/12000 BM_SelectionSearch/48000 4.4
-pair bench_scaling BM_StoredSelectionSearch/12000/1 BM_StoredSelectionSearch/48000/1 4.4
-pair bench_scaling BM_StoredSelectionSearch/12000/2 BM_StoredSelectionSearch/48000/2 4.4
-pair bench_scaling BM_CategoryGrouping/12000 BM_CategoryGrouping/48000 4.4
-pair bench_dbread BM_ReadLongSourceFile/100000 BM_ReadLongSourceFile/400000 4.4
-pair bench_dbread BM_ReadManyCategories/500 BM_ReadManyCategories/2000 4.4
-pair bench_dbread BM_ReadManyReferences/2000 BM_ReadManyReferences/8000 4.4
-pair bench_srcgen BM_UnitFrom1000Snippets/1000 BM_UnitFrom1000Snippets/4000 4.4
-pair bench_database BM_LoadDatabase/10000/2000/iterations:3 BM_LoadDatabase/20000/4000/iterations:3 2.2
+while read -r exe small large most; do
+    pair "$exe" "$small" "$large" "$most"
+done < <(grep -v '^#' "$(dirname "${BASH_SOURCE[0]}")/scaling_pairs")
 exit $status
