@@ -33,11 +33,15 @@ TFileIO::TryReadAllText*"
 TSourceGen::UnitAsString*"
 )
 
-# Binary and benchmark's full name: one run of it, in the background, counting into a file named
-# after the run.
+# Binary and benchmark's full name: where that run's files go, less their endings.
+run_file() {
+    echo "$out/$(echo "$1 $2" | tr -c 'A-Za-z0-9\n' '_')"
+}
+
+# Binary and benchmark's full name: one run of it, in the background.
 count() {
     local exe="$1" name="$2" file toggles=()
-    file="$out/$(echo "$1 $2" | tr -c 'A-Za-z0-9\n' '_')"
+    file="$(run_file "$exe" "$name")"
     while IFS= read -r fn; do
         toggles+=("--toggle-collect=$fn")
     done <<<"${counted[$exe]}"
@@ -47,10 +51,11 @@ count() {
         --benchmark_filter="^${name//\//\\/}\$" --benchmark_min_time=0 >"$file.log" 2>&1 </dev/null &
 }
 
-# The instructions counted for that run, or nothing if it gave none.
+# The instructions counted for that run, or nothing if it gave none or the benchmark failed.
 counted_in() {
     local file
-    file="$out/$(echo "$1 $2" | tr -c 'A-Za-z0-9\n' '_')"
+    file="$(run_file "$1" "$2")"
+    grep -q "ERROR OCCURRED" "$file.log" 2>/dev/null && return
     awk '$1 == "summary:" || $1 == "totals:" { n = $2 } END { if (n != "") print n }' \
         "$file.out" 2>/dev/null
 }
@@ -75,7 +80,8 @@ for p in "${pairs[@]}"; do
     s="$(counted_in "$exe" "$small")"
     l="$(counted_in "$exe" "$large")"
     if [ -z "$s" ] || [ -z "$l" ] || [ "$s" -eq 0 ]; then
-        echo "scaling_work: $exe counted nothing for $small or $large" >&2
+        echo "scaling_work: $exe counted nothing for $small or $large:" >&2
+        tail -n 3 "$(run_file "$exe" "$small").log" "$(run_file "$exe" "$large").log" >&2
         status=1
         continue
     fi
